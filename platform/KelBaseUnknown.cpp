@@ -1,0 +1,169 @@
+#include "KelBaseUnknown.h"
+
+#include "KelCallbackManager.h"
+#include "KelComponent.h"
+#include "KelDictionary.h"
+
+const IID IID_KelBaseUnknown = {0x4b454c01, 0x0000, 0x4000, {0x80, 0x00, 0x41, 0x52, 0x42, 0x4f, 0x00, 0x01}};
+
+KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta) const {
+  for (const Part& part : _parts)
+    if (!part.isTie && part.key == extensionMeta) return part.object;
+  return nullptr;
+}
+
+KelBaseUnknown* KelComponent::FindTie(const KelMetaClass* interfaceMeta) const {
+  for (const Part& part : _parts)
+    if (part.isTie && part.key == interfaceMeta) return part.object;
+  return nullptr;
+}
+
+void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
+  for (auto it = _parts.begin(); it != _parts.end(); ++it)
+    if (it->isTie && it->object == tie) {
+      _parts.erase(it);
+      return;
+    }
+}
+
+bool KelComponent::PopNewest(Part& part) {
+  if (_parts.empty()) return false;
+  part = _parts.back();
+  _parts.pop_back();
+  return true;
+}
+
+KelMetaClass* KelBaseUnknown::MetaObject() {
+  static KelMetaClass* meta = [] {
+    std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());
+    KelMetaClass* made = RetrieveMetaObject("KelBaseUnknown", KelTypeOfClass_Implementation, nullptr, "KelNull",
+                                            "KelPlatform", sizeof(KelBaseUnknown));
+    made->SetClassId(IID_KelBaseUnknown);
+    InitMetaObjectItfEpilog(made, "KelPlatform", IID_KelBaseUnknown);
+    return made;
+  }();
+  return meta;
+}
+
+const char* KelBaseUnknown::ClassName() { return MetaObject()->GetName(); }
+const CLSID& KelBaseUnknown::ClassId() { return IID_KelBaseUnknown; }
+KelMetaClass* KelBaseUnknown::GetMetaObject() const { return MetaObject(); }
+const char* KelBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
+int KelBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name); }
+
+KelBaseUnknown* KelBaseUnknown::Main() const {
+  const KelBaseUnknown* p = this;
+  if (p->_role == Tie) p = static_cast<const KelBaseUnknown*>(p->_link);
+  if (p->_role == Extension) p = static_cast<const KelBaseUnknown*>(p->_link);
+  return const_cast<KelBaseUnknown*>(p);
+}
+
+KelComponent* KelBaseUnknown::Component(bool create) {
+  KelBaseUnknown* main = Main();
+  if (!main->_link && create) main->_link = new KelComponent;
+  return static_cast<KelComponent*>(main->_link);
+}
+
+HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
+  if (!out) return E_FAIL;
+  *out = nullptr;
+  KelBaseUnknown* main = Main();
+  if (iid == IID_KelBaseUnknown) {
+    main->AddRef();
+    *out = main;
+    return S_OK;
+  }
+  // A copy: creating an extension may register bindings, which empties the dictionary's cache.
+  const KelDictionary::Resolution how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
+  if (!how.creator) return E_NOINTERFACE;
+
+  KelBaseUnknown* implementation = main;
+  if (how.extension) {
+    KelComponent* component = main->Component(true);
+    implementation = component->FindExtension(how.extension);
+    if (!implementation) {
+      // A dying component answers from what it still has; it grows no new extension.
+      if ((main->_flags & Destroying) || !how.extension->GetCreateItself()) return E_NOINTERFACE;
+      implementation = how.extension->GetCreateItself()();
+      if (!implementation) return E_FAIL;
+      implementation->_role = Extension;
+      implementation->_link = main;
+      main->Component(true)->Add(how.extension, implementation, false);
+    }
+  }
+
+  if (how.kind == KelBinding_Tie) {
+    if (KelBaseUnknown* tie = main->Component(true)->FindTie(how.boundInterface)) {
+      tie->AddRef();
+      *out = tie;
+      return S_OK;
+    }
+    KelBaseUnknown* tie = how.creator(implementation);  // count 1: the caller's reference
+    if (!tie) return E_FAIL;
+    main->Component(true)->Add(how.boundInterface, tie, true);
+    *out = tie;
+    return S_OK;
+  }
+  KelBaseUnknown* itself = how.creator(implementation);
+  if (!itself) return E_FAIL;
+  itself->AddRef();
+  *out = itself;
+  return S_OK;
+}
+
+ULONG KelBaseUnknown::AddRef() {
+  if (_role == Extension) return Main()->AddRef();
+  return ++_refCount;
+}
+
+ULONG KelBaseUnknown::Release() {
+  if (_role == Extension) return Main()->Release();
+  if (_refCount == 0) return 0;
+  const ULONG count = --_refCount;
+  if (count != 0) return count;
+  if (_role == Tie) {
+    KelBaseUnknown* implementation = static_cast<KelBaseUnknown*>(_link);
+    if (KelComponent* component = implementation->Component(false)) component->ForgetTie(this);
+    delete this;
+    implementation->Release();
+    return 0;
+  }
+  if (_flags & Destroying) return 0;  // an unbalanced release during destruction: already on the way out
+  DestroyComponent();
+  delete this;
+  return 0;
+}
+
+void KelBaseUnknown::DestroyComponent() {
+  // Stabilise the count: references taken and given back while the parts die must not start a
+  // second destruction.
+  _flags |= Destroying;
+  _refCount = 1;
+  KelComponent* component = _role == MainObject ? static_cast<KelComponent*>(_link) : nullptr;
+  if (!component) return;
+  KelCallbackManager::Get().RemovePublisherCallbacks(component);
+  KelComponent::Part part;
+  while (component->PopNewest(part)) {
+    if (!part.isTie) delete part.object;  // a TIE holds a reference, so none should be left
+  }
+  KelCallbackManager::Get().RemovePublisherCallbacks(component);
+  delete component;
+  _link = nullptr;
+}
+
+KelBaseUnknown::~KelBaseUnknown() {
+  // Reached directly (not through Release) only for objects deleted by their owner; their
+  // extensions and callbacks still go with them.
+  if (_role == MainObject && _link && !(_flags & Destroying)) DestroyComponent();
+}
+
+KelBaseUnknown* KelBaseUnknown::GetImpl(int level) {
+  if (level == 0) return Main();
+  return _role == Tie ? static_cast<KelBaseUnknown*>(_link) : this;
+}
+
+int KelBaseUnknown::IsEqual(const KelBaseUnknown* other) const { return other && Main() == other->Main(); }
+
+int KelBaseUnknown::IsNull() const { return (Main()->_flags & Dead) ? 1 : 0; }
+
+void KelBaseUnknown::MarkNull() { Main()->_flags |= Dead; }

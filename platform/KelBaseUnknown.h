@@ -1,0 +1,143 @@
+// KelBaseUnknown: the root class of every component object.
+//
+// A component is one main object plus the extensions the runtime attached to it, and the TIE
+// objects that forward interfaces to those extensions. New objects start with one reference,
+// owned by their creator. AddRef/Release on an extension forward to its main object, so a
+// component lives while any pointer into it is held; a TIE has its own count and holds one
+// reference on its implementation. The main object deletes its extensions, newest first, when
+// it dies.
+//
+//   KelBaseUnknown* p = ...;                 // any pointer into a component
+//   p->GetImpl(0);                           // the main object
+//   p->GetImpl(1);                           // the object implementing the interface p stands for
+//   KelINavigElement_var e(p);               // queries the interface (null when unanswered)
+//
+// Classes declare their identity with KEL_DECLARE_CLASS in the class body and
+// KEL_IMPLEMENT_CLASS in the source file; that also routes their allocation through the runtime,
+// which counts live objects per class (KelLiveObjectClasses).
+#ifndef KelBaseUnknown_H
+#define KelBaseUnknown_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "KelMetaClass.h"
+#include "KelTypes.h"
+
+class KelComponent;
+struct KelCallbackRecord;
+
+extern const IID IID_KelBaseUnknown;
+
+class KelBaseUnknown {
+ public:
+  KelBaseUnknown() = default;
+  // A copy is a new object of its own: count 1, no extension, alive.
+  KelBaseUnknown(const KelBaseUnknown&) : KelBaseUnknown() {}
+  KelBaseUnknown& operator=(const KelBaseUnknown&) { return *this; }
+  virtual ~KelBaseUnknown();
+
+  // Gives the interface pointer in *out with one reference; a negative result on failure.
+  virtual HRESULT QueryInterface(const IID& iid, void** out);
+  virtual ULONG AddRef();
+  virtual ULONG Release();
+  // 0: the main object of the component; 1: the object that implements the interface this
+  // pointer stands for (the extension behind a TIE, or the object itself).
+  virtual KelBaseUnknown* GetImpl(int level = 0);
+
+  virtual KelMetaClass* GetMetaObject() const;
+  virtual const char* IsA() const;
+  virtual int IsAKindOf(const char* name) const;
+
+  // Nonzero when both pointers lead to the same component.
+  int IsEqual(const KelBaseUnknown* other) const;
+  // Nonzero once the component was marked dead (MarkNull).
+  int IsNull() const;
+  void MarkNull();
+
+  static KelMetaClass* MetaObject();
+  static const char* ClassName();
+  static const CLSID& ClassId();
+  static KelBaseUnknown* CreateItself() { return nullptr; }
+
+  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
+  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+
+ private:
+  friend class KelComponent;
+  friend class KelTieSupport;
+  friend class KelCallbackManager;
+
+  enum Role : std::uint8_t { MainObject = 0, Extension = 1, Tie = 2 };
+  enum Flags : std::uint8_t { Dead = 1, Destroying = 2 };
+
+  KelBaseUnknown* Main() const;
+  KelComponent* Component(bool create);
+  void DestroyComponent();
+
+  // Main object: its component record (extensions, cached TIEs, published callbacks), or null.
+  // Extension: its main object. TIE: its implementation.
+  void* _link = nullptr;
+  std::uint32_t _refCount = 1;
+  Role _role = MainObject;
+  std::uint8_t _flags = 0;
+};
+
+// Declares a class's identity and routes its allocation through the runtime's counting new.
+#define KEL_DECLARE_CLASS(Class)                                                                        \
+ public:                                                                                               \
+  static KelMetaClass* MetaObject();                                                                   \
+  static const char* ClassName();                                                                      \
+  static const CLSID& ClassId();                                                                       \
+  KelMetaClass* GetMetaObject() const override;                                                        \
+  const char* IsA() const override;                                                                    \
+  int IsAKindOf(const char* name) const override;                                                      \
+  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, Class::MetaObject()); } \
+  static void operator delete(void* object) { KelRuntimeFree(object, Class::MetaObject()); }
+
+// Defines what KEL_DECLARE_CLASS declares; the meta-object is made on first use.
+#define KEL_IMPLEMENT_CLASS(Class, Base, TypeOfClass, LateTypeName, ModuleName)                        \
+  KelMetaClass* Class::MetaObject() {                                                                  \
+    static KelMetaClass* meta = [] {                                                                   \
+      std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());                                \
+      KelMetaClass* made = RetrieveMetaObject(#Class, TypeOfClass, Base::MetaObject(), LateTypeName,   \
+                                              ModuleName, sizeof(Class));                              \
+      made->SetCreateItself(&Class::CreateItself);                                                     \
+      return made;                                                                                     \
+    }();                                                                                               \
+    return meta;                                                                                       \
+  }                                                                                                    \
+  const char* Class::ClassName() { return MetaObject()->GetName(); }                                   \
+  const CLSID& Class::ClassId() { return MetaObject()->GetClassId(); }                                 \
+  KelMetaClass* Class::GetMetaObject() const { return MetaObject(); }                                  \
+  const char* Class::IsA() const { return ClassName(); }                                               \
+  int Class::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }
+
+// Declares an interface's identity: its identifier is available before any meta-object exists.
+#define KEL_DECLARE_INTERFACE(Interface)      \
+ public:                                      \
+  static const IID& ClassId();                \
+  static const char* ClassName();             \
+  static KelMetaClass* MetaObject();          \
+  Interface() = default;                      \
+  Interface(const Interface&) = default;      \
+  Interface(Interface&&) = default;           \
+  Interface& operator=(const Interface&) = default; \
+  Interface& operator=(Interface&&) = default;
+
+// Defines an interface's identity; `IdentifierSymbol` is its exported IID_ constant.
+#define KEL_IMPLEMENT_INTERFACE(Interface, BaseInterface, IdentifierSymbol, ModuleName)                  \
+  const IID& Interface::ClassId() { return IdentifierSymbol; }                                           \
+  KelMetaClass* Interface::MetaObject() {                                                                \
+    static KelMetaClass* meta = [] {                                                                     \
+      std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());                                  \
+      KelMetaClass* made = InitMetaObjectItf(IdentifierSymbol, BaseInterface::MetaObject(), #Interface,  \
+                                             ModuleName);                                                \
+      InitMetaObjectItfEpilog(made, ModuleName, IdentifierSymbol);                                       \
+      return made;                                                                                       \
+    }();                                                                                                 \
+    return meta;                                                                                         \
+  }                                                                                                      \
+  const char* Interface::ClassName() { return MetaObject()->GetName(); }
+
+#endif

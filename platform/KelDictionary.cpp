@@ -1,0 +1,94 @@
+#include "KelDictionary.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+bool Answers(const KelMetaClass* boundInterface, const IID& iid) {
+  for (const KelMetaClass* m = boundInterface; m; m = m->GetMetaObjectOfBaseClass())
+    if (m->GetClassId() == iid) return true;
+  return false;
+}
+}  // namespace
+
+void KelFillDictionary::Register(const IID& iid, KelMetaClass* interfaceMeta) {
+  KelDictionary::Get().AddInterface(iid, interfaceMeta);
+}
+
+void KelFillDictionary::Register(KelMetaClass* implementationClass, KelMetaClass* interfaceMeta,
+                                 KelInterfaceCreator creator, const char* bindingName, int kind) {
+  (void)bindingName;  // bindings are found by class and interface, never by name
+  KelDictionary::Get().AddImplementation(implementationClass, interfaceMeta, creator, kind);
+}
+
+void KelFillDictionary::RegisterExtension(const char* extendedClassName, KelMetaClass* extensionMeta) {
+  KelDictionary::Get().AddExtension(extendedClassName, extensionMeta);
+}
+
+KelDictionary& KelDictionary::Get() {
+  static KelDictionary* dictionary = new KelDictionary;  // lives until the process ends
+  return *dictionary;
+}
+
+void KelDictionary::AddInterface(const IID& iid, KelMetaClass* interfaceMeta) {
+  InitMetaObjectItfEpilog(interfaceMeta, interfaceMeta ? interfaceMeta->GetModuleName() : "", iid);
+  _cache.clear();
+}
+
+void KelDictionary::AddImplementation(KelMetaClass* implementationClass, KelMetaClass* interfaceMeta,
+                                      KelInterfaceCreator creator, int kind) {
+  if (!implementationClass || !interfaceMeta || !creator) return;
+  std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());
+  std::vector<Binding>& bindings = _implementations[implementationClass];
+  auto same = std::find_if(bindings.begin(), bindings.end(),
+                           [&](const Binding& b) { return b.interfaceMeta == interfaceMeta; });
+  if (same != bindings.end())
+    *same = Binding{interfaceMeta, creator, kind};
+  else
+    bindings.push_back(Binding{interfaceMeta, creator, kind});
+  _cache.clear();
+}
+
+void KelDictionary::AddExtension(const char* extendedClassName, KelMetaClass* extensionMeta) {
+  if (!extendedClassName || !*extendedClassName || !extensionMeta) return;
+  std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());
+  std::vector<KelMetaClass*>& extensions = _extensions[extendedClassName];
+  if (std::find(extensions.begin(), extensions.end(), extensionMeta) == extensions.end())
+    extensions.push_back(extensionMeta);
+  _cache.clear();
+}
+
+void KelDictionary::OnLateTypeKnown(KelMetaClass* meta) {
+  const int type = meta->GetTypeOfClass();
+  if (type != KelTypeOfClass_DataExtension && type != KelTypeOfClass_CodeExtension) return;
+  if (std::strcmp(meta->GetLateTypeName(), "KelNull") == 0) return;
+  AddExtension(meta->GetLateTypeName(), meta);
+}
+
+const KelDictionary::Binding* KelDictionary::FindBinding(KelMetaClass* cls, const IID& iid) const {
+  auto found = _implementations.find(cls);
+  if (found == _implementations.end()) return nullptr;
+  for (const Binding& b : found->second)
+    if (Answers(b.interfaceMeta, iid)) return &b;
+  return nullptr;
+}
+
+KelDictionary::Resolution KelDictionary::Compute(KelMetaClass* mainClass, const IID& iid) const {
+  // The main object's own classes first, then, class by class, the extensions bound to them.
+  for (KelMetaClass* cls = mainClass; cls; cls = cls->GetMetaObjectOfBaseClass()) {
+    if (const Binding* b = FindBinding(cls, iid)) return Resolution{b->creator, b->kind, nullptr, b->interfaceMeta};
+    auto extensions = _extensions.find(cls->GetName());
+    if (extensions == _extensions.end()) continue;
+    for (KelMetaClass* extension : extensions->second)
+      for (KelMetaClass* e = extension; e; e = e->GetMetaObjectOfBaseClass())
+        if (const Binding* b = FindBinding(e, iid)) return Resolution{b->creator, b->kind, extension, b->interfaceMeta};
+  }
+  return Resolution{};
+}
+
+const KelDictionary::Resolution& KelDictionary::Resolve(KelMetaClass* mainClass, const IID& iid) {
+  const CacheKey key{mainClass, iid};
+  auto cached = _cache.find(key);
+  if (cached != _cache.end()) return cached->second;
+  return _cache.emplace(key, Compute(mainClass, iid)).first->second;
+}

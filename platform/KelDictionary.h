@@ -1,0 +1,102 @@
+// The dictionary: which interfaces exist, which classes answer which interface, and which
+// extension classes extend which classes.
+//
+//   Implementation binding: asking an object of class K for interface I is answered by a creator
+//   function, which builds the interface pointer on an object of K (a TIE, or the object itself).
+//   Extension binding: class C is extended by extension class E; a query on a component of class C
+//   may then be answered by E's bindings, on an E created once per component.
+//
+//   KelFillDictionary::Register(MyExt::MetaObject(), KelIMyItf::MetaObject(),
+//                               &KelSelfCreator<MyExt, KelIMyItf>, nullptr, KelBinding_Self);
+//   KelFillDictionary::RegisterExtension("MyNodeClass", MyExt::MetaObject());
+#ifndef KelDictionary_H
+#define KelDictionary_H
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "KelMetaClass.h"
+#include "KelTypes.h"
+
+class KelBaseUnknown;
+
+// Builds the interface pointer on `implementation`; a TIE creator returns a new TIE (count 1).
+using KelInterfaceCreator = KelBaseUnknown* (*)(KelBaseUnknown* implementation);
+
+enum KelBindingKind {
+  KelBinding_Self = 0,  // the creator returns the implementation itself, as the interface
+  KelBinding_Tie = 1,   // the creator returns a new TIE; the component caches one per interface
+};
+
+template <class Implementation, class Interface>
+KelBaseUnknown* KelSelfCreator(KelBaseUnknown* implementation) {
+  return static_cast<Interface*>(static_cast<Implementation*>(implementation));
+}
+
+class KelFillDictionary {
+ public:
+  // Makes an interface known under its identifier.
+  static void Register(const IID& iid, KelMetaClass* interfaceMeta);
+  // Binds `interfaceMeta` on objects of `implementationClass` to `creator` (kind: KelBindingKind).
+  static void Register(KelMetaClass* implementationClass, KelMetaClass* interfaceMeta, KelInterfaceCreator creator,
+                       const char* bindingName, int kind);
+  // Binds the extension class to the class named `extendedClassName`.
+  static void RegisterExtension(const char* extendedClassName, KelMetaClass* extensionMeta);
+};
+
+// Binds `Interface` on `Implementation` objects to the object itself.
+template <class Implementation, class Interface>
+void KelBindSelf() {
+  KelFillDictionary::Register(Implementation::MetaObject(), Interface::MetaObject(),
+                              &KelSelfCreator<Implementation, Interface>, nullptr, KelBinding_Self);
+}
+
+class KelDictionary {
+ public:
+  struct Resolution {
+    KelInterfaceCreator creator = nullptr;  // null: the query is not answered
+    int kind = KelBinding_Self;
+    KelMetaClass* extension = nullptr;       // the extension class that answers, or null for the main object
+    KelMetaClass* boundInterface = nullptr;  // the interface of the binding (the queried one or a derived one)
+  };
+
+  static KelDictionary& Get();
+
+  // How a component whose main object answers as `mainClass` answers `iid`.
+  const Resolution& Resolve(KelMetaClass* mainClass, const IID& iid);
+
+  void AddInterface(const IID& iid, KelMetaClass* interfaceMeta);
+  void AddImplementation(KelMetaClass* implementationClass, KelMetaClass* interfaceMeta, KelInterfaceCreator creator,
+                         int kind);
+  void AddExtension(const char* extendedClassName, KelMetaClass* extensionMeta);
+  // Called when a class's type or late type is set: an extension class with a late type other
+  // than "KelNull" extends that class.
+  void OnLateTypeKnown(KelMetaClass* meta);
+
+ private:
+  struct Binding {
+    KelMetaClass* interfaceMeta;
+    KelInterfaceCreator creator;
+    int kind;
+  };
+  struct CacheKey {
+    KelMetaClass* cls;
+    GUID iid;
+    bool operator==(const CacheKey& o) const { return cls == o.cls && iid == o.iid; }
+  };
+  struct CacheKeyHash {
+    std::size_t operator()(const CacheKey& k) const {
+      return KelGUIDHash()(k.iid) ^ (reinterpret_cast<std::size_t>(k.cls) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+
+  const Binding* FindBinding(KelMetaClass* cls, const IID& iid) const;
+  Resolution Compute(KelMetaClass* mainClass, const IID& iid) const;
+
+  std::unordered_map<KelMetaClass*, std::vector<Binding>> _implementations;
+  std::unordered_map<std::string, std::vector<KelMetaClass*>> _extensions;
+  std::unordered_map<CacheKey, Resolution, CacheKeyHash> _cache;
+};
+
+#endif

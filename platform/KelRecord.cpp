@@ -1,0 +1,6 @@
+#include "KelRecord.h"
+
+KelRecord* KelRecord::GetMain() {
+  static KelRecord record;
+  return &record;
+}

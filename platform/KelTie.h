@@ -1,0 +1,75 @@
+// TIE objects: a TIE answers one interface by forwarding each operation to an implementation
+// object (usually an extension) of the same component. It has its own count and holds one
+// reference on its implementation; the component caches one TIE per interface and forgets it
+// when the TIE dies.
+//
+//   template <class T>
+//   class TIEKelIMyItf : public KelTie<KelIMyItf, T> {
+//    public:
+//     using KelTie<KelIMyItf, T>::KelTie;
+//     void DoIt() override { this->Impl()->DoIt(); }
+//   };
+//   KelFillDictionary::Register(MyExt::MetaObject(), KelIMyItf::MetaObject(),
+//                               &KelTieCreator<TIEKelIMyItf<MyExt>, MyExt>, nullptr, KelBinding_Tie);
+#ifndef KelTie_H
+#define KelTie_H
+
+#include "KelBaseUnknown.h"
+
+class KelTieSupport {
+ public:
+  static void Construct(KelBaseUnknown* tie) {
+    tie->_role = KelBaseUnknown::Tie;
+    tie->_refCount = 1;
+  }
+  static void Link(KelBaseUnknown* tie, KelBaseUnknown* implementation) {
+    tie->_link = implementation;
+    implementation->AddRef();
+  }
+};
+
+// Makes `tie` a TIE object with one reference (its creator's).
+inline void Tie_Construct(KelBaseUnknown* tie) { KelTieSupport::Construct(tie); }
+// Links the TIE to the object it forwards to, taking one reference on it.
+inline void Tie_Link(KelBaseUnknown* tie, KelBaseUnknown* implementation) { KelTieSupport::Link(tie, implementation); }
+// A query on a TIE is a query on its component.
+inline HRESULT Tie_Query(KelBaseUnknown* tie, const IID& iid, void** out) { return tie->QueryInterface(iid, out); }
+inline ULONG Tie_AddRef(KelBaseUnknown* tie) { return tie->AddRef(); }
+inline ULONG Tie_Release(KelBaseUnknown* tie) { return tie->Release(); }
+
+template <class Interface, class Implementation>
+class KelTie : public Interface {
+ public:
+  explicit KelTie(Implementation* implementation) : _implementation(implementation) {
+    Tie_Construct(this);
+    Tie_Link(this, implementation);
+  }
+  KelTie(const KelTie&) = delete;
+  KelTie& operator=(const KelTie&) = delete;
+
+  // A TIE answers class questions as the object it forwards to.
+  KelMetaClass* GetMetaObject() const override { return _implementation->GetMetaObject(); }
+  const char* IsA() const override { return _implementation->IsA(); }
+  int IsAKindOf(const char* name) const override { return _implementation->IsAKindOf(name); }
+
+  static KelMetaClass* MetaObject() {
+    static KelMetaClass* meta = Tie_InitMetaObject(Interface::ClassId(), Interface::ClassName(), Interface::MetaObject(),
+                                                   Implementation::MetaObject(), 7);
+    return meta;
+  }
+  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
+  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+
+ protected:
+  Implementation* Impl() const { return _implementation; }
+
+ private:
+  Implementation* _implementation;
+};
+
+template <class TieClass, class Implementation>
+KelBaseUnknown* KelTieCreator(KelBaseUnknown* implementation) {
+  return new TieClass(static_cast<Implementation*>(implementation));
+}
+
+#endif

@@ -1,0 +1,261 @@
+// Components: identity, extensions, TIEs, handles and leak accounting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KelDictionary.h"
+#include "KelTie.h"
+#include "KelVar.h"
+
+
+extern const IID IID_KelITestGreeter;
+extern const IID IID_KelITestLoudGreeter;
+extern const IID IID_KelITestCounter;
+
+class KelITestGreeter : public KelBaseUnknown {
+  KEL_DECLARE_INTERFACE(KelITestGreeter)
+ public:
+  virtual std::string Greet() = 0;
+};
+class KelITestLoudGreeter : public KelITestGreeter {
+  KEL_DECLARE_INTERFACE(KelITestLoudGreeter)
+ public:
+  virtual std::string Shout() = 0;
+};
+class KelITestCounter : public KelBaseUnknown {
+  KEL_DECLARE_INTERFACE(KelITestCounter)
+ public:
+  virtual int Count() = 0;
+};
+using KelITestGreeter_var = KelVar<KelITestGreeter>;
+using KelITestLoudGreeter_var = KelVar<KelITestLoudGreeter>;
+using KelITestCounter_var = KelVar<KelITestCounter>;
+
+const IID IID_KelITestGreeter = {0x7e570001, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+const IID IID_KelITestLoudGreeter = {0x7e570002, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+const IID IID_KelITestCounter = {0x7e570003, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+KEL_IMPLEMENT_INTERFACE(KelITestGreeter, KelBaseUnknown, IID_KelITestGreeter, "Tests")
+KEL_IMPLEMENT_INTERFACE(KelITestLoudGreeter, KelITestGreeter, IID_KelITestLoudGreeter, "Tests")
+KEL_IMPLEMENT_INTERFACE(KelITestCounter, KelBaseUnknown, IID_KelITestCounter, "Tests")
+
+// Main classes: TestAnimal <- TestDog. The greeter extension is bound to the base class.
+class TestAnimal : public KelBaseUnknown {
+  KEL_DECLARE_CLASS(TestAnimal)
+};
+class TestDog : public TestAnimal {
+  KEL_DECLARE_CLASS(TestDog)
+};
+KEL_IMPLEMENT_CLASS(TestAnimal, KelBaseUnknown, KelTypeOfClass_Implementation, "KelNull", "Tests")
+KEL_IMPLEMENT_CLASS(TestDog, TestAnimal, KelTypeOfClass_Implementation, "KelNull", "Tests")
+
+// An object answering as the class it stands for, like the view's adaptors.
+class TestStandIn : public KelBaseUnknown {
+ public:
+  explicit TestStandIn(KelMetaClass* standsFor) : _standsFor(standsFor) {}
+  KelMetaClass* GetMetaObject() const override { return _standsFor; }
+  const char* IsA() const override { return _standsFor->GetName(); }
+  int IsAKindOf(const char* name) const override { return _standsFor->IsAKindOf(name); }
+
+ private:
+  KelMetaClass* _standsFor;
+};
+
+static std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+class TestGreeterExt : public KelBaseUnknown {
+  KEL_DECLARE_CLASS(TestGreeterExt)
+ public:
+  static KelBaseUnknown* CreateItself() { return new TestGreeterExt; }
+  TestGreeterExt() { Journal().push_back("greeter made"); }
+  ~TestGreeterExt() override {
+    // A query from an extension's destructor must not crash, nor grow a new extension.
+    KelITestCounter_var counter(this);
+    Journal().push_back(counter ? "greeter dies, counter still there" : "greeter dies, no counter");
+  }
+  std::string Greet() { return std::string("hello from ") + GetImpl(0)->IsA(); }
+  std::string Shout() { return "HELLO"; }
+};
+KEL_IMPLEMENT_CLASS(TestGreeterExt, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Tests")
+
+template <class T>
+class TIEKelITestLoudGreeter : public KelTie<KelITestLoudGreeter, T> {
+ public:
+  using KelTie<KelITestLoudGreeter, T>::KelTie;
+  std::string Greet() override { return this->Impl()->Greet(); }
+  std::string Shout() override { return this->Impl()->Shout(); }
+};
+
+// A second extension that implements its interface by derivation (no TIE).
+class TestCounterExt : public KelITestCounter {
+  KEL_DECLARE_CLASS(TestCounterExt)
+ public:
+  static KelBaseUnknown* CreateItself() { return new TestCounterExt; }
+  int Count() override { return ++_count; }
+  ~TestCounterExt() override { Journal().push_back("counter dies"); }
+
+ private:
+  int _count = 0;
+};
+KEL_IMPLEMENT_CLASS(TestCounterExt, KelITestCounter, KelTypeOfClass_DataExtension, "KelNull", "Tests")
+
+class ComponentTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    KelFillDictionary::Register(TestGreeterExt::MetaObject(), KelITestLoudGreeter::MetaObject(),
+                                &KelTieCreator<TIEKelITestLoudGreeter<TestGreeterExt>, TestGreeterExt>, nullptr,
+                                KelBinding_Tie);
+    KelFillDictionary::RegisterExtension("TestAnimal", TestGreeterExt::MetaObject());
+    KelBindSelf<TestCounterExt, KelITestCounter>();
+    KelFillDictionary::RegisterExtension("TestAnimal", TestCounterExt::MetaObject());
+  }
+  void SetUp() override { Journal().clear(); }
+  void TearDown() override { EXPECT_EQ(KelLiveObjectReport(), ""); }
+};
+
+TEST_F(ComponentTest, QueryIsAnsweredThroughAnExtensionBoundToABaseClass) {
+  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelITestGreeter_var greeter(dog.get());
+  ASSERT_TRUE(greeter);
+  EXPECT_EQ(greeter->Greet(), "hello from TestDog");
+  // The base-interface query and the derived-interface query share one TIE.
+  KelITestLoudGreeter_var loud(dog.get());
+  ASSERT_TRUE(loud);
+  EXPECT_EQ(static_cast<KelBaseUnknown*>(loud.get()), static_cast<KelBaseUnknown*>(greeter.get()));
+  EXPECT_EQ(loud->Shout(), "HELLO");
+}
+
+TEST_F(ComponentTest, AnObjectAnswersAsTheClassItStandsFor) {
+  KelBaseUnknown_var standIn = KelBaseUnknown_var::Adopt(new TestStandIn(TestDog::MetaObject()));
+  EXPECT_STREQ(standIn->IsA(), "TestDog");
+  EXPECT_TRUE(standIn->IsAKindOf("TestAnimal"));
+  KelITestGreeter_var greeter(standIn.get());
+  ASSERT_TRUE(greeter);
+  EXPECT_EQ(greeter->Greet(), "hello from TestDog");
+}
+
+TEST_F(ComponentTest, OneExtensionPerComponentHoweverOftenItIsQueried) {
+  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  for (int i = 0; i < 3; ++i) {
+    KelITestGreeter_var greeter(dog.get());
+    KelITestCounter_var counter(dog.get());
+    EXPECT_EQ(counter->Count(), i + 1);
+  }
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "greeter made"), 1);
+  KelBaseUnknown_var other = KelBaseUnknown_var::Adopt(new TestDog);
+  KelITestGreeter_var otherGreeter(other.get());
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "greeter made"), 2);
+}
+
+TEST_F(ComponentTest, TiesAreCachedWhileAliveAndForgottenWhenTheyDie) {
+  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelITestGreeter_var first(dog.get());
+  KelITestGreeter_var second(dog.get());
+  EXPECT_EQ(first.get(), second.get());
+  const long tiesBefore = TIEKelITestLoudGreeter<TestGreeterExt>::MetaObject()->GetAliveCount();
+  EXPECT_EQ(tiesBefore, 1);
+  first = nullptr;
+  second = nullptr;
+  EXPECT_EQ(TIEKelITestLoudGreeter<TestGreeterExt>::MetaObject()->GetAliveCount(), 0);
+  KelITestGreeter_var again(dog.get());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Greet(), "hello from TestDog");
+}
+
+TEST_F(ComponentTest, ATieKeepsItsComponentAlive) {
+  TestDog* raw = new TestDog;
+  KelITestGreeter_var greeter(raw);
+  raw->Release();  // the creator's reference goes; the TIE still holds one
+  EXPECT_EQ(TestDog::MetaObject()->GetAliveCount(), 1);
+  EXPECT_EQ(greeter->Greet(), "hello from TestDog");
+  greeter = nullptr;
+  EXPECT_EQ(TestDog::MetaObject()->GetAliveCount(), 0);
+}
+
+TEST_F(ComponentTest, IdentityAcrossInterfacesOfOneComponent) {
+  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelITestGreeter_var greeter(dog.get());
+  KelITestCounter_var counter(dog.get());
+  EXPECT_NE(static_cast<KelBaseUnknown*>(greeter.get()), static_cast<KelBaseUnknown*>(counter.get()));
+  EXPECT_TRUE(greeter->IsEqual(counter));
+  EXPECT_EQ(greeter->GetImpl(0), dog.get());
+  EXPECT_EQ(counter->GetImpl(0), dog.get());
+  EXPECT_STREQ(greeter->GetImpl(1)->IsA(), "TestGreeterExt");
+  EXPECT_TRUE(KelBaseUnknown_var(greeter) == KelBaseUnknown_var(counter));
+
+  // Removal by value finds a handle on another interface of the same component.
+  KelListValKelBaseUnknown_var list;
+  KelBaseUnknown_var other = KelBaseUnknown_var::Adopt(new TestDog);
+  list.Append(other);
+  list.Append(KelBaseUnknown_var(greeter));
+  EXPECT_EQ(list.Locate(KelBaseUnknown_var(counter)), 2);
+  EXPECT_EQ(list.RemoveValue(KelBaseUnknown_var(counter)), 2);
+  EXPECT_EQ(list.Size(), 1);
+  EXPECT_FALSE(KelBaseUnknown_var(other) == KelBaseUnknown_var(dog));
+}
+
+TEST_F(ComponentTest, LastReleaseDeletesExtensionsNewestFirstAndQueriesFromDestructorsAreSafe) {
+  TestDog* dog = new TestDog;
+  { KelITestGreeter_var greeter(dog); }
+  { KelITestCounter_var counter(dog); }
+  EXPECT_EQ(TestGreeterExt::MetaObject()->GetAliveCount(), 1);
+  dog->Release();
+  // Counter is newest and dies first; the greeter's destructor then finds no counter and makes none.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"greeter made", "counter dies", "greeter dies, no counter"}));
+  EXPECT_EQ(TestGreeterExt::MetaObject()->GetAliveCount(), 0);
+  EXPECT_EQ(TestCounterExt::MetaObject()->GetAliveCount(), 0);
+}
+
+TEST_F(ComponentTest, UnansweredQueriesGiveNullHandles) {
+  KelBaseUnknown_var standIn = KelBaseUnknown_var::Adopt(new TestStandIn(KelBaseUnknown::MetaObject()));
+  KelITestGreeter_var greeter(standIn.get());
+  EXPECT_FALSE(greeter);
+  void* out = &out;
+  EXPECT_LT(standIn->QueryInterface(IID_KelITestGreeter, &out), 0);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_THROW(greeter->Greet(), KelNullHandleError);
+  EXPECT_THROW(greeter->Greet(), KelError);
+}
+
+TEST_F(ComponentTest, NullMarkIsSharedByTheWholeComponent) {
+  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelITestGreeter_var greeter(dog.get());
+  EXPECT_FALSE(greeter->IsNull());
+  dog->MarkNull();
+  EXPECT_TRUE(greeter->IsNull());
+}
+
+TEST_F(ComponentTest, AssignmentOverTheLastReferenceTakesTheNewOneFirst) {
+  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var& alias = dog;
+  dog = alias;  // self-assignment keeps the object
+  EXPECT_EQ(TestDog::MetaObject()->GetAliveCount(), 1);
+  dog = KelBaseUnknown_var::Adopt(new TestDog);
+  EXPECT_EQ(TestDog::MetaObject()->GetAliveCount(), 1);
+  EXPECT_EQ(TestDog::MetaObject()->GetCreatedCount() >= 2, true);
+}
+
+TEST_F(ComponentTest, LeakAccountingListsClassesWithLiveObjects) {
+  TestDog* dog = new TestDog;
+  const auto live = KelLiveObjectClasses();
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live[0].first, "TestDog");
+  EXPECT_EQ(live[0].second, 1);
+  dog->Release();
+  EXPECT_TRUE(KelLiveObjectClasses().empty());
+}
+
+TEST(MetaObjects, InterfaceIdentifierIsAvailableBeforeTheMetaObjectAndNamesFindIt) {
+  EXPECT_EQ(KelITestCounter::ClassId(), IID_KelITestCounter);
+  EXPECT_STREQ(KelITestLoudGreeter::ClassName(), "KelITestLoudGreeter");
+  EXPECT_EQ(QueryMetaObject("KelITestLoudGreeter"), KelITestLoudGreeter::MetaObject());
+  EXPECT_EQ(KelITestLoudGreeter::MetaObject()->GetMetaObjectOfBaseClass(), KelITestGreeter::MetaObject());
+  EXPECT_EQ(QueryMetaObjectOfInterface(IID_KelITestLoudGreeter), KelITestLoudGreeter::MetaObject());
+  EXPECT_TRUE(TestDog::MetaObject()->IsAKindOf("KelBaseUnknown"));
+  EXPECT_FALSE(TestAnimal::MetaObject()->IsAKindOf("TestDog"));
+  EXPECT_EQ(QueryMetaObject("NoSuchClass"), nullptr);
+  EXPECT_NE(TestDog::ClassId(), TestAnimal::ClassId());
+}

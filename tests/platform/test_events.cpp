@@ -1,0 +1,196 @@
+// Callbacks: dispatch by notification class, changes during dispatch, subscriber and publisher death.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KelEventSubscriber.h"
+#include "KelInterfaceEvents.h"
+#include "KelNotification.h"
+#include "KelDictionary.h"
+#include "KelVar.h"
+
+
+class TestSelectNotification : public KelNotification {
+  KEL_DECLARE_CLASS(TestSelectNotification)
+};
+class TestDoubleSelectNotification : public TestSelectNotification {
+  KEL_DECLARE_CLASS(TestDoubleSelectNotification)
+};
+class TestOtherNotification : public KelNotification {
+  KEL_DECLARE_CLASS(TestOtherNotification)
+};
+KEL_IMPLEMENT_CLASS(TestSelectNotification, KelNotification, KelTypeOfClass_Implementation, "KelNull", "Tests")
+KEL_IMPLEMENT_CLASS(TestDoubleSelectNotification, TestSelectNotification, KelTypeOfClass_Implementation, "KelNull",
+                    "Tests")
+KEL_IMPLEMENT_CLASS(TestOtherNotification, KelNotification, KelTypeOfClass_Implementation, "KelNull", "Tests")
+
+class EventsTestPublisher : public KelBaseUnknown {};
+
+class EventsTestListener : public KelEventSubscriber {
+ public:
+  explicit EventsTestListener(std::string name, std::vector<std::string>* journal) : _name(std::move(name)), _journal(journal) {}
+  void OnEvent(const char* eventName, void* publisher, KelNotification* notification, void* data, int number) {
+    _journal->push_back(_name + ":" + notification->IsA() + "@" + eventName);
+    lastPublisher = publisher;
+    lastData = data;
+    lastNumber = number;
+    if (action) action();
+  }
+  std::function<void()> action;
+  void* lastPublisher = nullptr;
+  void* lastData = nullptr;
+  int lastNumber = 0;
+
+ private:
+  std::string _name;
+  std::vector<std::string>* _journal;
+};
+
+class EventsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    publisher = nullptr;
+    EXPECT_EQ(KelCallbackManager::Get().GetLiveCount(), liveAtStart);
+    EXPECT_EQ(KelLiveObjectReport(), "");
+  }
+  EventsTestListener* NewEventsTestListener(const char* name) { return new EventsTestListener(name, &journal); }
+  int Dispatch(KelNotification& n) { return KelCallbackManager::Get().Dispatch(publisher, &n); }
+
+  long liveAtStart = KelCallbackManager::Get().GetLiveCount();
+  std::vector<std::string> journal;
+  KelBaseUnknown_var publisher = KelBaseUnknown_var::Adopt(new EventsTestPublisher);
+};
+
+TEST_F(EventsTest, ACallbackOnAClassNameReceivesItsSubclassesOnly) {
+  EventsTestListener* listener = NewEventsTestListener("L");
+  int data = 0;
+  const int number =
+      listener->AddCallback(publisher, "TestSelectNotification", KelCallback(&EventsTestListener::OnEvent), &data);
+  EXPECT_GT(number, 0);
+  TestSelectNotification select;
+  TestDoubleSelectNotification doubleSelect;
+  TestOtherNotification other;
+  EXPECT_EQ(Dispatch(select), 1);
+  EXPECT_EQ(Dispatch(doubleSelect), 1);
+  EXPECT_EQ(Dispatch(other), 0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"L:TestSelectNotification@TestSelectNotification",
+                                               "L:TestDoubleSelectNotification@TestSelectNotification"}));
+  EXPECT_EQ(listener->lastPublisher, publisher.get());
+  EXPECT_EQ(listener->lastData, &data);
+  EXPECT_EQ(listener->lastNumber, number);
+  listener->Release();
+}
+
+TEST_F(EventsTest, PublisherIdentityIsTheComponent) {
+  // Subscribing on one pointer into the component and publishing from another meet.
+  EventsTestListener* listener = NewEventsTestListener("L");
+  listener->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  KelNotification n;
+  EXPECT_EQ(KelCallbackManager::Get().Dispatch(publisher->GetImpl(0), &n), 1);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 1);
+  listener->Release();
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 0);
+}
+
+TEST_F(EventsTest, CallbacksMayRemoveThemselvesOrOthersWhileDispatchRuns) {
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  EventsTestListener* c = NewEventsTestListener("C");
+  const int aNumber = a->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  c->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  a->action = [&] {
+    a->RemoveCallback(publisher, aNumber);   // itself
+    b->RemoveCallbacksOn(publisher, "KelNotification");  // the next one
+  };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), 2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:KelNotification@KelNotification", "C:KelNotification@KelNotification"}));
+  journal.clear();
+  EXPECT_EQ(Dispatch(n), 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"C:KelNotification@KelNotification"}));
+  for (EventsTestListener* l : {a, b, c}) l->Release();
+}
+
+TEST_F(EventsTest, CallbacksAddedDuringDispatchWaitForTheNextOne) {
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  a->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  a->action = [&] {
+    b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+    a->action = nullptr;
+  };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), 1);
+  EXPECT_EQ(Dispatch(n), 2);
+  a->Release();
+  b->Release();
+}
+
+TEST_F(EventsTest, SubscriberDeathDuringDispatchAndPublisherDeathDuringDispatch) {
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  a->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  a->action = [&] { b->Release(); };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), 1);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 1);
+
+  EventsTestListener* c = NewEventsTestListener("C");
+  c->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  KelBaseUnknown* raw = publisher.get();
+  a->action = [&] { publisher = nullptr; };  // the last reference on the publisher goes
+  EXPECT_EQ(KelCallbackManager::Get().Dispatch(raw, &n), 1);
+  EXPECT_EQ(journal.back(), "A:KelNotification@KelNotification");
+  a->Release();
+  c->Release();
+}
+
+TEST_F(EventsTest, RemoveCallbacksOnMatchesNameAndClientData) {
+  EventsTestListener* l = NewEventsTestListener("L");
+  int one = 1, two = 2;
+  l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent), &one);
+  l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent), &two);
+  l->AddCallback(publisher, "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent), &one);
+  EXPECT_EQ(l->RemoveCallbacksOn(publisher, "KelNotification", &one), 1);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 2);
+  EXPECT_EQ(l->RemoveSubscriberCallbacks(publisher), 2);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 0);
+  l->Release();
+}
+
+extern const IID IID_KelITestEvents;
+class KelITestEvents : public KelInterfaceEvents {
+  KEL_DECLARE_INTERFACE(KelITestEvents)
+ public:
+  virtual const char* GetPingNotification() = 0;
+};
+const IID IID_KelITestEvents = {0x7e570010, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+KEL_IMPLEMENT_INTERFACE(KelITestEvents, KelInterfaceEvents, IID_KelITestEvents, "Tests")
+
+class TestEventsSource : public KelPublisherOf<KelITestEvents> {
+  KEL_DECLARE_CLASS(TestEventsSource)
+ public:
+  const char* GetPingNotification() override { return "TestSelectNotification"; }
+};
+KEL_IMPLEMENT_CLASS(TestEventsSource, KelBaseUnknown, KelTypeOfClass_Implementation, "KelNull", "Tests")
+
+TEST_F(EventsTest, SubscriptionsThroughAnEventsInterface) {
+  KelBindSelf<TestEventsSource, KelITestEvents>();
+  auto* source = new TestEventsSource;
+  EventsTestListener* l = NewEventsTestListener("L");
+  EXPECT_GT(l->AddSubscription(source, IID_KelITestEvents, "TestSelectNotification", KelCallback(&EventsTestListener::OnEvent)),
+            0);
+  EXPECT_GT(l->AddSubscription(source, "KelITestEvents", "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent)), 0);
+  EXPECT_EQ(l->AddSubscription(source, "NoSuchInterface", "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent)),
+            0);
+  TestDoubleSelectNotification n;
+  EXPECT_EQ(source->Publish(&n), 1);
+  EXPECT_EQ(l->RemoveSubscriptionsOn(source, IID_KelITestEvents, "TestSelectNotification"), 1);
+  EXPECT_EQ(source->Publish(&n), 0);
+  EXPECT_EQ(l->RemoveInterfaceSubscriptions(source, "KelITestEvents"), 1);
+  source->Release();
+  l->Release();
+}
