@@ -1,0 +1,3 @@
+#include "KelGREvent.h"
+
+KEL_IMPLEMENT_CLASS(KelGREvent, KelNotification, KelTypeOfClass_Implementation, "KelNull", "Arborix")

@@ -1,0 +1,47 @@
+// KelNavigAdaptor: the main object of a view component (node, link, container) whose navigation
+// extension is one of the library's. It stands for a class given at construction, so that the
+// application gives each kind of view object a class of its own, to which the dictionary binds
+// extensions; it carries one data pointer and the element's marked flag.
+//
+//   KelMetaClass* nodeClass = RetrieveMetaObject("MyTreeNode", 1, KelNavigAdaptor::MetaObject(), ...);
+//   KelNavigAdaptor* node = new KelNavigAdaptor(nodeClass);   // node->IsA() is "MyTreeNode"
+#ifndef KelNavigAdaptor_H
+#define KelNavigAdaptor_H
+
+#include "KelEventSubscriber.h"
+
+class KelNavigAdaptor : public KelEventSubscriber {
+ public:
+  explicit KelNavigAdaptor(KelMetaClass* standsFor);
+  KelNavigAdaptor(const KelNavigAdaptor& other);
+  KelNavigAdaptor& operator=(const KelNavigAdaptor& other);
+  ~KelNavigAdaptor() override;
+
+  KelMetaClass* GetMetaObject() const override { return _metaClass; }
+  const char* IsA() const override;
+  int IsAKindOf(const char* name) const override;
+
+  void* GetData() const { return _data; }
+  void SetData(void* data) { _data = data; }
+  int GetMarked() const { return _marked; }
+  void SetMarked(int marked) { _marked = marked; }
+
+  static KelMetaClass* MetaObject();
+  static const CLSID& ClassId();
+  static const char* ClassName();
+  static KelBaseUnknown* CreateItself() { return nullptr; }
+
+  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
+  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+
+ protected:
+  static void InitStaticMetaObject();
+
+ private:
+  static KelMetaClass* _static_meta_object;
+  KelMetaClass* _metaClass;
+  void* _data = nullptr;
+  int _marked = 0;
+};
+
+#endif
