@@ -1,0 +1,78 @@
+// KelHashObject: a map from addresses to addresses, on the per-node path of the runtime.
+// Open addressing with linear probing over 16-byte slots (power-of-two capacity, at most 3/4
+// full) and backward-shift deletion, so lookups never wade through tombstones. The null key is a
+// real key, kept outside the slots since a null slot key marks an empty slot.
+//
+// Iteration: Begin(), then Next() until it gives 0.
+//   - Removing the entry that Next just produced, or any entry not produced yet, is safe: the
+//     walk neither skips nor repeats other entries. Removing an entry produced earlier than the
+//     last one may make the walk skip an entry.
+//   - Insert of a new key ends the walk; a Next without a new Begin reports the misuse and gives 0.
+//   - Begin() is cheap after many removals from the front (the "take the first entry, remove it,
+//     Begin again" flush), because the map keeps a hint of the first occupied slot.
+//
+//   KelHashObject map(1000);
+//   map.Insert(node, view);  map.Get(node) == view;
+//   void* k; void* v;  for (map.Begin(); map.Next(k, v);) ...
+#ifndef KelHashObject_H
+#define KelHashObject_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class KelHashObject {
+ public:
+  explicit KelHashObject(int sizeHint = 0);
+
+  // 1 when the key was new; when it is present the stored value stays and the result is 0.
+  int Insert(void* key, void* value);
+  // The value stored for `key`, or null when absent.
+  void* Get(void* key) const;
+  // Removes `key`; gives the value it had, or null when absent.
+  void* RemoveValue(void* key);
+  int Size() const { return static_cast<int>(_count) + (_hasNullKey ? 1 : 0); }
+  // Empties the map and gives back the memory beyond the size hint.
+  void RemoveAll();
+
+  void Begin();
+  // Nonzero when it produced an entry into `key` and `value`.
+  int Next(void*& key, void*& value);
+
+ private:
+  struct Slot {
+    void* key;
+    void* value;
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  std::size_t Home(void* key) const {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
+  }
+  std::size_t Find(void* key) const;  // slot of `key`, or kNone
+  std::size_t SlotAt(std::size_t position) const { return (_origin + position) & _mask; }
+  void Allocate(std::size_t capacity);
+  void Grow();
+
+  std::vector<Slot> _slots;
+  std::size_t _mask = 0;
+  unsigned int _shift = 64;
+  std::size_t _count = 0;  // entries in _slots
+  std::size_t _initialCapacity = 0;
+  bool _hasNullKey = false;
+  void* _nullValue = nullptr;
+
+  // A walk runs over positions 1 .. capacity-1 counted from `_origin`, an empty slot. Removals
+  // never fill a slot and backward shifts never cross an empty one, so entries only ever move
+  // to earlier positions of the walk: stepping the cursor back onto the slot of a removed
+  // produced entry is all it takes to visit whatever moved into it.
+  std::size_t _origin = kNone;   // kNone until chosen; an insert into it or a rehash drops it
+  std::size_t _firstHint = 1;    // positions 1 .. _firstHint-1 are empty
+  std::size_t _cursor = 0;       // next position to examine
+  std::size_t _produced = kNone; // position of the entry Next produced last
+  bool _iterating = false;
+  bool _nullPending = false;     // the null key is still to be produced
+  bool _walkBroken = false;      // an Insert ended the walk
+};
+
+#endif

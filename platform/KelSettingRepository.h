@@ -1,0 +1,75 @@
+// KelSettingRepository: persistent settings, one repository per name and process, stored as the
+// text file "<name>.settings" in the settings folder: $ARBORIX_SETTINGS_DIR when set, else
+// $XDG_CONFIG_HOME/arborix, else $HOME/.config/arborix. Every write reaches the file at once and
+// atomically (a temporary file in the same folder, then a rename), so a crash leaves either the
+// old or the new file. A damaged file is reported; its readable settings are kept, and before
+// the first rewrite the original is saved as "<name>.settings.corrupt".
+//
+// Two processes writing the same repository do not merge: the last write wins the whole file.
+//
+//   KelSettingRepository* repo = KelSettingRepository::GetRepository("navigation");
+//   int width[1] = {320};
+//   repo->WriteSetting("panel.width", width, 1);
+#ifndef KelSettingRepository_H
+#define KelSettingRepository_H
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "KelString.h"
+#include "KelUnicodeString.h"
+
+class KelSettingRepository {
+ public:
+  enum Result { kBadArgument = -1, kWrongType = -2, kStorageFailed = -3 };
+
+  // The process-wide repository `name`, created on first use and kept until exit. Null when the
+  // name is not a plain file name (null, empty, ".", containing '/', ".." or control characters,
+  // or longer than 200 bytes). `flags`, `accessType` and `controller` are accepted for callers
+  // and do not change behaviour: every repository is readable and writable.
+  static KelSettingRepository* GetRepository(const char* name, int flags = 0, int accessType = 1,
+                                             void* controller = nullptr);
+
+  // Reads up to `count` numbers; gives how many were read, 0 (values untouched) when the key is
+  // absent, kWrongType when it holds text, kBadArgument for a null or empty key.
+  int ReadSetting(const char* key, int* values, int count);
+  // Stores `count` numbers; 0 on success, negative on failure (the setting is then unchanged).
+  // `flags` is accepted for callers; writes are always persisted at once.
+  int WriteSetting(const char* key, int* values, int count, int flags = 0);
+  // Reads text; gives 1 when read, 0 (value untouched) when absent, negative on failure.
+  int ReadSetting(const char* key, KelString* value);
+  int WriteSetting(const char* key, KelString* value, int flags = 0);
+
+  // Reads the file again, dropping what is held in memory; picks up other processes' writes.
+  // 0 on success, kStorageFailed when the file exists but cannot be read.
+  int Reload();
+  const KelUnicodeString& GetFilePath() const { return _path; }
+
+  KelSettingRepository(const KelSettingRepository&) = delete;
+  KelSettingRepository& operator=(const KelSettingRepository&) = delete;
+
+ private:
+  struct Value {
+    bool isText = false;
+    std::vector<int> numbers;
+    std::string text;
+  };
+
+  KelSettingRepository(const std::string& folder, const std::string& name);
+  int Load();
+  int Store(const std::string& key, Value value);
+  bool Persist();
+  bool PreserveDamagedOriginal();
+
+  std::mutex _mutex;
+  std::string _folder;  // empty when no folder could be determined
+  KelUnicodeString _path;
+  std::map<std::string, Value> _values;
+  bool _damaged = false;     // the file had unreadable lines, or could not be read at all
+  bool _unreadable = false;  // the file could not be read at all
+  std::string _original;     // the damaged file's bytes, saved before the first rewrite
+};
+
+#endif

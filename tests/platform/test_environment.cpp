@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "KelEnvironment.h"
+
+namespace {
+
+TEST(MakePath, JoinsWithExactlyOneSlash) {
+  struct Case {
+    const char* directory;
+    const char* file;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{{"/etc", "a.txt", "/etc/a.txt"},
+                                         {"/etc/", "a.txt", "/etc/a.txt"},
+                                         {"/etc//", "a.txt", "/etc/a.txt"},
+                                         {"rel/dir", "sub/a", "rel/dir/sub/a"},
+                                         {"/", "a", "/a"},
+                                         {"", "a.txt", "a.txt"},
+                                         {"/etc", "/abs/a.txt", "/abs/a.txt"},
+                                         {"", "/abs", "/abs"}}) {
+    EXPECT_EQ(KelMakePath(c.directory, c.file).Str(), c.expected) << c.directory << " + " << c.file;
+  }
+}
+
+TEST(Environment, GivesVariablesOrNull) {
+  ASSERT_EQ(setenv("ARBORIX_TEST_GETENV_PROBE", "value 1", 1), 0);
+  ASSERT_NE(KelGetEnv("ARBORIX_TEST_GETENV_PROBE"), nullptr);
+  EXPECT_STREQ(KelGetEnv("ARBORIX_TEST_GETENV_PROBE"), "value 1");
+  ASSERT_EQ(unsetenv("ARBORIX_TEST_GETENV_PROBE"), 0);
+  EXPECT_EQ(KelGetEnv("ARBORIX_TEST_GETENV_PROBE"), nullptr);
+  EXPECT_EQ(KelGetEnv(nullptr), nullptr);
+}
+
+TEST(Environment, CurrentTimeIsWallClockSeconds) {
+  const long long before = static_cast<long long>(std::time(nullptr));
+  KelTimeRecord record{-1, -1};
+  KelGetCurrentTime(&record);
+  const long long after = static_cast<long long>(std::time(nullptr));
+  EXPECT_GE(record.time, before);
+  EXPECT_LE(record.time, after);
+  EXPECT_GE(record.microseconds, 0);
+  EXPECT_LT(record.microseconds, 1000000);
+}
+
+// Runs only from its own CTest entries, which set ARBORIX_DEVELOPMENT and the expected answer.
+TEST(DevelopmentStageOwnProcess, DISABLED_FollowsTheEnvironmentReadOnce) {
+  const char* expected = std::getenv("ARBORIX_TEST_EXPECT_DEVELOPMENT");
+  ASSERT_NE(expected, nullptr) << "run through the CTest entries that set ARBORIX_TEST_EXPECT_DEVELOPMENT";
+  const int stage = KelDevelopmentStage();
+  EXPECT_EQ(stage, std::atoi(expected));
+  ASSERT_EQ(setenv("ARBORIX_DEVELOPMENT", stage ? "0" : "1", 1), 0);
+  EXPECT_EQ(KelDevelopmentStage(), stage) << "the switch is read once";
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "KelErrorReport.h"
+#include "KelHashObject.h"
+
+namespace {
+
+// Keys shaped like heap addresses: aligned, close together.
+void* Key(std::uintptr_t n) { return reinterpret_cast<void*>(0x10000 + n * 16); }
+void* Value(std::uintptr_t n) { return reinterpret_cast<void*>(n * 8 + 1); }
+
+// Every entry a full walk produces, counted.
+std::map<void*, int> Walk(KelHashObject& map) {
+  std::map<void*, int> seen;
+  void* key;
+  void* value;
+  for (map.Begin(); map.Next(key, value);) ++seen[key];
+  return seen;
+}
+
+TEST(HashObject, InsertKeepsTheFirstValue) {
+  KelHashObject map;
+  EXPECT_EQ(map.Insert(Key(1), Value(1)), 1);
+  EXPECT_EQ(map.Insert(Key(1), Value(2)), 0);
+  EXPECT_EQ(map.Get(Key(1)), Value(1));
+  EXPECT_EQ(map.Get(Key(2)), nullptr);
+  EXPECT_EQ(map.Size(), 1);
+  EXPECT_EQ(map.RemoveValue(Key(1)), Value(1));
+  EXPECT_EQ(map.RemoveValue(Key(1)), nullptr);
+  EXPECT_EQ(map.Size(), 0);
+  EXPECT_EQ(map.Get(Key(1)), nullptr);
+}
+
+TEST(HashObject, NullIsARealKey) {
+  KelHashObject map(4);
+  EXPECT_EQ(map.Get(nullptr), nullptr);
+  EXPECT_EQ(map.Insert(nullptr, Value(7)), 1);
+  EXPECT_EQ(map.Insert(nullptr, Value(8)), 0);
+  map.Insert(Key(3), Value(3));
+  EXPECT_EQ(map.Size(), 2);
+  EXPECT_EQ(map.Get(nullptr), Value(7));
+  const std::map<void*, int> seen = Walk(map);
+  EXPECT_EQ(seen, (std::map<void*, int>{{nullptr, 1}, {Key(3), 1}}));
+  EXPECT_EQ(map.RemoveValue(nullptr), Value(7));
+  EXPECT_EQ(map.Size(), 1);
+  EXPECT_EQ(map.Get(nullptr), nullptr);
+}
+
+TEST(HashObject, MatchesAModelWhileGrowingToHundredThousand) {
+  KelHashObject map;
+  std::unordered_map<void*, void*> model;
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<std::uintptr_t> pick(0, 150000);
+  while (model.size() < 100000) {
+    const std::uintptr_t n = pick(random);
+    if (random() % 4 == 0) {
+      const auto found = model.find(Key(n));
+      void* expected = found == model.end() ? nullptr : found->second;
+      ASSERT_EQ(map.RemoveValue(Key(n)), expected) << n;
+      model.erase(Key(n));
+    } else {
+      const bool isNew = model.emplace(Key(n), Value(n)).second;
+      ASSERT_EQ(map.Insert(Key(n), Value(n)), isNew ? 1 : 0) << n;
+    }
+  }
+  ASSERT_EQ(map.Size(), static_cast<int>(model.size()));
+  for (std::uintptr_t n = 0; n <= 150000; ++n) {
+    const auto found = model.find(Key(n));
+    ASSERT_EQ(map.Get(Key(n)), found == model.end() ? nullptr : found->second) << n;
+  }
+  const std::map<void*, int> seen = Walk(map);
+  ASSERT_EQ(seen.size(), model.size());
+  for (const auto& [key, count] : seen) {
+    ASSERT_EQ(count, 1);
+    ASSERT_EQ(model.count(key), 1u);
+  }
+}
+
+struct WalkCase {
+  int entries;
+  int removeEvery;  // remove each n-th produced entry
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.entries << " entries, remove every " << c.removeEvery; }
+
+class HashObjectWalk : public ::testing::TestWithParam<WalkCase> {};
+
+// Removing the produced entry shifts later entries back; none may be skipped or repeated.
+TEST_P(HashObjectWalk, RemovingTheProducedEntryNeitherSkipsNorRepeats) {
+  const WalkCase c = GetParam();
+  KelHashObject map;
+  std::set<void*> expectedLeft;
+  for (int i = 0; i < c.entries; ++i) {
+    map.Insert(Key(static_cast<std::uintptr_t>(i)), Value(static_cast<std::uintptr_t>(i)));
+    expectedLeft.insert(Key(static_cast<std::uintptr_t>(i)));
+  }
+  map.Insert(nullptr, Value(0));
+  std::map<void*, int> produced;
+  void* key;
+  void* value;
+  int step = 0;
+  for (map.Begin(); map.Next(key, value);) {
+    ++produced[key];
+    if (key && ++step % c.removeEvery == 0) {
+      ASSERT_EQ(map.RemoveValue(key), value);
+      expectedLeft.erase(key);
+    }
+  }
+  ASSERT_EQ(produced.size(), static_cast<std::size_t>(c.entries) + 1);
+  for (const auto& [k, count] : produced) ASSERT_EQ(count, 1) << k;
+  std::map<void*, int> left = Walk(map);
+  left.erase(nullptr);
+  ASSERT_EQ(left.size(), expectedLeft.size());
+  for (void* k : expectedLeft) ASSERT_EQ(left.count(k), 1u) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HashObjectWalk,
+                         ::testing::Values(WalkCase{6, 1}, WalkCase{6, 2}, WalkCase{100, 1}, WalkCase{100, 3},
+                                           WalkCase{5000, 1}, WalkCase{5000, 2}, WalkCase{49151, 1}),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) {
+                           return std::to_string(info.param.entries) + "_every" + std::to_string(info.param.removeEvery);
+                         });
+
+TEST(HashObject, RemovingEntriesNotProducedYetKeepsTheWalkExact) {
+  KelHashObject map;
+  std::set<void*> pending;
+  for (std::uintptr_t i = 0; i < 3000; ++i) {
+    map.Insert(Key(i), Value(i));
+    pending.insert(Key(i));
+  }
+  std::mt19937 random(7);
+  std::map<void*, int> produced;
+  void* key;
+  void* value;
+  for (map.Begin(); map.Next(key, value);) {
+    ++produced[key];
+    ASSERT_EQ(pending.erase(key), 1u) << "produced twice or after its removal";
+    if (!pending.empty() && random() % 2) {
+      auto victim = pending.begin();
+      std::advance(victim, static_cast<long>(random() % pending.size()));
+      ASSERT_NE(map.RemoveValue(*victim), nullptr);
+      pending.erase(victim);
+    }
+    if (random() % 3 == 0) map.RemoveValue(key);
+  }
+  EXPECT_TRUE(pending.empty()) << pending.size() << " entries were skipped";
+}
+
+// The queue flush: take the first entry, remove it, Begin again.
+TEST(HashObject, FlushesByRemovingTheFirstEntryAndBeginningAgain) {
+  KelHashObject map(100000);
+  for (std::uintptr_t i = 0; i < 100000; ++i) map.Insert(Key(i), Value(i));
+  std::set<void*> flushed;
+  void* key;
+  void* value;
+  for (;;) {
+    map.Begin();
+    if (!map.Next(key, value)) break;
+    ASSERT_EQ(value, map.RemoveValue(key));
+    ASSERT_TRUE(flushed.insert(key).second);
+  }
+  EXPECT_EQ(flushed.size(), 100000u);
+  EXPECT_EQ(map.Size(), 0);
+  map.Insert(Key(5), Value(5));
+  EXPECT_EQ(Walk(map), (std::map<void*, int>{{Key(5), 1}})) << "inserts after a flush are found";
+}
+
+TEST(HashObject, InsertEndsTheWalkAndSaysSo) {
+  KelHashObject map;
+  for (std::uintptr_t i = 0; i < 10; ++i) map.Insert(Key(i), Value(i));
+  std::vector<KelReport> reports;
+  KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
+  void* key;
+  void* value;
+  map.Begin();
+  ASSERT_TRUE(map.Next(key, value));
+  map.Insert(Key(99), Value(99));
+  EXPECT_EQ(map.Next(key, value), 0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].kind, KelReport::CheckFailure);
+  EXPECT_EQ(Walk(map).size(), 11u) << "a new Begin walks everything";
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(HashObject, RemoveAllEmptiesAndStaysUsable) {
+  KelHashObject map(16);
+  for (std::uintptr_t i = 0; i < 1000; ++i) map.Insert(Key(i), Value(i));
+  map.Insert(nullptr, Value(1));
+  map.RemoveAll();
+  EXPECT_EQ(map.Size(), 0);
+  EXPECT_EQ(map.Get(Key(3)), nullptr);
+  EXPECT_EQ(map.Get(nullptr), nullptr);
+  EXPECT_TRUE(Walk(map).empty());
+  EXPECT_EQ(map.Insert(Key(3), Value(4)), 1);
+  EXPECT_EQ(map.Get(Key(3)), Value(4));
+}
+
+}  // namespace

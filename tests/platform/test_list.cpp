@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KelList.h"
+
+namespace {
+
+std::vector<int> Items(const KelList<int>& list) { return std::vector<int>(list.begin(), list.end()); }
+
+KelList<int> Make(const std::vector<int>& items) {
+  KelList<int> list;
+  for (int each : items) list.Append(each);
+  return list;
+}
+
+struct ListCase {
+  const char* name;
+  std::vector<int> start;
+  std::function<int(KelList<int>&)> operation;  // gives the operation's result, or 0
+  std::vector<int> expected;
+  int result;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class ListOperation : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(ListOperation, GivesPositionsFromOne) {
+  const ListCase& c = GetParam();
+  KelList<int> list = Make(c.start);
+  EXPECT_EQ(c.operation(list), c.result);
+  EXPECT_EQ(Items(list), c.expected);
+  EXPECT_EQ(list.Size(), static_cast<int>(c.expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListOperation,
+    ::testing::Values(
+        ListCase{"AppendToEmpty", {}, [](KelList<int>& l) { l.Append(5); return l[1]; }, {5}, 5},
+        ListCase{"IndexIsOneBased", {4, 7, 9}, [](KelList<int>& l) { return l[1] * 100 + l[3]; }, {4, 7, 9}, 409},
+        ListCase{"InsertAtFront", {1, 2, 3}, [](KelList<int>& l) { l.InsertAt(1, 9); return 0; }, {9, 1, 2, 3}, 0},
+        ListCase{"InsertAtMiddle", {1, 2, 3}, [](KelList<int>& l) { l.InsertAt(2, 9); return 0; }, {1, 9, 2, 3}, 0},
+        ListCase{"InsertAtJustPastEnd", {1, 2, 3}, [](KelList<int>& l) { l.InsertAt(4, 9); return 0; }, {1, 2, 3, 9}, 0},
+        ListCase{"InsertAtFarPastEndAppends", {1, 2}, [](KelList<int>& l) { l.InsertAt(10, 9); return 0; }, {1, 2, 9}, 0},
+        ListCase{"LocateFirstOccurrence", {4, 7, 4}, [](KelList<int>& l) { return l.Locate(4); }, {4, 7, 4}, 1},
+        ListCase{"LocateSecond", {4, 7, 4}, [](KelList<int>& l) { return l.Locate(7); }, {4, 7, 4}, 2},
+        ListCase{"LocateFromPosition", {4, 7, 4}, [](KelList<int>& l) { return l.Locate(4, 2); }, {4, 7, 4}, 3},
+        ListCase{"LocateAbsentIsZero", {4, 7}, [](KelList<int>& l) { return l.Locate(5); }, {4, 7}, 0},
+        ListCase{"RemoveValueFirstOnly", {4, 7, 4}, [](KelList<int>& l) { return l.RemoveValue(4); }, {7, 4}, 1},
+        ListCase{"RemoveValueGivesPosition", {1, 2, 3}, [](KelList<int>& l) { return l.RemoveValue(3); }, {1, 2}, 3},
+        ListCase{"RemoveValueAbsent", {1, 2}, [](KelList<int>& l) { return l.RemoveValue(8); }, {1, 2}, 0},
+        ListCase{"RemovePositionOne", {1, 2, 3}, [](KelList<int>& l) { l.RemovePosition(2); return 0; }, {1, 3}, 0},
+        ListCase{"RemovePositionCount", {1, 2, 3, 4}, [](KelList<int>& l) { l.RemovePosition(2, 2); return 0; }, {1, 4}, 0},
+        ListCase{"RemovePositionCountPastEnd", {1, 2, 3}, [](KelList<int>& l) { l.RemovePosition(2, 9); return 0; }, {1}, 0},
+        ListCase{"RemovePositionZeroIgnored", {1, 2}, [](KelList<int>& l) { l.RemovePosition(0); return 0; }, {1, 2}, 0},
+        ListCase{"RemovePositionPastEndIgnored", {1, 2}, [](KelList<int>& l) { l.RemovePosition(3); return 0; }, {1, 2}, 0},
+        ListCase{"RemoveDuplicatesKeepsFirst", {3, 1, 3, 2, 1}, [](KelList<int>& l) { l.RemoveDuplicates(); return 0; }, {3, 1, 2}, 0},
+        ListCase{"RemoveAll", {3, 1}, [](KelList<int>& l) { l.RemoveAll(); return 0; }, {}, 0},
+        ListCase{"SwapEnds", {1, 2, 3}, [](KelList<int>& l) { l.Swap(1, 3); return 0; }, {3, 2, 1}, 0},
+        ListCase{"QuickSortAscending", {5, -1, 3, 3, 0},
+                 [](KelList<int>& l) { l.QuickSort([](int a, int b) { return a - b; }); return 0; }, {-1, 0, 3, 3, 5}, 0},
+        ListCase{"QuickSortDescending", {5, -1, 3},
+                 [](KelList<int>& l) { l.QuickSort([](int a, int b) { return b - a; }); return 0; }, {5, 3, -1}, 0}),
+    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+
+TEST(List, RemoveDuplicatesHandsOverTheRemovedOnes) {
+  KelList<int> list = Make({2, 2, 5, 2, 5});
+  KelList<int> removed;
+  list.RemoveDuplicates(&removed);
+  EXPECT_EQ(Items(list), (std::vector<int>{2, 5}));
+  EXPECT_EQ(Items(removed), (std::vector<int>{2, 2, 5}));
+}
+
+TEST(List, QuickSortKeepsEqualItemsInOrder) {
+  KelList<std::pair<int, char>> list;
+  for (const auto& each : {std::pair<int, char>{2, 'a'}, {1, 'b'}, {2, 'c'}, {1, 'd'}, {2, 'e'}}) list.Append(each);
+  list.QuickSort([](const std::pair<int, char>& a, const std::pair<int, char>& b) { return a.first - b.first; });
+  std::string order;
+  for (int i = 1; i <= list.Size(); ++i) order += list[i].second;
+  EXPECT_EQ(order, "bdace");
+}
+
+}  // namespace
