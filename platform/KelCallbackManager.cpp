@@ -87,9 +87,10 @@ void KelCallbackManager::Discard(KelCallbackRecord* record) {
 
 int KelCallbackManager::Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) {
   if (!subscriber || !publisher) return 0;
-  const KelBaseUnknown* main = publisher->Main();
-  for (KelCallbackRecord* r = subscriber->_callbacks.first; r; r = r->subscriberNext)
-    if (r->number == number && r->publisher == main) {
+  // The publisher's list is short; the subscriber's may hold a whole tree's callbacks.
+  KelComponent* component = publisher->Main()->Component(false);
+  for (KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext)
+    if (r->number == number && r->subscriber == subscriber) {
       Unlink(r, true, true);
       Discard(r);
       return 1;
