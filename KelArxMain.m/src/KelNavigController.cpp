@@ -1,0 +1,237 @@
+#include "KelNavigController.h"
+
+#include "KelARXTrace.h"
+#include "KelApplication.h"
+#include "KelArxSwitches.h"
+#include "KelArxTracesStream.h"
+#include "KelGREvent.h"
+#include "KelINavigElementEvents.h"
+#include "KelNavigControllerPrivateData.h"
+#include "KelNavigInstance.h"
+#include "KelNavigInstancePrivateData.h"
+#include "KelNavigSONotification.h"
+#include "KelNavigUpdateEntry.h"
+#include "LifeCycleObject.h"
+
+KEL_IMPLEMENT_CLASS(KelNavigController, KelEventSubscriber, KelTypeOfClass_Implementation, "KelNull", "Arborix")
+
+int KelNavigControllerUpdateType = 1;
+unsigned char KelNavigController::_LockRedraw = 0;
+KelListPtrKelBaseUnknown* KelNavigController::_ControllerList = nullptr;
+unsigned int KelNavigController::_IdCounter = 0;
+KelNavigController* KelNavigController::_CtrlerInLock = nullptr;
+
+namespace {
+
+using ElementList = KelListValKelBaseUnknown_var;
+
+ElementList* ElementsOf(KelHashObject* elements, KelBaseUnknown* key) {
+  return elements ? static_cast<ElementList*>(elements->Get(key)) : nullptr;
+}
+
+KelBaseUnknown* ReferenceKey(KelNavigInstance* instance) {
+  return instance->GetReference() ? instance->GetReference()->GetImpl(0) : nullptr;
+}
+
+void FreePathTable(KelHashTable* table) {
+  for (void* item = table->Next(nullptr); item;) {
+    void* next = table->Next(item);
+    table->Remove(item);
+    delete static_cast<KelUnicodeString*>(item);
+    item = next;
+  }
+}
+
+}  // namespace
+
+KelNavigController::KelNavigController(const KelINavigContainer_var& container, KelCommand* father)
+    : _id(++_IdCounter) {
+  KelARXTrace::KelARXTrace_INIT();
+  if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
+    out->PrintController(this, "KelNavigController::KelNavigController{ ", "\n");
+  _container = container;
+  _childCommand = new KelCommand(nullptr, nullptr);
+  if (father) _childCommand->SetFather(father);
+  _pvtData = new KelNavigControllerPrivateData(this);
+  _elementsList = new KelHashObject(200);
+  _instancesList = new KelHashObject(200);
+  if (_container) _container->SetController(this);
+  if (KelApplication* application = KelApplication::MainApplication())
+    application->Subscribe(1, _childCommand, this, &KelNavigController::EndTransaction);
+  _soNotification = new KelNavigSONotification(nullptr);
+  if (!_ControllerList) _ControllerList = new KelListPtrKelBaseUnknown(0);
+  _ControllerList->Append(this);
+  KelArxTracesStream::PrintControllerState(this, "constructor", true);
+  if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
+    out->PrintController(this, "KelNavigController::KelNavigController} ", "\n");
+}
+
+KelNavigController::~KelNavigController() {
+  if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
+    out->PrintController(this, "KelNavigController::~KelNavigController{ ", "\n");
+  KelArxTracesStream::PrintControllerState(this, "destructor", true);
+  if (_expandedPaths) {
+    FreePathTable(_expandedPaths);
+    delete _expandedPaths;
+    _expandedPaths = nullptr;
+  }
+  delete _pvtData;
+  _pvtData = nullptr;
+  if (KelApplication* application = KelApplication::MainApplication()) application->RemoveSubscribe(1, _childCommand);
+  if (_elementsList) {
+    void* key = nullptr;
+    void* value = nullptr;
+    for (_elementsList->Begin(); _elementsList->Next(key, value);) delete static_cast<ElementList*>(value);
+    delete _elementsList;
+    _elementsList = nullptr;
+  }
+  if (_instancesList) {
+    // Every registered instance still holds the count its registration handed over; a father is
+    // itself registered, so releasing a child never deletes a key not yet visited.
+    void* key = nullptr;
+    void* value = nullptr;
+    for (_instancesList->Begin(); _instancesList->Next(key, value);) static_cast<KelNavigInstance*>(key)->Release();
+    delete _instancesList;
+    _instancesList = nullptr;
+  }
+  KelCommandDeletion(_childCommand);
+  _childCommand = nullptr;
+  if (_liste_update) {
+    void* key = nullptr;
+    void* value = nullptr;
+    for (_liste_update->Begin(); _liste_update->Next(key, value);) {
+      static_cast<KelBaseUnknown*>(key)->Release();
+      delete static_cast<KelNavigUpdateEntry*>(value);
+    }
+    delete _liste_update;
+    _liste_update = nullptr;
+  }
+  _soNotification->Release();
+  _soNotification = nullptr;
+  delete _navigateIID;
+  _navigateIID = nullptr;
+  if (_ControllerList->Size() > 1) {
+    _ControllerList->RemoveValue(this);
+  } else {
+    delete _ControllerList;
+    _ControllerList = nullptr;
+  }
+  _hso = nullptr;
+  _pso = nullptr;
+  if (LifeCycleObject_var lifeCycle{_container.get()}) lifeCycle->Dispose(0);
+  if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
+    out->PrintController(this, "KelNavigController::~KelNavigController} ", "\n");
+  KelARXTrace::KelARXTrace_DELETE();
+  _container = nullptr;
+}
+
+void KelNavigController::SetNavigateIID(const GUID& navigateIID) {
+  if (!_navigateIID) _navigateIID = new GUID(navigateIID);
+}
+
+void KelNavigController::TraceElement(const char* verb, const char* failure, KelBaseUnknown* key,
+                                      const KelBaseUnknown_var& element, KelNavigInstance* instance) {
+  if (!KelArxTracesStream::IsActive()) return;
+  if (!_instancesList || !_elementsList) {
+    KelArxTracesLine() << failure;
+    return;
+  }
+  KelBaseUnknown* implementation = element.get() ? element->GetImpl(0) : nullptr;
+  KelArxTracesHold hold;
+  KelArxTracesLine line;
+  line << verb << static_cast<const void*>(key) << "(ref) " << (key ? key->IsA() : "") << " - "
+       << static_cast<const void*>(element.get()) << "(element) " << static_cast<const void*>(implementation)
+       << "(elementImpl) " << (implementation ? implementation->IsA() : "") << " "
+       << static_cast<const void*>(instance) << "(inst id=" << instance->GetId() << ") "
+       << KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 0, nullptr);
+}
+
+void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnknown_var& element, int) {
+  AddRepSubscriptions(element);
+  if (!instance) return;
+  KelBaseUnknown* implementation = element->GetImpl(0);
+  if (_instancesList) _instancesList->Insert(instance, implementation);
+  KelBaseUnknown* key = ReferenceKey(instance);
+  if (_elementsList) {
+    if (ElementList* elements = ElementsOf(_elementsList, key)) {
+      elements->Append(element);
+    } else {
+      auto* created = new ElementList;
+      created->Append(element);
+      _elementsList->Insert(key, created);
+    }
+  }
+  TraceElement("Added : ", "[E] Failed to add an element : at least one of KelNavigController map is not allocated !",
+               key, element, instance);
+}
+
+int KelNavigController::UnregisterElement(const KelBaseUnknown_var& element) {
+  KelNavigInstance* instance = nullptr;
+  {
+    KelINavigElement_var navigElement(element.get());
+    if (!navigElement) return 0;
+    instance = navigElement->GetAssociatedInstance();
+    if (KelARXTrace* flow = KelARXTrace::GetARXTraceFlwAct()) {
+      KelBaseUnknown* implementation = element->GetImpl(0);
+      const std::string tail =
+          std::string(" ") + (instance && implementation ? implementation->IsA() : "") + "\n";
+      flow->PrintInst(instance, _navigateIID, "KelNavigController::RemoveElement :", tail.c_str());
+    }
+  }
+  if (!instance) return 0;
+  const KelBaseUnknown_var reference = instance->GetReference();  // held while the registries change
+  KelBaseUnknown* key = reference ? reference->GetImpl(0) : nullptr;
+  if (_instancesList) _instancesList->RemoveValue(instance);
+  if (_elementsList && key)
+    if (ElementList* elements = ElementsOf(_elementsList, key)) elements->RemoveValue(element);
+  TraceElement("Removed : ",
+               "[E] Failed to remove an element : at least one of KelNavigController map is not allocated !", key,
+               element, instance);
+  instance->Release();
+  return 1;
+}
+
+int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
+  if (!element) return 0;
+  const int result = UnregisterElement(element);
+  RemoveRepSubscriptions(element);
+  return result;
+}
+
+KelBaseUnknown* KelNavigController::GetAssociatedElement(KelNavigInstance* instance) {
+  return _instancesList ? static_cast<KelBaseUnknown*>(_instancesList->Get(instance)) : nullptr;
+}
+
+KelListValKelBaseUnknown_var* KelNavigController::GetAssociatedElements(const KelBaseUnknown_var& object) const {
+  if (!object || !_elementsList) return nullptr;
+  const ElementList* elements = ElementsOf(_elementsList, object->GetImpl(0));
+  return elements ? new ElementList(*elements) : nullptr;
+}
+
+KelNavigInstance* KelNavigController::GetFirstTwinInstance(KelNavigInstance* instance, const char*) {
+  if (!_noDuplicate || !_elementsList || !instance) return nullptr;
+  const ElementList* elements = ElementsOf(_elementsList, instance->GetReference()->GetImpl(0));
+  if (!elements || elements->Size() == 0) return nullptr;
+  KelINavigElement_var first((*elements)[1].get());
+  return first ? first->GetAssociatedInstance() : nullptr;
+}
+
+void KelNavigController::AttachToHSO(KelHSO* set) {
+  if (_childCommand && _soNotification && _childCommand->GetFather()) {
+    _soNotification->PutXSO(set);
+    _childCommand->GetFather()->ReceiveNotification(_childCommand, _soNotification);
+  }
+  _hso = set;
+}
+
+void KelNavigController::AttachToPSO(KelPSO* set) {
+  if (_childCommand && _soNotification && _childCommand->GetFather()) {
+    _soNotification->PutXSO(set);
+    _childCommand->GetFather()->ReceiveNotification(_childCommand, _soNotification);
+  }
+  _pso = set;
+}
+
+unsigned char KelNavigController::IsControllerLockForRedraw() {
+  return _CtrlerInLock && _CtrlerInLock != this && KelArxSwitches::RedrawLock() != 0 ? 1 : 0;
+}

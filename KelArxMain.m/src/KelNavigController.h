@@ -1,0 +1,183 @@
+// KelNavigController: drives one navigation tree. The application makes it over a navigation
+// container and a parent command, and destroys it when the tree goes away. It keeps
+// - the registries: instance -> the element that represents it; model object -> every element
+//   that shows it (twins: one model object at several places);
+// - the tree-wide modes the element extensions read;
+// - its child command (under the parent command), the update list flushed at the end of the
+//   application's transaction, the expanded-node memory and its private data.
+//
+//   KelNavigController* controller = new KelNavigController(container, parentCommand);
+//   container->AddRoot(model);            // nodes appear, expanded to GetDepth()
+//   controller->PutInUpdateList(model);   // after a change
+//   app.EndTransaction();                 // refreshes what changed
+//   controller->Release();
+#ifndef KelNavigController_H
+#define KelNavigController_H
+
+#include "KelCommand.h"
+#include "KelEventSubscriber.h"
+#include "KelHashObject.h"
+#include "KelHashTable.h"
+#include "KelINavigContainer.h"
+#include "KelListValKelUnicodeString.h"
+#include "KelUnicodeString.h"
+#include "KelVar.h"
+
+class KelHSO;
+class KelPSO;
+class KelNavigControllerPrivateData;
+class KelNavigInstance;
+class KelNavigSONotification;
+
+// The update type stamped on new update-list entries: 1 full update, 2 text-and-icon refresh.
+extern int KelNavigControllerUpdateType;
+
+// The callback statistics, process-wide, printed at unload when the debug trace stream is active.
+struct KelArxCallbackStatistics {
+  int total = 0;
+  int select = 0;
+  int extSelect = 0;
+  int action = 0;
+  int expand = 0;
+  int deleteLoop = 0;
+  int methods = 0;
+  int deleteTransaction = 0;
+};
+
+class KelNavigController : public KelEventSubscriber {
+  KEL_DECLARE_CLASS(KelNavigController)
+ public:
+  KelNavigController(const KelINavigContainer_var& container, KelCommand* father);
+  ~KelNavigController() override;
+  KelNavigController(const KelNavigController&) = delete;
+  KelNavigController& operator=(const KelNavigController&) = delete;
+
+  // Registries.
+  void AddElement(KelNavigInstance* instance, const KelBaseUnknown_var& element, int mode);
+  KelBaseUnknown* GetAssociatedElement(KelNavigInstance* instance);
+  KelListValKelBaseUnknown_var* GetAssociatedElements(const KelBaseUnknown_var& object) const;
+  KelNavigInstance* GetFirstTwinInstance(KelNavigInstance* instance, const char* name);
+  KelHashObject*& GetElementsList() { return _elementsList; }
+  KelHashObject*& GetInstancesList() { return _instancesList; }
+  KelHashObject*& GetUpdateList() { return _liste_update; }
+  KelNavigControllerPrivateData* GetPvtData() { return _pvtData; }
+  KelINavigContainer* GetContainer() const { return _container.get(); }
+  unsigned int GetId() const { return _id; }
+  static KelListPtrKelBaseUnknown* GetControllerList() { return _ControllerList; }
+
+  // The interface through which model objects are navigated; null means KelINavigateObject.
+  const GUID* GetNavigateIID() const { return _navigateIID; }
+  // Set at most once, while the container is given its controller; later calls change nothing.
+  void SetNavigateIID(const GUID& navigateIID);
+
+  // Modes: stored as given, read by the next operation that needs them.
+  int GetDepth() const { return _depth; }
+  void SetDepth(int depth) { _depth = depth; }
+  int GetFixDepthMode() { return _fixDepthMode; }
+  void SetFixDepthMode(int mode) { _fixDepthMode = mode; }
+  int GetDereferenceMode() const { return _dereferenceMode; }
+  void SetDereferenceMode(int mode) { _dereferenceMode = mode; }
+  int GetExtensionMode() const { return _extensionMode; }
+  void SetExtensionMode(int mode) { _extensionMode = mode; }
+  int GetOrderedList() const { return _orderedList; }
+  void SetOrderedList(int ordered) { _orderedList = ordered; }
+  void SetNoDuplicate() { _noDuplicate = 1; }
+  int GetActivatorsVisibility() const { return _activatorsVisibility; }
+  void SetActivatorsVisibility(int visibility) { _activatorsVisibility = visibility; }
+  int GetDataCreateSubscribe() const { return _dataCreateSubscribe; }
+  void SetDataCreateSubscribe(int subscribe) { _dataCreateSubscribe = subscribe; }
+
+  // Update list and end of transaction.
+  void PutInUpdateList(KelBaseUnknown* object);
+  static void EndTransaction(KelCommand* command, int kind, void* controller);
+
+  // View callbacks (the platform's callback signature).
+  void WakeMeOnRepMulti(const char* eventName, void* publisher, KelNotification* notification, void* data, int number);
+  void WakeMeOnRepSelect(const char* eventName, void* publisher, KelNotification* notification, void* data, int number);
+  void WakeMeOnRepExtSelect(const char* eventName, void* publisher, KelNotification* notification, void* data,
+                            int number);
+  void WakeMeOnRepAction(const char* eventName, void* publisher, KelNotification* notification, void* data, int number);
+  void WakeMeOnRepExpand(const char* eventName, void* publisher, KelNotification* notification, void* data, int number);
+  void WakeMeOnRepMethods(const char* eventName, void* publisher, KelNotification* notification, void* data,
+                          int number);
+  void WakeMeOnRepDelete(const char* eventName, void* publisher, KelNotification* notification, void* data, int number);
+  void WakeMeOnRepEdit(const char*, void*, KelNotification*, void*, int) {}
+  void WakeMeOnDataCreate(const char*, void*, KelNotification*, void*, int) {}
+  void WakeMeOnDataDelete(const char*, void*, KelNotification*, void*, int) {}
+  void WakeMeOnDataModify(const char*, void*, KelNotification*, void*, int) {}
+  static const KelArxCallbackStatistics& GetCallbackStatistics();
+
+  // Selection sets and the redraw lock.
+  void AttachToHSO(KelHSO* set);
+  void AttachToPSO(KelPSO* set);
+  KelListValKelBaseUnknown_var* GetSelectedObjects() const { return nullptr; }
+  unsigned char IsControllerLockForRedraw();
+  static unsigned char IsRedrawLocked() { return 0; }
+  static unsigned char _LockRedraw;
+
+  // Expanded-node memory, in fast mode (a transaction is started) or plain mode.
+  int AddExpandedNode(KelNavigInstance* instance);
+  int RemoveExpandedNode(KelNavigInstance* instance);
+  int ListedExpandedNode(KelNavigInstance* instance);
+  int GetNbExpandedNodes();
+
+  // Operations kept for callers that expect them; they have no effect.
+  void Intersect(KelListValKelUnicodeString*, const KelListValKelUnicodeString*) {}
+  void Spy() {}
+
+ private:
+  int RemoveElement(const KelBaseUnknown_var& element);
+  // Steps shared by RemoveElement and the delete callback: unregisters the element's instance;
+  // gives 1 when there was an instance.
+  int UnregisterElement(const KelBaseUnknown_var& element);
+  void AddRepSubscriptions(const KelBaseUnknown_var& element);
+  void RemoveRepSubscriptions(const KelBaseUnknown_var& element);
+  void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
+                    KelNavigInstance* instance);
+  template <void (KelINavigElement::*Operation)()>
+  void ForwardToElement(void* publisher);
+
+  void AddDataSubscriptions(KelNavigInstance*, int) {}
+  void RemoveDataSubscriptions(KelNavigInstance*) {}
+  void AddRedrawSubscription(KelNavigInstance*, int) {}
+  void RemoveRedrawSubscription(KelNavigInstance*) {}
+  int Locate(KelNavigInstance*) { return 0; }
+
+  void LockControllerForRedraw() { _CtrlerInLock = this; }
+  static void UnlockControllerForRedraw() { _CtrlerInLock = nullptr; }
+  static void LockRedraw() {}
+  static void UnlockRedraw() {}
+  static void ThisRedrawIsForbidden() {}
+
+  void Flush(int& toBeUpdated);
+  bool FastMode();
+  KelUnicodeString PlainPath(KelNavigInstance* instance);
+  KelUnicodeString DirectPath(KelNavigInstance* instance);
+
+  KelINavigContainer_var _container;
+  KelHashObject* _elementsList = nullptr;
+  KelHashObject* _instancesList = nullptr;
+  int _noDuplicate = 0;
+  int _depth = 1;
+  KelHSO* _hso = nullptr;
+  KelPSO* _pso = nullptr;
+  GUID* _navigateIID = nullptr;
+  int _orderedList = 1;
+  int _extensionMode = 0;
+  int _activatorsVisibility = 1;
+  int _dataCreateSubscribe = 1;
+  KelCommand* _childCommand = nullptr;
+  KelHashObject* _liste_update = nullptr;
+  KelNavigSONotification* _soNotification = nullptr;
+  KelHashTable* _expandedPaths = nullptr;
+  int _fixDepthMode = 0;
+  int _dereferenceMode = 1;
+  unsigned int _id;
+  KelNavigControllerPrivateData* _pvtData = nullptr;
+
+  static KelListPtrKelBaseUnknown* _ControllerList;
+  static unsigned int _IdCounter;
+  static KelNavigController* _CtrlerInLock;
+};
+
+#endif

@@ -1,0 +1,67 @@
+// KelNavigInstance: one node of the navigation tree as the library sees it: a model object (its
+// reference) placed under a father instance. Instances are counted by hand: each starts with a
+// count of 1 (its creator's), every child holds one count on its father, and an instance deletes
+// itself when its count falls to 0. Every count change is written to the flow trace channel.
+//
+//   KelNavigInstance* root = new KelNavigInstance(model, nullptr);   // count 1
+//   KelListPtrKelNavigInstance* children = root->Dereference(nullptr); // root's count: 1 + children
+//   ... each child's count belongs to the caller, who keeps or releases it.
+#ifndef KelNavigInstance_H
+#define KelNavigInstance_H
+
+#include <cstddef>
+
+#include "KelListValKelUnicodeString.h"
+#include "KelVar.h"
+
+class KelListPtrKelNavigInstance;
+class KelNavigInstancePrivateData;
+
+class KelNavigInstance {
+ public:
+  KelNavigInstance(const KelBaseUnknown_var& reference, KelNavigInstance* father);
+  virtual ~KelNavigInstance();
+  KelNavigInstance(const KelNavigInstance&) = delete;
+  KelNavigInstance& operator=(const KelNavigInstance&) = delete;
+
+  unsigned int AddRef();
+  // The new count; at 0 the instance is deleted (and, in a loop, every father whose last count it held).
+  unsigned int Release();
+
+  // New child instances in model order, without null children; null when there are none. Owned by the caller.
+  KelListPtrKelNavigInstance* Dereference(const GUID* navigateIID);
+  // The model object's identification strings, or null. Owned by the caller.
+  KelListValKelUnicodeString* GetInformation(const GUID* navigateIID);
+
+  const KelBaseUnknown_var& GetReference() const { return _reference; }
+  KelBaseUnknown* GetReferenceImpl() const;
+  KelNavigInstance* GetFather() const { return _father; }
+  void SetFather(KelNavigInstance* father);
+  int GetDepth() const { return static_cast<int>(_depth); }
+  void SetDepth(int depth) { _depth = static_cast<unsigned int>(depth) & 0x7fffffffu; }
+  unsigned int IsExpanded() const { return _expanded; }
+  void SetExpanded(unsigned int expanded) { _expanded = expanded & 1u; }
+  unsigned int GetId() const { return _id; }
+  int GetUpdateSelect() const { return _updateSelect; }
+  void SetUpdateSelect(int flag) { _updateSelect = flag; }
+  KelNavigInstancePrivateData* GetPvtData() const { return _privateData; }
+
+  // Leak accounting: instances are counted like the runtime's objects, as "KelNavigInstance".
+  static KelMetaClass* MetaObject();
+  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
+  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+
+ private:
+  void PrintRef(const char* label, const char* separator, unsigned int count);
+
+  int _updateSelect;
+  KelBaseUnknown_var _reference;
+  KelNavigInstance* _father;
+  unsigned int _depth : 31;
+  unsigned int _expanded : 1;
+  unsigned int _refCount;
+  unsigned int _id;
+  KelNavigInstancePrivateData* _privateData;
+};
+
+#endif

@@ -1,0 +1,60 @@
+// KelARXTrace: the process-wide trace object, alive from the first controller's construction to
+// the last one's destruction. Three channels lead into it: error, output and flow. Writers ask for
+// their channel and write only when they get the object back:
+//
+//   if (KelARXTrace* trace = KelARXTrace::GetARXTraceOutAct())
+//     trace->PrintController(controller, "KelNavigController::PutInUpdateList :", "\n");
+//
+// "KelARXTracesLevel": 1 error channel on the standard error, 2 output channel on the standard
+// output, 3 error channel and 4 output channel into "FICARXERR.txt" / "FICARXOUT.txt" in the
+// folder "KelTraceDir". "KelARXTracesInst" non-zero turns the flow channel on.
+#ifndef KelARXTrace_H
+#define KelARXTrace_H
+
+#include <fstream>
+
+#include "KelTrace.h"
+#include "KelTypes.h"
+
+class KelNavigController;
+class KelNavigInstance;
+
+class KelARXTrace {
+ public:
+  KelARXTrace();
+  // Not copyable: the object owns its file and platform trace, and two owners would free them twice.
+  KelARXTrace(const KelARXTrace&) = delete;
+  KelARXTrace& operator=(const KelARXTrace&) = delete;
+  virtual ~KelARXTrace();
+
+  static void KelARXTrace_INIT();
+  static void KelARXTrace_DELETE();
+  static KelARXTrace* GetARXTraceErrAct();
+  static KelARXTrace* GetARXTraceOutAct();
+  static KelARXTrace* GetARXTraceFlwAct();
+
+  int AddRefTrace();
+  int ReleaseTrace();
+  int IsErrActive() const { return _errActive; }
+  int IsOutActive() const { return _outActive; }
+
+  // printf-style; a text longer than the format buffer is written whole.
+  void Print(const char* format, ...);
+  // head, " CTRL(c<number>)", tail.
+  void PrintController(KelNavigController* controller, const char* head, const char* tail);
+  // head, " INST(i<number>)=" and the information strings (each followed by a blank, or "No-Text"), tail.
+  void PrintInst(KelNavigInstance* instance, GUID* navigateIID, const char* head, const char* tail);
+
+ private:
+  void PrintCString(const char* text);
+
+  unsigned int _errActive : 1;
+  unsigned int _outActive : 1;
+  std::ofstream* _file;
+  int _refCount;
+  KelTrace* _trace;
+
+  static KelARXTrace* _TheTrace;
+};
+
+#endif

@@ -1,0 +1,61 @@
+// The ARX_TRACES debug stream: one process-wide text file, switched on by "ARX_TRACES" (a folder,
+// or "console"/"stdout" for the standard output). The file is chosen at the first output
+// ("<time>_ARX.txt"), created empty, and appended to by every later output; it is open only while
+// a hold is alive, so nested outputs share one opening.
+//
+//   if (KelArxTracesStream::IsActive()) KelArxTracesLine() << "Added : " << key << "(ref) ";
+//   { KelArxTracesHold hold;  ... several lines under one opening ... }
+#ifndef KelArxTracesStream_H
+#define KelArxTracesStream_H
+
+#include "KelHashTable.h"
+#include "KelTextStream.h"
+#include "KelUnicodeString.h"
+
+class KelNavigController;
+class KelNavigInstance;
+
+class KelArxTracesStream {
+ public:
+  static bool IsActive();
+  // Path table record: heading and address line only when no other output is in progress, then
+  // "<index> : <path>" per item.
+  static void PrintHashTable(KelHashTable* table, const char* heading, bool closingLine);
+  // Controller record: address, fast-lookup counter, and both collections of the expanded-node registry.
+  static void PrintControllerState(KelNavigController* controller, const char* heading, bool closingLine);
+  // Instance record: address, cached path (not recomputed), model-object implementation.
+  static void PrintInstanceState(KelNavigInstance* instance, const char* heading, bool closingLine);
+
+ private:
+  friend class KelArxTracesHold;
+  friend class KelArxTracesLine;
+  static void Acquire();
+  static void Release();
+  static KelTextStream& Stream();
+  static int HoldDepth();
+};
+
+// Holds the stream open for its lifetime.
+class KelArxTracesHold {
+ public:
+  KelArxTracesHold();
+  ~KelArxTracesHold();
+  KelArxTracesHold(const KelArxTracesHold&) = delete;
+  KelArxTracesHold& operator=(const KelArxTracesHold&) = delete;
+};
+
+// One line of the stream: each fragment is written as it comes; destruction ends the line.
+class KelArxTracesLine {
+ public:
+  KelArxTracesLine() = default;
+  ~KelArxTracesLine();
+  KelArxTracesLine(const KelArxTracesLine&) = delete;
+  KelArxTracesLine& operator=(const KelArxTracesLine&) = delete;
+  KelArxTracesLine& operator<<(const char* text);
+  KelArxTracesLine& operator<<(const void* pointer);
+  KelArxTracesLine& operator<<(const KelUnicodeString& text);
+  KelArxTracesLine& operator<<(int value);
+  KelArxTracesLine& operator<<(unsigned int value);
+};
+
+#endif

@@ -1,0 +1,81 @@
+#include "CoreTestElements.h"
+
+#include "KelDictionary.h"
+#include "KelNavigController.h"
+
+#define CORE_NOTIFICATION_IMPL(Name) \
+  KEL_IMPLEMENT_CLASS(Name, KelGREvent, KelTypeOfClass_Implementation, "KelNull", "CoreTests")
+CORE_NOTIFICATION_IMPL(CoreSelectEvent)
+CORE_NOTIFICATION_IMPL(CoreExtSelectEvent)
+CORE_NOTIFICATION_IMPL(CoreActionEvent)
+CORE_NOTIFICATION_IMPL(CoreExpandEvent)
+CORE_NOTIFICATION_IMPL(CoreDeleteEvent)
+CORE_NOTIFICATION_IMPL(CoreEditEvent)
+CORE_NOTIFICATION_IMPL(CoreMethodsEvent)
+CORE_NOTIFICATION_IMPL(CoreOtherEvent)
+#undef CORE_NOTIFICATION_IMPL
+
+KEL_IMPLEMENT_CLASS(CoreTestElement, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
+KEL_IMPLEMENT_CLASS(CoreTestContainer, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
+
+namespace {
+
+KelMetaClass* ViewClass(const char* name) {
+  return RetrieveMetaObject(name, KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), "KelNull",
+                            "CoreTests", sizeof(KelNavigAdaptor));
+}
+
+// Binds the test extensions to their view classes once per process.
+void BindOnce() {
+  static const bool bound = [] {
+    KelBindSelf<CoreTestElement, KelINavigElementEvents>();
+    KelFillDictionary::Register(CoreTestElement::MetaObject(), KelINavigElement::MetaObject(),
+                                &KelTieCreator<TIEKelINavigElement<CoreTestElement>, CoreTestElement>, nullptr,
+                                KelBinding_Tie);
+    KelFillDictionary::RegisterExtension("CoreTestNode", CoreTestElement::MetaObject());
+    KelFillDictionary::Register(CoreTestContainer::MetaObject(), KelINavigContainer::MetaObject(),
+                                &KelTieCreator<TIEKelINavigContainer<CoreTestContainer>, CoreTestContainer>, nullptr,
+                                KelBinding_Tie);
+    KelFillDictionary::RegisterExtension("CoreTestView", CoreTestContainer::MetaObject());
+    return true;
+  }();
+  (void)bound;
+}
+
+template <class Extension, class Interface>
+Extension* MakeComponent(const char* viewClass) {
+  BindOnce();
+  KelBaseUnknown* main = new KelNavigAdaptor(ViewClass(viewClass));
+  KelVar<Interface> query(main);  // makes the extension
+  return static_cast<Extension*>(query->GetImpl(1));  // the creation's reference is the caller's
+}
+
+}  // namespace
+
+CoreTestElement* CoreTestElement::Make(CoreJournal* journal, const std::string& name) {
+  auto* element = MakeComponent<CoreTestElement, KelINavigElementEvents>("CoreTestNode");
+  element->_journal = journal;
+  element->_name = name;
+  return element;
+}
+
+void CoreTestElement::Update() { Note("Update"); }
+
+void CoreTestElement::Remove(int mode) { Note("Remove(" + std::to_string(mode) + ")"); }
+
+CoreTestContainer* CoreTestContainer::Make(CoreJournal* journal) {
+  auto* container = MakeComponent<CoreTestContainer, KelINavigContainer>("CoreTestView");
+  container->_journal = journal;
+  return container;
+}
+
+void CoreTestContainer::SetMarked(int flag) {
+  Note("SetMarked(" + std::to_string(flag) + ")");
+  static_cast<KelNavigAdaptor*>(GetImpl(0))->SetMarked(flag);
+}
+
+void CoreTestContainer::SetController(const KelNavigController* controller) {
+  Note("SetController");
+  _controller = controller;
+  if (navigateIID) const_cast<KelNavigController*>(controller)->SetNavigateIID(*navigateIID);
+}

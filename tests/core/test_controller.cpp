@@ -1,0 +1,280 @@
+// The controller's construction, registries, modes, view callbacks and selection sets.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CoreControllerFixture.h"
+#include "KelCallbackManager.h"
+#include "KelCommand.h"
+#include "KelNavigInstancePrivateData.h"
+#include "KelNavigSONotification.h"
+
+namespace {
+
+using ControllerTest = CoreControllerFixture;
+
+TEST_F(ControllerTest, NumbersGrowAndTheGlobalListGoesWithTheLastController) {
+  const unsigned int first = controller->GetId();
+  auto* second = new KelNavigController(KelINavigContainer_var(), nullptr);
+  EXPECT_EQ(second->GetId(), first + 1);
+  ASSERT_NE(KelNavigController::GetControllerList(), nullptr);
+  EXPECT_EQ(KelNavigController::GetControllerList()->Size(), 2);
+  EXPECT_EQ((*KelNavigController::GetControllerList())[1], controller);
+  DestroyController();
+  EXPECT_EQ(KelNavigController::GetControllerList()->Size(), 1);
+  second->Release();
+  EXPECT_EQ(KelNavigController::GetControllerList(), nullptr);
+  MakeController();  // numbers are never given again; a new list is made
+  EXPECT_EQ(controller->GetId(), first + 2);
+  EXPECT_EQ(KelNavigController::GetControllerList()->Size(), 1);
+}
+
+TEST_F(ControllerTest, ConstructionAttachesTheContainerAndSubscribesToTheEndOfTransaction) {
+  DestroyController();
+  journal.clear();
+  EXPECT_EQ(application->GetNbSubscriptions(1), 0);
+  static const GUID kOtherNavigation = {0x1234, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  container->navigateIID = &kOtherNavigation;
+  MakeController();
+  EXPECT_EQ(journal, CoreJournal{"container:SetController"});
+  EXPECT_EQ(application->GetNbSubscriptions(1), 1);
+  ASSERT_NE(controller->GetNavigateIID(), nullptr);
+  EXPECT_EQ(*controller->GetNavigateIID(), kOtherNavigation);
+  static const GUID kLater = {0x9999, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  controller->SetNavigateIID(kLater);  // set at most once
+  EXPECT_EQ(*controller->GetNavigateIID(), kOtherNavigation);
+  EXPECT_EQ(controller->GetContainer()->GetImpl(1), container);
+  DestroyController();
+  EXPECT_EQ(application->GetNbSubscriptions(1), 0);
+}
+
+TEST_F(ControllerTest, WithoutApplicationNoSubscriptionIsMade) {
+  DestroyController();
+  application.reset();
+  MakeController();  // must not crash without the application's main object
+  EXPECT_EQ(KelApplication::MainApplication(), nullptr);
+}
+
+TEST_F(ControllerTest, ModesKeepWhatTheyAreGiven) {
+  EXPECT_EQ(controller->GetDepth(), 1);
+  EXPECT_EQ(controller->GetFixDepthMode(), 0);
+  EXPECT_EQ(controller->GetDereferenceMode(), 1);
+  EXPECT_EQ(controller->GetExtensionMode(), 0);
+  EXPECT_EQ(controller->GetOrderedList(), 1);
+  EXPECT_EQ(controller->GetActivatorsVisibility(), 1);
+  EXPECT_EQ(controller->GetDataCreateSubscribe(), 1);
+  controller->SetDepth(-1);
+  controller->SetFixDepthMode(7);
+  controller->SetDereferenceMode(0);
+  controller->SetExtensionMode(3);
+  controller->SetOrderedList(0);
+  controller->SetActivatorsVisibility(256);
+  controller->SetDataCreateSubscribe(0);
+  EXPECT_EQ(controller->GetDepth(), -1);
+  EXPECT_EQ(controller->GetFixDepthMode(), 7);
+  EXPECT_EQ(controller->GetDereferenceMode(), 0);
+  EXPECT_EQ(controller->GetExtensionMode(), 3);
+  EXPECT_EQ(controller->GetOrderedList(), 0);
+  EXPECT_EQ(controller->GetActivatorsVisibility(), 256);
+  EXPECT_EQ(controller->GetDataCreateSubscribe(), 0);
+  EXPECT_EQ(controller->GetSelectedObjects(), nullptr);
+  EXPECT_EQ(KelNavigController::IsRedrawLocked(), 0);
+  EXPECT_STREQ(controller->IsA(), "KelNavigController");
+  EXPECT_TRUE(controller->IsAKindOf("KelEventSubscriber"));
+  EXPECT_STREQ(KelNavigController::MetaObject()->GetModuleName(), "Arborix");
+}
+
+TEST_F(ControllerTest, AddElementRegistersBothWaysAndOnlySubscribesWithoutInstance) {
+  KitModelObject_var model = KitModelObject::New({"a"});
+  CoreTestElement* lone = CoreTestElement::Make(&journal, "lone");
+  controller->AddElement(nullptr, KelBaseUnknown_var(lone), 0);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(lone), 1);
+  EXPECT_EQ(controller->GetInstancesList()->Size(), 0);
+
+  KelNavigInstance* instance = nullptr;
+  CoreTestElement* element = AddRegisteredElement(model, "n1", &instance);
+  EXPECT_EQ(controller->GetAssociatedElement(instance), element->GetImpl(0));
+  std::unique_ptr<KelListValKelBaseUnknown_var> shown(controller->GetAssociatedElements(KelBaseUnknown_var(model)));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->Size(), 1);
+  EXPECT_TRUE((*shown)[1]->IsEqual(element));
+  // The copy is the caller's: deleting it leaves the registry as it was.
+  shown.reset();
+  shown.reset(controller->GetAssociatedElements(KelBaseUnknown_var(model)));
+  EXPECT_EQ(shown->Size(), 1);
+
+  // The same element added twice for one object is listed twice.
+  instance->AddRef();
+  controller->AddElement(instance, KelBaseUnknown_var(element), 0);
+  shown.reset(controller->GetAssociatedElements(KelBaseUnknown_var(model)));
+  EXPECT_EQ(shown->Size(), 2);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(element), 2);
+  EXPECT_EQ(controller->GetAssociatedElements(KelBaseUnknown_var()), nullptr);
+  EXPECT_EQ(controller->GetAssociatedElements(KelBaseUnknown_var(KitModelObject::New({"x"}))), nullptr);
+  lone->Release();
+  // Two registrations handed over two counts; the destruction gives back one per registered instance.
+  DestroyController();
+  instance->Release();
+}
+
+TEST_F(ControllerTest, AnInstanceWithoutModelObjectIsFiledUnderTheNullKey) {
+  CoreTestElement* element = CoreTestElement::Make(&journal, "n");
+  elements.push_back(KelBaseUnknown_var::Adopt(element));
+  auto* instance = new KelNavigInstance(KelBaseUnknown_var(), nullptr);
+  element->SetInstance(instance);
+  controller->AddElement(instance, KelBaseUnknown_var(element), 0);
+  auto* filed = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(nullptr));
+  ASSERT_NE(filed, nullptr);
+  EXPECT_EQ(filed->Size(), 1);
+}
+
+TEST_F(ControllerTest, AddElementWithANullElementRaisesTheNullHandleErrorBeforeRegistering) {
+  auto* instance = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"a"})), nullptr);
+  EXPECT_THROW(controller->AddElement(instance, KelBaseUnknown_var(), 0), KelNullHandleError);
+  EXPECT_EQ(controller->GetInstancesList()->Size(), 0);
+  instance->Release();
+}
+
+TEST_F(ControllerTest, TwinsAreAnsweredOnlyInNoDuplicateMode) {
+  KitModelObject_var model = KitModelObject::New({"shared"});
+  KelNavigInstance* first = nullptr;
+  AddRegisteredElement(model, "n1", &first);
+  auto* twin = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
+  EXPECT_EQ(controller->GetFirstTwinInstance(twin, "KelIGraphNode"), nullptr);
+  controller->SetNoDuplicate();
+  EXPECT_EQ(controller->GetFirstTwinInstance(twin, "KelIGraphNode"), first);
+  EXPECT_EQ(controller->GetFirstTwinInstance(first, nullptr), first);
+  EXPECT_EQ(controller->GetFirstTwinInstance(nullptr, nullptr), nullptr);
+  auto* stranger = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"other"})), nullptr);
+  EXPECT_EQ(controller->GetFirstTwinInstance(stranger, nullptr), nullptr);
+  stranger->Release();
+  twin->Release();
+}
+
+TEST_F(ControllerTest, ADeleteNotificationUnregistersTheElementAndDropsItsCallback) {
+  KitModelObject_var model = KitModelObject::New({"a"});
+  KelNavigInstance* instance = nullptr;
+  CoreTestElement* element = AddRegisteredElement(model, "n1", &instance);
+  ASSERT_EQ(KelCallbackManager::Get().CountCallbacks(element), 1);
+  element->PublishDelete();
+  EXPECT_EQ(controller->GetAssociatedElement(instance), nullptr);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(element), 0);
+  std::unique_ptr<KelListValKelBaseUnknown_var> shown(controller->GetAssociatedElements(KelBaseUnknown_var(model)));
+  ASSERT_NE(shown, nullptr);  // the emptied list stays in the registry
+  EXPECT_EQ(shown->Size(), 0);
+  journal.clear();
+  element->PublishAction();  // no longer reaches the controller
+  EXPECT_TRUE(journal.empty());
+}
+
+struct NotificationCase {
+  const char* name;
+  void (CoreTestElement::*publish)();
+  const char* expected;  // the element operation called, or "" for none
+};
+
+class ControllerRouting : public CoreControllerFixture, public ::testing::WithParamInterface<NotificationCase> {};
+
+TEST_P(ControllerRouting, EachKindReachesItsElementOperation) {
+  CoreTestElement* element = AddRegisteredElement(KitModelObject::New({"a"}), "n1");
+  journal.clear();
+  (element->*GetParam().publish)();
+  if (*GetParam().expected)
+    EXPECT_EQ(journal, CoreJournal{std::string("n1:") + GetParam().expected});
+  else
+    EXPECT_TRUE(journal.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ControllerRouting,
+                         ::testing::Values(NotificationCase{"select", &CoreTestElement::PublishSelect, "ProcessAfterSelect"},
+                                           NotificationCase{"extselect", &CoreTestElement::PublishExtSelect,
+                                                            "ProcessAfterExtSelect"},
+                                           NotificationCase{"action", &CoreTestElement::PublishAction, "ProcessAfterAction"},
+                                           NotificationCase{"expand", &CoreTestElement::PublishExpand, "ProcessAfterExpand"},
+                                           NotificationCase{"methods", &CoreTestElement::PublishMethods,
+                                                            "ProcessAfterMethod"},
+                                           NotificationCase{"other", &CoreTestElement::PublishOther, ""}),
+                         [](const ::testing::TestParamInfo<NotificationCase>& info) { return info.param.name; });
+
+// A parent command that records the sets it is told about.
+class SetWatcher : public KelCommand {
+ public:
+  std::vector<void*> sets;
+
+ protected:
+  int HandleNotification(KelCommand*, KelNotification* notification) override {
+    if (auto* so = dynamic_cast<KelNavigSONotification*>(notification)) sets.push_back(so->GetXSO());
+    return 1;
+  }
+};
+
+TEST_F(ControllerTest, AnAttachedSetTakesSelectionsAwayWhileActionsStillReachTheElement) {
+  DestroyController();
+  auto* parent = new SetWatcher;
+  MakeController(parent);
+  CoreTestElement* element = AddRegisteredElement(KitModelObject::New({"a"}), "n1");
+  int highlighted = 0;
+  controller->AttachToHSO(reinterpret_cast<KelHSO*>(&highlighted));
+  EXPECT_EQ(parent->sets, std::vector<void*>{&highlighted});
+  journal.clear();
+  element->PublishSelect();
+  element->PublishExtSelect();
+  element->PublishAction();
+  EXPECT_EQ(journal, CoreJournal{"n1:ProcessAfterAction"});
+  controller->AttachToHSO(nullptr);  // sets it free again
+  EXPECT_EQ(parent->sets, (std::vector<void*>{&highlighted, nullptr}));
+  journal.clear();
+  element->PublishSelect();
+  EXPECT_EQ(journal, CoreJournal{"n1:ProcessAfterSelect"});
+
+  int preselected = 0;
+  controller->AttachToPSO(reinterpret_cast<KelPSO*>(&preselected));
+  EXPECT_EQ(parent->sets.back(), &preselected);
+  journal.clear();
+  element->PublishSelect();
+  EXPECT_TRUE(journal.empty());
+  DestroyController();
+  KelCommandDeletion(parent);
+}
+
+TEST_F(ControllerTest, WithoutFatherCommandASetIsRememberedAndNothingIsSent) {
+  CoreTestElement* element = AddRegisteredElement(KitModelObject::New({"a"}), "n1");
+  int highlighted = 0;
+  controller->AttachToHSO(reinterpret_cast<KelHSO*>(&highlighted));
+  journal.clear();
+  element->PublishSelect();
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(ControllerTest, ADeleteArrivingDuringAnotherCallbackResetsNoPathAndCountsNoTransaction) {
+  KelNavigInstance* watchedInstance = nullptr;
+  CoreTestElement* outer = AddRegisteredElement(KitModelObject::New({"a"}), "outer", &watchedInstance);
+  CoreTestElement* inner = AddRegisteredElement(KitModelObject::New({"b"}), "inner");
+  KelNavigInstance* innerInstance = inner->GetAssociatedInstance();
+  unsigned char pathObsoleteAfterNestedDelete = 1;
+  outer->react = [&](const std::string& operation) {
+    if (operation != "ProcessAfterAction") return;
+    // The outer callback reads a path (valid from here on), then the nested delete arrives.
+    KelNavigInstancePrivateData::GetConcanetedNodePath(watchedInstance, 0, nullptr);
+    inner->PublishDelete();
+    pathObsoleteAfterNestedDelete = watchedInstance->GetPvtData()->IsPathToUpdate();
+  };
+  const KelArxCallbackStatistics before = KelNavigController::GetCallbackStatistics();
+  outer->PublishAction();
+  const KelArxCallbackStatistics after = KelNavigController::GetCallbackStatistics();
+  EXPECT_EQ(pathObsoleteAfterNestedDelete, 0);
+  EXPECT_EQ(after.total, before.total + 2);
+  EXPECT_EQ(after.action, before.action + 1);
+  EXPECT_EQ(after.deleteLoop, before.deleteLoop + 1);
+  EXPECT_EQ(after.deleteTransaction, before.deleteTransaction);
+  EXPECT_EQ(controller->GetAssociatedElement(innerInstance), nullptr);
+
+  // A delete on its own is a transaction of its own, and resets the paths first.
+  CoreTestElement* lone = AddRegisteredElement(KitModelObject::New({"c"}), "lone");
+  KelNavigInstancePrivateData::GetConcanetedNodePath(watchedInstance, 0, nullptr);
+  lone->PublishDelete();
+  EXPECT_EQ(KelNavigController::GetCallbackStatistics().deleteTransaction, after.deleteTransaction + 1);
+  EXPECT_EQ(watchedInstance->GetPvtData()->IsPathToUpdate(), 1);
+}
+
+}  // namespace

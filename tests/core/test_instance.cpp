@@ -1,0 +1,326 @@
+// Navigation instances: hand-kept counts, ids, dereferencing, the father chain and its traces.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KelARXTrace.h"
+#include "KelEnvironment.h"
+#include "KelListPtrKelNavigInstance.h"
+#include "KelMetaClass.h"
+#include "KelNavigInstance.h"
+#include "KelNavigInstancePrivateData.h"
+#include "KitModelObject.h"
+
+namespace {
+
+// The count, read without changing it.
+unsigned int CountOf(KelNavigInstance* instance) {
+  const unsigned int raised = instance->AddRef();
+  instance->Release();
+  return raised - 1;
+}
+
+long AliveInstances() { return KelNavigInstance::MetaObject()->GetAliveCount(); }
+
+class InstanceTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport(); }
+};
+
+TEST_F(InstanceTest, ChildrenHoldACountOnTheirFatherUntilTheyGo) {
+  KitModelObject_var doc = KitModelObject::New({"Doc"});
+  KitModelObject_var part = KitModelObject::New({"Part"});
+  KitModelObject_var pin = KitModelObject::New({"Pin"});
+  doc->SetChildren({part, pin});
+
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+  EXPECT_EQ(CountOf(root), 1u);
+  const std::unique_ptr<KelListPtrKelNavigInstance> children(root->Dereference(nullptr));
+  ASSERT_NE(children, nullptr);
+  ASSERT_EQ(children->Size(), 2);
+  EXPECT_EQ(CountOf(root), 3u);
+  EXPECT_EQ(doc->GetChildrenCalls(), 1);
+  for (int i = 1; i <= 2; ++i) {
+    KelNavigInstance* child = (*children)[i];
+    EXPECT_EQ(child->GetFather(), root);
+    EXPECT_EQ(CountOf(child), 1u);
+    EXPECT_EQ(child->GetId(), root->GetId() + static_cast<unsigned int>(i));
+  }
+  EXPECT_EQ((*children)[1]->GetReferenceImpl(), part.get());
+  EXPECT_EQ((*children)[2]->GetReferenceImpl(), pin.get());
+
+  EXPECT_EQ((*children)[1]->Release(), 0u);
+  EXPECT_EQ(CountOf(root), 2u);
+  EXPECT_EQ(root->Release(), 1u);  // only the second child holds it now
+  EXPECT_EQ(AliveInstances(), 2);
+  EXPECT_EQ((*children)[2]->Release(), 0u);  // takes the root with it
+  EXPECT_EQ(AliveInstances(), 0);
+}
+
+TEST_F(InstanceTest, DeletingTheResultListLeavesTheCounts) {
+  KitModelObject_var doc = KitModelObject::New({"Doc"});
+  KitModelObject_var part = KitModelObject::New({"Part"});
+  doc->SetChildren({part});
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+  KelListPtrKelNavigInstance* children = root->Dereference(nullptr);
+  ASSERT_NE(children, nullptr);
+  KelNavigInstance* child = (*children)[1];
+  delete children;
+  EXPECT_EQ(CountOf(child), 1u);
+  EXPECT_EQ(CountOf(root), 2u);
+  child->Release();
+  root->Release();
+}
+
+struct DereferenceCase {
+  const char* name;
+  bool nullChildren;
+  std::vector<int> children;  // indexes into the case's model objects; -1 stands for a null child
+  bool expectList;
+  std::vector<int> expected;
+};
+
+TEST_F(InstanceTest, DereferenceKeepsModelOrderAndSkipsNullChildren) {
+  const DereferenceCase cases[] = {
+      {"null list", true, {}, false, {}},
+      {"empty list", false, {}, false, {}},
+      {"null in the middle", false, {0, -1, 1}, true, {0, 1}},
+      {"only nulls", false, {-1, -1}, true, {}},
+      {"same child twice", false, {1, 1}, true, {1, 1}},
+  };
+  for (const DereferenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitModelObject_var models[] = {KitModelObject::New({"a"}), KitModelObject::New({"b"})};
+    KitModelObject_var father = KitModelObject::New({"f"});
+    std::vector<KelBaseUnknown*> children;
+    for (int index : c.children) children.push_back(index < 0 ? nullptr : models[index].get());
+    father->SetChildren(children);
+    father->SetNullChildren(c.nullChildren);
+
+    auto* root = new KelNavigInstance(KelBaseUnknown_var(father), nullptr);
+    const std::unique_ptr<KelListPtrKelNavigInstance> result(root->Dereference(nullptr));
+    EXPECT_EQ(father->GetChildrenCalls(), 1);
+    ASSERT_EQ(result != nullptr, c.expectList);
+    const int made = result ? result->Size() : 0;
+    ASSERT_EQ(made, static_cast<int>(c.expected.size()));
+    for (int i = 1; i <= made; ++i) EXPECT_EQ((*result)[i]->GetReferenceImpl(), models[c.expected[i - 1]].get());
+    EXPECT_EQ(CountOf(root), 1u + static_cast<unsigned int>(made));
+    for (int i = 1; i <= made; ++i) (*result)[i]->Release();
+    EXPECT_EQ(root->Release(), 0u);
+  }
+}
+
+TEST_F(InstanceTest, WithoutReferenceOrNavigateObjectThereIsNothingToAsk) {
+  auto* empty = new KelNavigInstance(KelBaseUnknown_var(), nullptr);
+  EXPECT_EQ(empty->Dereference(nullptr), nullptr);
+  EXPECT_EQ(empty->GetInformation(nullptr), nullptr);
+  EXPECT_EQ(empty->GetReferenceImpl(), nullptr);
+  empty->Release();
+
+  // A plain component answers no navigate interface.
+  KelBaseUnknown_var plain = KelBaseUnknown_var::Adopt(new KelBaseUnknown());
+  auto* silent = new KelNavigInstance(plain, nullptr);
+  EXPECT_EQ(silent->Dereference(nullptr), nullptr);
+  EXPECT_EQ(silent->GetReferenceImpl(), plain.get());
+  silent->Release();
+}
+
+TEST_F(InstanceTest, InformationGivesTheIdentificationStrings) {
+  KitModelObject_var doc = KitModelObject::New({"Doc", "1"});
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+  const std::unique_ptr<KelListValKelUnicodeString> information(root->GetInformation(nullptr));
+  ASSERT_NE(information, nullptr);
+  ASSERT_EQ(information->Size(), 2);
+  EXPECT_EQ((*information)[1], "Doc");
+  EXPECT_EQ((*information)[2], "1");
+  root->Release();
+}
+
+TEST_F(InstanceTest, DepthExpandedAndUpdateSelectKeepTheirBits) {
+  KitModelObject_var doc = KitModelObject::New({"Doc"});
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+  EXPECT_EQ(root->GetDepth(), 0);
+  EXPECT_EQ(root->IsExpanded(), 0u);
+  EXPECT_EQ(root->GetUpdateSelect(), 0);
+  root->SetDepth(-1);
+  EXPECT_EQ(root->GetDepth(), 2147483647);
+  root->SetExpanded(3);
+  EXPECT_EQ(root->IsExpanded(), 1u);
+  EXPECT_EQ(root->GetDepth(), 2147483647);  // the expanded bit shares the word without touching the depth
+  root->SetExpanded(2);
+  EXPECT_EQ(root->IsExpanded(), 0u);
+  root->SetUpdateSelect(7);
+  EXPECT_EQ(root->GetUpdateSelect(), 7);
+  root->Release();
+}
+
+TEST_F(InstanceTest, SetFatherMovesTheCount) {
+  KitModelObject_var model = KitModelObject::New({"m"});
+  const KelBaseUnknown_var reference(model);
+  auto* first = new KelNavigInstance(reference, nullptr);
+  auto* second = new KelNavigInstance(reference, nullptr);
+  auto* child = new KelNavigInstance(reference, first);
+  EXPECT_EQ(CountOf(first), 2u);
+
+  child->SetFather(first);  // the current father: nothing moves
+  EXPECT_EQ(child->GetFather(), first);
+  EXPECT_EQ(CountOf(first), 2u);
+
+  child->SetFather(second);
+  EXPECT_EQ(CountOf(first), 1u);
+  EXPECT_EQ(CountOf(second), 2u);
+
+  EXPECT_EQ(second->Release(), 1u);  // now held by the child only
+  child->SetFather(first);           // gives back the last count on the old father
+  EXPECT_EQ(AliveInstances(), 2);
+  child->SetFather(nullptr);
+  EXPECT_EQ(child->GetFather(), nullptr);
+  EXPECT_EQ(CountOf(first), 1u);
+  child->Release();
+  first->Release();
+}
+
+// Long enough that releasing or naming the chain by recursion would overflow the default stack.
+TEST_F(InstanceTest, AChainOfOneHundredThousandIsNamedAndReleasedWithoutRecursion) {
+  constexpr int kLength = 100000;
+  KitModelObject_var model = KitModelObject::New({"n"});
+  const KelBaseUnknown_var reference(model);
+  auto* leaf = new KelNavigInstance(reference, nullptr);
+  for (int i = 1; i < kLength; ++i) {
+    auto* child = new KelNavigInstance(reference, leaf);
+    leaf->Release();  // the father is now held by its child only
+    leaf = child;
+  }
+  ASSERT_EQ(AliveInstances(), kLength);
+
+  std::string expected = "n";
+  for (int i = 1; i < kLength; ++i) expected += "!-!n";
+  EXPECT_EQ(KelNavigInstancePrivateData::GetConcanetedNodePath(leaf, 0, nullptr).Str(), expected);
+  EXPECT_EQ(model->GetIdentifiersCalls(), kLength);
+
+  EXPECT_EQ(leaf->Release(), 0u);
+  EXPECT_EQ(AliveInstances(), 0);
+}
+
+// The id counter is process-wide, so the first id is only seen in a process of its own.
+TEST(InstanceIdOwnProcess, IdsStartAtOneAndGrowAcrossInstances) {
+  if (!KelGetEnv("ARBORIX_TEST_FIRST_INSTANCE_ID")) GTEST_SKIP() << "runs in its own process (core_instance_ids)";
+  KitModelObject_var doc = KitModelObject::New({"Doc"});
+  KitModelObject_var part = KitModelObject::New({"Part"});
+  doc->SetChildren({part, part});
+  auto* first = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+  const std::unique_ptr<KelListPtrKelNavigInstance> children(first->Dereference(nullptr));
+  auto* second = new KelNavigInstance(KelBaseUnknown_var(part), nullptr);
+  EXPECT_EQ(first->GetId(), 1u);
+  ASSERT_NE(children, nullptr);
+  EXPECT_EQ((*children)[1]->GetId(), 2u);
+  EXPECT_EQ((*children)[2]->GetId(), 3u);
+  EXPECT_EQ(second->GetId(), 4u);
+  (*children)[1]->Release();
+  (*children)[2]->Release();
+  first->Release();
+  auto* third = new KelNavigInstance(KelBaseUnknown_var(part), nullptr);
+  EXPECT_EQ(third->GetId(), 5u);  // ids are never given again
+  third->Release();
+  second->Release();
+}
+
+// The flow channel is chosen when the library is loaded: these run with "KelARXTracesInst" set.
+class FlowTrace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!KelGetEnv("KelARXTracesInst")) GTEST_SKIP() << "runs in its own process (core_flow_trace)";
+    KelARXTrace::KelARXTrace_INIT();
+  }
+  void TearDown() override {
+    if (!KelGetEnv("KelARXTracesInst")) return;
+    KelARXTrace::KelARXTrace_DELETE();
+    EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+  }
+
+  static std::string Line(const char* label, KelNavigInstance* instance, const char* information, const char* separator,
+                          unsigned int count) {
+    return std::string(label) + " INST(i" + std::to_string(instance->GetId()) + ")=" + information + separator +
+           " ref=" + std::to_string(count) + "\n";
+  }
+  static constexpr const char* kMade = "KelNavigInstance::KelNavigInstance ";
+  static constexpr const char* kAddRef = "KelNavigInstance::AddRef  ";
+  static constexpr const char* kRelease = "KelNavigInstance::Release ";
+  static constexpr const char* kDeleted = "KelNavigInstance::~KelNavigInstance";
+};
+
+TEST_F(FlowTrace, EveryCountChangeIsWrittenWithTheNewCount) {
+  KitModelObject_var doc = KitModelObject::New({"Doc", "1"});
+  KitModelObject_var part = KitModelObject::New({"Part", "A"});
+  doc->SetChildren({part});
+
+  ::testing::internal::CaptureStderr();
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+  const std::unique_ptr<KelListPtrKelNavigInstance> children(root->Dereference(nullptr));
+  KelNavigInstance* child = (*children)[1];
+  EXPECT_EQ(root->Release(), 1u);
+  const std::string expected = Line(kMade, root, "Doc 1 ", "->", 1) + Line(kAddRef, root, "Doc 1 ", "->", 2) +
+                               Line(kMade, child, "Part A ", "->", 1) + Line(kRelease, root, "Doc 1 ", "->", 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
+  child->Release();
+}
+
+TEST_F(FlowTrace, EachDestructionLineComesBeforeItsFathersRelease) {
+  KitModelObject_var model = KitModelObject::New({"m"});
+  const KelBaseUnknown_var reference(model);
+  auto* top = new KelNavigInstance(reference, nullptr);
+  auto* middle = new KelNavigInstance(reference, top);
+  auto* leaf = new KelNavigInstance(reference, middle);
+  top->Release();
+  middle->Release();
+  const std::string expected = Line(kRelease, leaf, "m ", "->", 0) + Line(kDeleted, leaf, "m ", "deleted because", 0) +
+                               Line(kRelease, middle, "m ", "->", 0) +
+                               Line(kDeleted, middle, "m ", "deleted because", 0) + Line(kRelease, top, "m ", "->", 0) +
+                               Line(kDeleted, top, "m ", "deleted because", 0);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(leaf->Release(), 0u);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
+}
+
+TEST_F(FlowTrace, SetFatherTakesTheNewCountBeforeGivingBackTheOld) {
+  KitModelObject_var model = KitModelObject::New({"m"});
+  const KelBaseUnknown_var reference(model);
+  auto* first = new KelNavigInstance(reference, nullptr);
+  auto* second = new KelNavigInstance(reference, nullptr);
+  auto* child = new KelNavigInstance(reference, first);
+
+  ::testing::internal::CaptureStderr();
+  child->SetFather(second);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            Line(kAddRef, second, "m ", "->", 2) + Line(kRelease, first, "m ", "->", 1));
+  child->Release();
+  second->Release();
+  first->Release();
+}
+
+// The output channel is chosen when the library is loaded: this runs with "KelARXTracesLevel" 2.
+TEST(InstanceOutputTrace, ANullChildIsSkippedWithOneWarning) {
+  if (!KelGetEnv("KelARXTracesLevel")) GTEST_SKIP() << "runs in its own process (core_instance_output_trace)";
+  KelARXTrace::KelARXTrace_INIT();
+  {
+    KitModelObject_var doc = KitModelObject::New({"Doc"});
+    KitModelObject_var part = KitModelObject::New({"Part"});
+    doc->SetChildren({part, nullptr, part});
+    auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+    ::testing::internal::CaptureStdout();
+    const std::unique_ptr<KelListPtrKelNavigInstance> children(root->Dereference(nullptr));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "KelNavigInstance::Dereference : WARNING : ChildInst is NULL\n");
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->Size(), 2);
+    for (KelNavigInstance* child : *children) child->Release();
+    root->Release();
+  }
+  KelARXTrace::KelARXTrace_DELETE();
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+}
+
+}  // namespace

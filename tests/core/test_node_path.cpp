@@ -1,0 +1,356 @@
+// Node paths: built from the model objects' identification strings, cached per instance,
+// concatenated from the root down, and invalidated per controller.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "KelEnvironment.h"
+#include "KelListPtrKelNavigInstance.h"
+#include "KelMetaClass.h"
+#include "KelNavigController.h"
+#include "KelNavigControllerPrivateData.h"
+#include "KelNavigInstance.h"
+#include "KelNavigInstancePrivateData.h"
+#include "KitModelObject.h"
+#include "arx_cst.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+std::string NodePath(KelNavigInstance* instance, unsigned char force = 0, const GUID* iid = nullptr) {
+  return KelNavigInstancePrivateData::GetNodePath(instance, force, iid).Str();
+}
+std::string ChainPath(KelNavigInstance* instance, unsigned char force = 0, const GUID* iid = nullptr) {
+  return KelNavigInstancePrivateData::GetConcanetedNodePath(instance, force, iid).Str();
+}
+
+// A model object and the root instance over it, released together.
+struct Root {
+  explicit Root(const Strings& identifiers) : model(KitModelObject::New(identifiers)) {
+    instance = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
+  }
+  ~Root() { instance->Release(); }
+  Root(const Root&) = delete;
+  Root& operator=(const Root&) = delete;
+  KitModelObject_var model;
+  KelNavigInstance* instance;
+};
+
+// A root and its child.
+struct Pair {
+  Pair(const Strings& rootIdentifiers, const Strings& childIdentifiers)
+      : root(KitModelObject::New(rootIdentifiers)), childModel(KitModelObject::New(childIdentifiers)) {
+    rootInstance = new KelNavigInstance(KelBaseUnknown_var(root), nullptr);
+    child = new KelNavigInstance(KelBaseUnknown_var(childModel), rootInstance);
+  }
+  ~Pair() {
+    child->Release();
+    rootInstance->Release();
+  }
+  Pair(const Pair&) = delete;
+  Pair& operator=(const Pair&) = delete;
+  KitModelObject_var root;
+  KitModelObject_var childModel;
+  KelNavigInstance* rootInstance;
+  KelNavigInstance* child;
+};
+
+class NodePathTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport(); }
+};
+
+TEST_F(NodePathTest, PathsJoinTheStringsAndTheChainFromTheRootDown) {
+  struct Case {
+    const char* name;
+    Strings root;
+    Strings child;
+    const char* rootPath;
+    const char* childPath;
+    const char* childChain;
+  };
+  const Case cases[] = {
+      {"two strings over one", {"a", "b"}, {"c"}, "ab", "c", "ab!-!c"},
+      {"the example", {"Doc", "1"}, {"Part", "A"}, "Doc1", "PartA", "Doc1!-!PartA"},
+      {"empty root", {}, {"c"}, "", "c", "!-!c"},
+      {"empty child", {"a"}, {}, "a", "", "a!-!"},
+      {"separator inside a string is not escaped", {"x!-!y"}, {"z"}, "x!-!y", "z", "x!-!y!-!z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pair pair(c.root, c.child);
+    EXPECT_EQ(NodePath(pair.rootInstance), c.rootPath);
+    EXPECT_EQ(ChainPath(pair.rootInstance), c.rootPath);  // a root has no leading separator
+    EXPECT_EQ(NodePath(pair.child), c.childPath);
+    EXPECT_EQ(ChainPath(pair.child), c.childChain);
+  }
+}
+
+TEST_F(NodePathTest, NullInstanceOrMissingNavigateObjectGivesTheEmptyPath) {
+  EXPECT_EQ(NodePath(nullptr), "");
+  EXPECT_EQ(ChainPath(nullptr), "");
+
+  KelBaseUnknown_var plain = KelBaseUnknown_var::Adopt(new KelBaseUnknown());
+  auto* silent = new KelNavigInstance(plain, nullptr);
+  KelNavigInstancePrivateData* paths = silent->GetPvtData();
+  EXPECT_EQ(NodePath(silent), "");
+  EXPECT_EQ(paths->IsPathToUpdate(), 1);  // nothing answered: still obsolete, tried again next time
+  EXPECT_EQ(std::unique_ptr<KelListValKelUnicodeString>(paths->GetNodePathsAsKelList(0, nullptr)), nullptr);
+  silent->Release();
+}
+
+TEST_F(NodePathTest, StringListsTellNullFromEmpty) {
+  Root answersNull({"a"});
+  answersNull.model->SetNullIdentifiers(true);
+  EXPECT_EQ(std::unique_ptr<KelListValKelUnicodeString>(
+                answersNull.instance->GetPvtData()->GetNodePathsAsKelList(0, nullptr)),
+            nullptr);
+
+  Root answersEmpty({});
+  const std::unique_ptr<KelListValKelUnicodeString> empty(
+      answersEmpty.instance->GetPvtData()->GetNodePathsAsKelList(0, nullptr));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->Size(), 0);
+  EXPECT_EQ(answersEmpty.instance->GetPvtData()->IsPathToUpdate(), 0);
+
+  // A valid path keeps its strings when a forced recomputation finds no list.
+  Root known({"k", "l"});
+  EXPECT_EQ(NodePath(known.instance), "kl");
+  known.model->SetNullIdentifiers(true);
+  EXPECT_EQ(NodePath(known.instance, 1), "");
+  const std::unique_ptr<KelListValKelUnicodeString> kept(
+      known.instance->GetPvtData()->GetNodePathsAsKelList(0, nullptr));
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->Size(), 2);
+  EXPECT_EQ((*kept)[1], "k");
+  EXPECT_EQ((*kept)[2], "l");
+}
+
+TEST_F(NodePathTest, TheCacheAnswersUntilForcedResetOrAskedWithAnotherIdentifier) {
+  // Two equal identifiers at two addresses: identifiers are told apart by address.
+  static const GUID kOne = {0x5a5a, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  static const GUID kSame = kOne;
+  Root root({"a"});
+  KelNavigInstancePrivateData* paths = root.instance->GetPvtData();
+  struct Step {
+    const char* name;
+    unsigned char force;
+    const GUID* iid;
+    bool reset;
+    int callsAfter;
+  };
+  const Step steps[] = {
+      {"first request", 0, nullptr, false, 1},
+      {"cached", 0, nullptr, false, 1},
+      {"forced", 1, nullptr, false, 2},
+      {"cached after forcing", 0, nullptr, false, 2},
+      {"another identifier", 0, &kOne, false, 3},
+      {"cached for it", 0, &kOne, false, 3},
+      {"equal value elsewhere", 0, &kSame, false, 4},
+      {"back to none", 0, nullptr, false, 5},
+      {"after ResetPath", 0, nullptr, true, 6},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.reset) paths->ResetPath();
+    // An identifier the object does not answer falls back to its own navigate object.
+    EXPECT_EQ(paths->GetNodePath(step.force, step.iid).Str(), "a");
+    EXPECT_EQ(root.model->GetIdentifiersCalls(), step.callsAfter);
+    EXPECT_EQ(paths->IsPathToUpdate(), 0);
+  }
+}
+
+TEST_F(NodePathTest, AChangedIdentificationShowsAfterResetPath) {
+  Root root({"old"});
+  KelNavigInstancePrivateData* paths = root.instance->GetPvtData();
+  EXPECT_EQ(NodePath(root.instance), "old");
+  root.model->SetIdentifiers({"new", "er"});
+  EXPECT_EQ(NodePath(root.instance), "old");
+  paths->ResetPath();
+  EXPECT_EQ(paths->GetCachedPath().Str(), "old");  // the old path stays until recomputed
+  EXPECT_EQ(NodePath(root.instance), "newer");
+}
+
+TEST_F(NodePathTest, SetPathAndSetPathsMakeTheCacheValid) {
+  Root root({"model"});
+  KelNavigInstancePrivateData* paths = root.instance->GetPvtData();
+  paths->SetPath("given");
+  EXPECT_EQ(NodePath(root.instance), "given");
+  KelListValKelUnicodeString strings;
+  strings.Append("x");
+  strings.Append("y");
+  paths->SetPaths(strings);
+  EXPECT_EQ(NodePath(root.instance), "xy");
+  const std::unique_ptr<KelListValKelUnicodeString> back(paths->GetNodePathsAsKelList(0, nullptr));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(*back, strings);
+  EXPECT_EQ(root.model->GetIdentifiersCalls(), 0);
+}
+
+TEST_F(NodePathTest, TheChainIsNamedLeafFirstAndForcingReachesEveryAncestor) {
+  Pair pair({"r"}, {"c"});
+  EXPECT_EQ(ChainPath(pair.child), "r!-!c");
+  EXPECT_EQ(ChainPath(pair.child), "r!-!c");
+  EXPECT_EQ(pair.root->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(pair.childModel->GetIdentifiersCalls(), 1);
+
+  pair.root->SetIdentifiers({"R"});
+  EXPECT_EQ(ChainPath(pair.child, 1), "R!-!c");
+  EXPECT_EQ(pair.root->GetIdentifiersCalls(), 2);
+  EXPECT_EQ(pair.childModel->GetIdentifiersCalls(), 2);
+}
+
+TEST_F(NodePathTest, TheIdentifierAppliesToTheLeafOnly) {
+  static const GUID kOther = {0x7e7e, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  Pair pair({"r"}, {"c"});
+  EXPECT_EQ(ChainPath(pair.child), "r!-!c");
+  EXPECT_EQ(ChainPath(pair.child, 0, &kOther), "r!-!c");
+  EXPECT_EQ(pair.childModel->GetIdentifiersCalls(), 2);  // a new identifier for the leaf
+  EXPECT_EQ(pair.root->GetIdentifiersCalls(), 1);        // the root is still asked without one
+}
+
+TEST_F(NodePathTest, ACycleInTheFatherChainEndsWithAnEmptyComponent) {
+  Pair pair({"a"}, {"b"});
+  pair.rootInstance->SetFather(pair.child);  // a's father is b, b's father is a
+  EXPECT_EQ(ChainPath(pair.child), "!-!a!-!b");
+  EXPECT_EQ(ChainPath(pair.rootInstance), "!-!b!-!a");
+  EXPECT_EQ(ChainPath(pair.child), "!-!a!-!b");  // the visited set is empty again between calls
+  pair.rootInstance->SetFather(nullptr);
+  EXPECT_EQ(ChainPath(pair.child), "a!-!b");
+}
+
+// A model object that throws while naming itself.
+class ThrowingModel : public KitModelObject {
+ public:
+  using KitModelObject::KitModelObject;
+  KelListValKelUnicodeString* GetIdentifiers() override { throw std::runtime_error("no name"); }
+};
+
+TEST_F(NodePathTest, AThrowingAncestorLeavesNoInstanceMarkedAsVisited) {
+  KitModelObject_var leafModel = KitModelObject::New({"c"});
+  KelVar<ThrowingModel> rootModel = KelVar<ThrowingModel>::Adopt(new ThrowingModel());
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(rootModel), nullptr);
+  auto* child = new KelNavigInstance(KelBaseUnknown_var(leafModel), root);
+  EXPECT_THROW(ChainPath(child), std::runtime_error);
+  root->SetFather(nullptr);
+  child->SetFather(nullptr);
+  EXPECT_EQ(ChainPath(child), "c");  // had the leaf stayed marked, it would answer ""
+  child->Release();
+  root->Release();
+}
+
+// A controller without container or father command, holding the count of each instance it lists.
+class ListedController {
+ public:
+  ListedController() : _controller(new KelNavigController(KelINavigContainer_var(), nullptr)) {}
+  ~ListedController() { Destroy(); }
+  ListedController(const ListedController&) = delete;
+  ListedController& operator=(const ListedController&) = delete;
+  KelNavigInstance* List(const KitModelObject_var& model) {
+    auto* instance = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
+    _controller->GetInstancesList()->Insert(instance, nullptr);
+    return instance;
+  }
+  KelNavigControllerPrivateData* Data() { return _controller->GetPvtData(); }
+  void Destroy() {
+    if (_controller) _controller->Release();
+    _controller = nullptr;
+  }
+
+ private:
+  KelNavigController* _controller;
+};
+
+TEST_F(NodePathTest, TheNextRequestOfAnyInstanceFlushesTheObsoleteControllers) {
+  if (!arx_cst::NewPathManagement()) GTEST_SKIP() << "paths are reset only under the new path management";
+  KitModelObject_var model = KitModelObject::New({"m"});
+  ListedController first;
+  ListedController second;
+  KelNavigInstance* ofFirst = first.List(model);
+  KelNavigInstance* ofSecond = second.List(model);
+  EXPECT_EQ(NodePath(ofFirst), "m");
+  EXPECT_EQ(NodePath(ofSecond), "m");
+
+  EXPECT_EQ(KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(first.Data()), 0);
+  EXPECT_EQ(KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(first.Data()), 1);
+  EXPECT_EQ(ofFirst->GetPvtData()->IsPathToUpdate(), 0);  // deferred until a path is asked for
+  model->ResetCalls();
+  EXPECT_EQ(NodePath(ofSecond), "m");  // an instance of the other controller
+  EXPECT_EQ(model->GetIdentifiersCalls(), 0);
+  EXPECT_EQ(ofFirst->GetPvtData()->IsPathToUpdate(), 1);
+  EXPECT_EQ(ofSecond->GetPvtData()->IsPathToUpdate(), 0);
+  EXPECT_EQ(KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(first.Data()), 0);  // the list was emptied
+
+  // A registered instance of the flushed controller is recomputed in the very call that flushes.
+  EXPECT_EQ(NodePath(ofFirst), "m");
+  EXPECT_EQ(model->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(ofFirst->GetPvtData()->IsPathToUpdate(), 0);
+}
+
+TEST_F(NodePathTest, ADestroyedControllerIsNeverNotified) {
+  KitModelObject_var model = KitModelObject::New({"m"});
+  ListedController survivor;
+  KelNavigInstance* kept = survivor.List(model);
+  EXPECT_EQ(NodePath(kept), "m");
+  {
+    ListedController doomed;
+    doomed.List(model);
+    EXPECT_EQ(KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(doomed.Data()), 0);
+  }
+  // A stand-in over the survivor's controller: once destroyed, it must leave the list.
+  {
+    KelNavigControllerPrivateData standIn(*survivor.Data());
+    EXPECT_EQ(KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(&standIn), 0);
+  }
+  EXPECT_EQ(NodePath(kept), "m");  // would touch both destroyed records if they were still listed
+  EXPECT_EQ(kept->GetPvtData()->IsPathToUpdate(), 0);
+  EXPECT_EQ(model->GetIdentifiersCalls(), 1);
+}
+
+// Switches read once per process: these run with the variable set (see tests/CMakeLists.txt).
+TEST(PathsNoNewManagement, InformationIsRecomputedAndControllersAreNotReset) {
+  if (!KelGetEnv("NO_ARX_NEW_PATH_MANAGEMENT"))
+    GTEST_SKIP() << "runs in its own process (core_paths_no_new_management)";
+  EXPECT_EQ(arx_cst::NewPathManagement(), 0);
+  {
+    KitModelObject_var model = KitModelObject::New({"m"});
+    ListedController controller;
+    KelNavigInstance* listed = controller.List(model);
+    for (int call = 1; call <= 2; ++call) {
+      const std::unique_ptr<KelListValKelUnicodeString> information(listed->GetInformation(nullptr));
+      ASSERT_NE(information, nullptr);
+      EXPECT_EQ(model->GetIdentifiersCalls(), call);  // forced on every call
+    }
+    controller.Data()->NotifyAllPathsToUpdate();
+    EXPECT_EQ(listed->GetPvtData()->IsPathToUpdate(), 0);
+  }
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+}
+
+TEST(PathsForcedLoad, InstancesAreNamedWhenMadeAndWhenDereferenced) {
+  if (!KelGetEnv("ARX_FORCE_INSTANCE_PATH_LOAD")) GTEST_SKIP() << "runs in its own process (core_paths_forced_load)";
+  {
+    KitModelObject_var root = KitModelObject::New({"r"});
+    KitModelObject_var child = KitModelObject::New({"c"});
+    root->SetChildren({child});
+    auto* rootInstance = new KelNavigInstance(KelBaseUnknown_var(root), nullptr);
+    EXPECT_EQ(root->GetIdentifiersCalls(), 1);
+    EXPECT_EQ(rootInstance->GetPvtData()->IsPathToUpdate(), 0);
+
+    const std::unique_ptr<KelListPtrKelNavigInstance> children(rootInstance->Dereference(nullptr));
+    ASSERT_NE(children, nullptr);
+    // Dereference names the root again (forced), then each new child names itself and its ancestors.
+    EXPECT_EQ(root->GetIdentifiersCalls(), 3);
+    EXPECT_EQ(child->GetIdentifiersCalls(), 1);
+    EXPECT_EQ((*children)[1]->GetPvtData()->GetCachedPath().Str(), "c");
+    (*children)[1]->Release();
+    rootInstance->Release();
+  }
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+}
+
+}  // namespace

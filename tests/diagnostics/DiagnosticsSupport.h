@@ -1,0 +1,66 @@
+// Helpers of the diagnostics tests. Every switch is read when the library is loaded, so each
+// configuration runs in its own process (CTest entries at the end of tests/CMakeLists.txt); a
+// suite checks the configuration it finds and skips itself under any other.
+#ifndef DiagnosticsSupport_H
+#define DiagnosticsSupport_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "KelINavigContainer.h"
+#include "KelNavigController.h"
+
+namespace diag {
+
+inline bool IsUnset(const char* name) { return std::getenv(name) == nullptr; }
+
+inline bool AllTraceSwitchesUnset() {
+  return IsUnset("KelARXTracesLevel") && IsUnset("KelARXTracesInst") && IsUnset("KelTraceDir");
+}
+
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::set<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The folder named by a switch, when it lies inside the scratch folder that the CTest entries
+// give (ARBORIX_DIAG_SCRATCH); empty otherwise, so that a test never removes a folder it does not own.
+inline std::filesystem::path OwnedFolder(const char* value) {
+  const char* scratch = std::getenv("ARBORIX_DIAG_SCRATCH");
+  if (!value || !*value || !scratch || !*scratch) return {};
+  const std::filesystem::path folder = std::filesystem::absolute(value).lexically_normal();
+  const std::filesystem::path relative = folder.lexically_relative(std::filesystem::absolute(scratch).lexically_normal());
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return {};
+  return folder;
+}
+
+// An address as the platform's text stream writes it.
+inline std::string Address(const void* pointer) {
+  char text[2 + 16 + 1];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer)));
+  return text;
+}
+
+inline std::string ControllerTag(const KelNavigController* controller) {
+  return " CTRL(c" + std::to_string(controller->GetId()) + ")";
+}
+
+// A controller without container nor parent command: enough for the traces it writes.
+inline KelNavigController* NewController() { return new KelNavigController(KelINavigContainer_var(), nullptr); }
+
+}  // namespace diag
+
+#endif

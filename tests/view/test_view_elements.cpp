@@ -1,0 +1,244 @@
+// Nodes, links and the container as components: what they answer, their state, the user's
+// actions and the snapshot of roots.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "HandTree.h"
+#include "KelErrorReport.h"
+#include "KelIGraphNodeInit.h"
+#include "KelINavigElement.h"
+#include "KelINavigElementEvents.h"
+#include "KelNavigAdaptor.h"
+#include "KelTextViewGraphContainer.h"
+#include "KelTextViewGraphNode.h"
+#include "KelTextViewNotifications.h"
+#include "KitTreeFixture.h"
+#include "ViewTestElement.h"
+#include "ViewTestWatcher.h"
+
+class ViewElementTest : public KitTreeFixture {};
+
+TEST_F(ViewElementTest, ComponentsStandForTheirClassesAndAnswerTheirInterfaces) {
+  HandTree hand(Container());
+  KelIGraphNode_var root = hand.Root("r");
+  KelIGraphNode_var child = hand.Child(root, "c");
+  KelIGraphLink_var link = HandTree::ChildLink(root, 1);
+
+  EXPECT_STREQ(Container()->IsA(), "KelTextViewContainer");
+  EXPECT_TRUE(Container()->IsAKindOf("KelNavigAdaptor"));
+  EXPECT_STREQ(root->GetImpl(0)->IsA(), "KelTextViewNode");
+  EXPECT_STREQ(link->GetImpl(0)->IsA(), "KelTextViewLink");
+  EXPECT_TRUE(KelINavigElementEvents_var(root.get()));
+  EXPECT_TRUE(KelINavigElementEvents_var(link.get()));
+  EXPECT_FALSE(KelIGraphNodeInit_var(root.get()));
+
+  auto container = KelIGraphContainer_var::Adopt(child->GetGraphContainer());
+  EXPECT_TRUE(container->IsEqual(Container()));
+  EXPECT_TRUE(KelIGraphFactory_var(container.get()));
+  EXPECT_TRUE(KelIGraphContainer_var::Adopt(hand.factory->GetFactoryContainer())->IsEqual(Container()));
+  EXPECT_EQ(hand.factory->GetNbCreatedNodes(), 2);
+
+  EXPECT_TRUE(KelBaseUnknown_var::Adopt(link->GetFatherNode())->IsEqual(root));
+  EXPECT_TRUE(KelBaseUnknown_var::Adopt(link->GetChildNode())->IsEqual(child));
+  EXPECT_TRUE(KelIGraphLink_var::Adopt(child->GetFatherLink(1)) == link);
+  for (int bad : {0, 2, -1}) {
+    EXPECT_EQ(KelIGraphLink_var::Adopt(child->GetFatherLink(bad)), nullptr) << bad;
+    EXPECT_EQ(KelIGraphLink_var::Adopt(root->GetChildLink(bad)), nullptr) << bad;
+  }
+  EXPECT_EQ(View().Nodes(), (std::vector<KelBaseUnknown*>{root->GetImpl(0), child->GetImpl(0)}));
+  EXPECT_EQ(View().Node(2), child->GetImpl(0));
+  EXPECT_EQ(View().Link(1), link->GetImpl(0));
+  EXPECT_EQ(View().NumberOf(link), 1u);
+}
+
+TEST_F(ViewElementTest, LevelsAndShownFollowTheFathers) {
+  HandTree hand(Container());
+  KelIGraphNode_var root = hand.Root("r");
+  KelIGraphNode_var middle = hand.Child(root, "m", 0);
+  KelIGraphNode_var leaf = hand.Child(middle, "l");
+  EXPECT_EQ(root->IsRoot(), 1);
+  EXPECT_EQ(middle->IsRoot(), 0);
+  EXPECT_EQ(leaf->GetLevel(), 2);
+  EXPECT_EQ(middle->IsShown(), 1);
+  EXPECT_EQ(leaf->IsShown(), 0);
+  middle->SetDisplayState(KelIGraphNode::Expanded | KelIGraphNode::ActivatorHidden);
+  EXPECT_EQ(leaf->IsShown(), 1);
+  EXPECT_EQ(middle->IsActivatorShown(), 0);
+  EXPECT_EQ(middle->IsExpanded(), 1);
+}
+
+TEST_F(ViewElementTest, TextIsCopiedAndTheOtherSettingsAreKept) {
+  HandTree hand(Container());
+  KelIGraphNode_var node = hand.Root("r");
+  KelListValKelUnicodeString words = HandTree::Words("one two");
+  node->SetText(&words);
+  words.Append(KelUnicodeString("three"));
+  EXPECT_EQ(node->GetText(), HandTree::Words("one two"));
+  node->SetText(nullptr);
+  EXPECT_EQ(node->GetText().Size(), 0);
+
+  std::string icon = "folder";
+  node->SetIcon(icon.c_str());
+  icon = "changed";
+  EXPECT_STREQ(node->GetIcon(), "folder");
+  node->SetShortHelp("help");
+  EXPECT_EQ(node->GetShortHelp(), "help");
+  int data = 0;
+  node->SetUserData(&data);
+  EXPECT_EQ(node->GetUserData(), &data);
+  node->SetHighlight(1);
+  node->SetEditable(1);
+  EXPECT_EQ(node->IsHighlighted() + node->IsEditable(), 2);
+}
+
+class ViewAppElementTest : public KitTreeFixture {
+ protected:
+  static void SetUpTestSuite() { ViewTestElement::BindTo("ViewAppElementNode"); }
+  KelTextViewOptions ViewOptions() const override {
+    KelTextViewOptions options;
+    options.nodeClass = "ViewAppElementNode";
+    options.nodesAnswerInit = true;
+    return options;
+  }
+};
+
+TEST_F(ViewAppElementTest, TheApplicationsElementAndTheViewsNodeShareTheComponent) {
+  HandTree hand(Container());
+  KelIGraphNode_var node = hand.Root("r");
+  KelINavigElement_var element(node.get());
+  ASSERT_TRUE(element);
+  EXPECT_STREQ(element->GetImpl(1)->IsA(), "ViewTestElement");
+  KelIGraphNode_var back(element.get());
+  EXPECT_EQ(back.get(), node.get());
+}
+
+TEST_F(ViewAppElementTest, AnUnchangedTextTellsTheElementItIsNotMarked) {
+  HandTree hand(Container());
+  KelIGraphNode_var node = hand.Root("a b");
+  auto* element = static_cast<ViewTestElement*>(KelINavigElement_var(node.get())->GetImpl(1));
+  element->marks.clear();
+
+  KelListValKelUnicodeString same = HandTree::Words("a b");
+  node->SetText(&same);
+  EXPECT_EQ(element->marks, (std::vector<int>{0}));
+  KelListValKelUnicodeString other = HandTree::Words("a c");
+  node->SetText(&other);
+  EXPECT_EQ(element->marks, (std::vector<int>{0}));
+  EXPECT_EQ(node->GetText(), other);
+}
+
+TEST_F(ViewAppElementTest, NodesAnswerInitWhenTheViewIsSetUpSo) {
+  HandTree hand(Container());
+  KelIGraphNode_var node = hand.Root("r");
+  KelIGraphNodeInit_var init(node.get());
+  ASSERT_TRUE(init);
+  auto* instance = reinterpret_cast<KelNavigInstance*>(&hand);  // stored, never followed
+  init->InitGraphNode(instance);
+  const KelTextViewGraphNode* viewNode = KelTextViewGraphContainer::NodeOf(node);
+  EXPECT_TRUE(viewNode->WasInitialised());
+  EXPECT_EQ(viewNode->GetInstance(), instance);
+}
+
+namespace {
+
+struct ActionCase {
+  const char* name;
+  int (KelTextView::*act)(KelBaseUnknown*);
+  const char* (KelINavigElementEvents::*named)();
+  const char* notification;
+};
+
+}  // namespace
+
+class ViewActionTest : public KitTreeFixture, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(ViewActionTest, EachUserActionPublishesItsNotificationOnTheElement) {
+  HandTree hand(Container());
+  KelIGraphNode_var root = hand.Root("r");
+  hand.Child(root, "c");
+  KelIGraphLink_var link = HandTree::ChildLink(root, 1);
+  auto* watcher = new ViewTestWatcher;
+  std::vector<std::string> kinds;
+  watcher->onEvent = [&](KelBaseUnknown*, KelNotification* n) {
+    kinds.push_back(n->IsAKindOf("KelGREvent") ? "event" : "other");
+  };
+
+  for (KelBaseUnknown* element : {static_cast<KelBaseUnknown*>(root.get()), static_cast<KelBaseUnknown*>(link.get())}) {
+    KelINavigElementEvents_var events(element);
+    ASSERT_TRUE(events);
+    EXPECT_STREQ((events.get()->*GetParam().named)(), GetParam().notification);
+    ASSERT_TRUE(watcher->Watch(element, element == root.get() ? "node" : "link"));
+    // Given through another interface of the component, the action reaches the same publisher.
+    EXPECT_EQ((View().*GetParam().act)(events), 1);
+  }
+  EXPECT_EQ(watcher->seen, (std::vector<std::string>{std::string(GetParam().notification) + " node",
+                                                     std::string(GetParam().notification) + " link"}));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"event", "event"}));
+  // The view itself changes nothing: the library answers through its calls.
+  EXPECT_EQ(root->IsSelected(), 0);
+  EXPECT_EQ(root->GetNbChildLinks(), 1);
+  watcher->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ViewActionTest,
+    ::testing::Values(
+        ActionCase{"Select", &KelTextView::Select, &KelINavigElementEvents::GetSelectNotification,
+                   "KelTextViewSelectNotification"},
+        ActionCase{"ExtendSelect", &KelTextView::ExtendSelect, &KelINavigElementEvents::GetExtSelectNotification,
+                   "KelTextViewExtSelectNotification"},
+        ActionCase{"Action", &KelTextView::Action, &KelINavigElementEvents::GetActionNotification,
+                   "KelTextViewActionNotification"},
+        ActionCase{"Expand", &KelTextView::Expand, &KelINavigElementEvents::GetExpandNotification,
+                   "KelTextViewExpandNotification"},
+        ActionCase{"Delete", &KelTextView::Delete, &KelINavigElementEvents::GetDeleteNotification,
+                   "KelTextViewDeleteNotification"},
+        ActionCase{"Edit", &KelTextView::Edit, &KelINavigElementEvents::GetEditNotification,
+                   "KelTextViewEditNotification"},
+        ActionCase{"Methods", &KelTextView::Methods, &KelINavigElementEvents::GetMethodsNotification,
+                   "KelTextViewMethodsNotification"}),
+    [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ViewActionTest, TheRemovedNoticeAnswersAsTheDeleteNotification) {
+  KelTextViewRemovedNotification removed;
+  EXPECT_TRUE(removed.IsAKindOf(KelTextViewDeleteNotification::ClassName()));
+  EXPECT_TRUE(removed.IsAKindOf("KelGREvent"));
+  KelTextViewDeleteNotification request;
+  EXPECT_FALSE(request.IsAKindOf(KelTextViewRemovedNotification::ClassName()));
+}
+
+TEST_F(ViewActionTest, AnActionOnWhatTheViewDoesNotShowIsReported) {
+  HandTree hand(Container());
+  KelIGraphNode_var root = hand.Root("r");
+  hand.container->RemoveGraphNode(root);
+  KitTree other;
+  KelIGraphNode_var foreign = HandTree(other.container).Root("f");
+  std::vector<KelReport> reports;
+  KelReportListenerScope listen([&](const KelReport& r) { reports.push_back(r); });
+  EXPECT_EQ(View().Select(root), 0);
+  EXPECT_EQ(View().Select(foreign), 0);
+  EXPECT_EQ(View().Select(Container()), 0);
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_NE(reports[0].text.find("Select: the element is no node or link of this view"), std::string::npos);
+}
+
+TEST_F(ViewElementTest, RootNodesAreASnapshot) {
+  HandTree hand(Container());
+  EXPECT_EQ(hand.container->GetRootNodes(), nullptr);
+  KelIGraphNode_var first = hand.Root("a");
+  KelIGraphNode_var second = hand.Root("b");
+  hand.Child(first, "c");
+  std::unique_ptr<KelListValKelBaseUnknown_var> before(hand.container->GetRootNodes());
+  ASSERT_TRUE(before);
+  ASSERT_EQ(before->Size(), 2);
+  EXPECT_TRUE((*before)[1]->IsEqual(first));
+  EXPECT_TRUE((*before)[2]->IsEqual(second));
+
+  hand.container->RemoveGraphNode(first);
+  std::unique_ptr<KelListValKelBaseUnknown_var> after(hand.container->GetRootNodes());
+  ASSERT_EQ(after->Size(), 1);
+  EXPECT_TRUE((*after)[1]->IsEqual(second));
+  EXPECT_EQ(before->Size(), 2);
+  EXPECT_EQ(View().Roots(), (std::vector<KelBaseUnknown*>{second->GetImpl(0)}));
+}

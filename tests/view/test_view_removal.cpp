@@ -1,0 +1,222 @@
+// Taking parts out of the view: what goes, what stays, and the notifications that follow.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "HandTree.h"
+#include "KelTextViewNotifications.h"
+#include "KitExpectRender.h"
+#include "KitTreeFixture.h"
+#include "ViewTestWatcher.h"
+
+namespace {
+
+// R -> A -> (B, C), C -> D, and a second root X -> C: C is shared.
+struct SharedTree {
+  explicit SharedTree(HandTree& hand)
+      : r(hand.Root("R")), a(hand.Child(r, "A")), b(hand.Child(a, "B")), c(hand.Child(a, "C")), d(hand.Child(c, "D")),
+        x(hand.Root("X")) {
+    hand.Link(x, c);
+    ra = HandTree::ChildLink(r, 1);
+    ab = HandTree::ChildLink(a, 1);
+    ac = HandTree::ChildLink(a, 2);
+    cd = HandTree::ChildLink(c, 1);
+    xc = HandTree::ChildLink(x, 1);
+  }
+  void WatchAll(ViewTestWatcher& watcher) {
+    for (auto [node, name] : {std::pair{r, "R"}, {a, "A"}, {b, "B"}, {c, "C"}, {d, "D"}, {x, "X"}})
+      ASSERT_TRUE(watcher.Watch(node, name));
+    for (auto [link, name] : {std::pair{ra, "R-A"}, {ab, "A-B"}, {ac, "A-C"}, {cd, "C-D"}, {xc, "X-C"}})
+      ASSERT_TRUE(watcher.Watch(link, name));
+  }
+  KelIGraphNode_var r, a, b, c, d, x;
+  KelIGraphLink_var ra, ab, ac, cd, xc;
+};
+
+struct RemovalCase {
+  const char* name;
+  std::function<void(KelIGraphContainer_var&, SharedTree&)> remove;
+  std::vector<std::string> notifications;
+  const char* render;
+  int nodesLeft;
+  int linksLeft;
+};
+
+const char* const kRemoved = "KelTextViewRemovedNotification ";
+
+}  // namespace
+
+class ViewRemovalTest : public KitTreeFixture, public ::testing::WithParamInterface<RemovalCase> {
+  KelTextViewOptions ViewOptions() const override {
+    KelTextViewOptions options;
+    options.acceptsSeveralFathers = true;
+    return options;
+  }
+};
+
+TEST_P(ViewRemovalTest, WhatHangsOnlyBelowGoesAndEachElementNotifiesAfterItLeft) {
+  HandTree hand(Container());
+  SharedTree tree(hand);
+  auto* watcher = new ViewTestWatcher;
+  tree.WatchAll(*watcher);
+  std::vector<std::string> rendersDuringNotifications;
+  watcher->onEvent = [&](KelBaseUnknown* publisher, KelNotification*) {
+    // The element has left the view by the time it notifies.
+    EXPECT_EQ(View().NumberOf(publisher), 0u);
+    if (KelIGraphNode_var node{publisher}) {
+      EXPECT_EQ(KelIGraphContainer_var::Adopt(node->GetGraphContainer()), nullptr);
+      EXPECT_EQ(node->GetNbFatherLinks(), 0);
+    } else {
+      KelIGraphLink_var link(publisher);
+      EXPECT_EQ(KelBaseUnknown_var::Adopt(link->GetFatherNode()), nullptr);
+      EXPECT_EQ(link->GetPositionInFather(), 0);
+    }
+    rendersDuringNotifications.push_back(View().Render());
+  };
+
+  GetParam().remove(hand.container, tree);
+
+  std::vector<std::string> expected;
+  for (const std::string& element : GetParam().notifications) expected.push_back(kRemoved + element);
+  EXPECT_EQ(watcher->seen, expected);
+  ExpectRender(View(), GetParam().render);
+  for (const std::string& render : rendersDuringNotifications) EXPECT_EQ(render, GetParam().render);
+  EXPECT_EQ(View().NodeCount(), GetParam().nodesLeft);
+  EXPECT_EQ(View().LinkCount(), GetParam().linksLeft);
+  watcher->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, ViewRemovalTest,
+    ::testing::Values(
+        RemovalCase{"ChildLinkTakesTheSubtreeButNotTheSharedNode",
+                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveChildLink(t.ra); },
+                    {"R-A", "A", "A-B", "B", "A-C"},
+                    "[-] R\n"
+                    "[-] X\n"
+                    "  [-] C\n"
+                    "    [-] D\n",
+                    4, 2},
+        RemovalCase{"ChildLinksOfANodeKeepTheNode",
+                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveChildLinks(t.a); },
+                    {"A-B", "B", "A-C"},
+                    "[-] R\n"
+                    "  [-] A\n"
+                    "[-] X\n"
+                    "  [-] C\n"
+                    "    [-] D\n",
+                    5, 3},
+        RemovalCase{"GraphNodeTakesItsFatherLinksToo",
+                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.a); },
+                    {"R-A", "A", "A-B", "B", "A-C"},
+                    "[-] R\n"
+                    "[-] X\n"
+                    "  [-] C\n"
+                    "    [-] D\n",
+                    4, 2},
+        RemovalCase{"SharedNodeGoesWithAllItsFathers",
+                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.c); },
+                    {"A-C", "X-C", "C", "C-D", "D"},
+                    "[-] R\n"
+                    "  [-] A\n"
+                    "    [-] B\n"
+                    "[-] X\n",
+                    4, 2},
+        RemovalCase{"RootGoesWithWhatOnlyItHolds",
+                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.x); },
+                    {"X", "X-C"},
+                    "[-] R\n"
+                    "  [-] A\n"
+                    "    [-] B\n"
+                    "    [-] C\n"
+                    "      [-] D\n",
+                    5, 4},
+        RemovalCase{"WhatLeftAlreadyIsNoError",
+                    [](KelIGraphContainer_var& c, SharedTree& t) {
+                      c->RemoveGraphNode(t.b);
+                      c->RemoveGraphNode(t.b);
+                      c->RemoveChildLink(t.ab);
+                      c->RemoveChildLinks(t.b);
+                    },
+                    {"A-B", "B"},
+                    "[-] R\n"
+                    "  [-] A\n"
+                    "    [-] C\n"
+                    "      [-] D\n"
+                    "[-] X\n"
+                    "  [-] C\n"
+                    "    [-] D\n",
+                    5, 4}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
+class ViewCycleRemovalTest : public ViewRemovalTest {};
+
+TEST_F(ViewCycleRemovalTest, ACycleNothingHoldsAnyMoreGoesWhole) {
+  HandTree hand(Container());
+  KelIGraphNode_var r = hand.Root("R");
+  KelIGraphNode_var a = hand.Child(r, "A");
+  KelIGraphNode_var b = hand.Child(a, "B");
+  hand.Link(b, a);
+  auto* watcher = new ViewTestWatcher;
+  for (auto [node, name] : {std::pair{r, "R"}, {a, "A"}, {b, "B"}}) watcher->Watch(node, name);
+  watcher->Watch(HandTree::ChildLink(r, 1), "R-A");
+  watcher->Watch(HandTree::ChildLink(a, 1), "A-B");
+  watcher->Watch(HandTree::ChildLink(b, 1), "B-A");
+
+  // B -> A alone does not hold A: A's only hold from outside is R.
+  hand.container->RemoveChildLink(HandTree::ChildLink(r, 1));
+
+  EXPECT_EQ(watcher->seen, (std::vector<std::string>{std::string(kRemoved) + "R-A", std::string(kRemoved) + "A",
+                                                     std::string(kRemoved) + "A-B", std::string(kRemoved) + "B",
+                                                     std::string(kRemoved) + "B-A"}));
+  ExpectRender(View(), "[-] R\n");
+  EXPECT_EQ(View().NodeCount(), 1);
+  EXPECT_EQ(View().LinkCount(), 0);
+  watcher->Release();
+}
+
+TEST_F(ViewCycleRemovalTest, RemovingALinkInsideACycleKeepsWhatTheRootHolds) {
+  HandTree hand(Container());
+  KelIGraphNode_var r = hand.Root("R");
+  KelIGraphNode_var a = hand.Child(r, "A");
+  KelIGraphNode_var b = hand.Child(a, "B");
+  hand.Link(b, a);
+  hand.container->RemoveChildLink(HandTree::ChildLink(b, 1));
+  ExpectRender(View(),
+               "[-] R\n"
+               "  [-] A\n"
+               "    [-] B\n");
+  EXPECT_EQ(a->GetNbFatherLinks(), 1);
+}
+
+TEST_F(ViewCycleRemovalTest, SiblingsThatStayAreRenumbered) {
+  HandTree hand(Container());
+  KelIGraphNode_var r = hand.Root("R");
+  for (const char* text : {"a", "b", "c"}) hand.Child(r, text);
+  KelIGraphLink_var third = HandTree::ChildLink(r, 3);
+  hand.container->RemoveChildLink(HandTree::ChildLink(r, 1));
+  EXPECT_EQ(third->GetPositionInFather(), 2);
+  EXPECT_EQ(r->GetNbChildLinks(), 2);
+  EXPECT_TRUE(HandTree::ChildLink(r, 2) == third);
+}
+
+TEST_F(ViewCycleRemovalTest, DestroyingTheViewTakesEverythingOutAndNodesHeldElsewhereSurviveDetached) {
+  KelIGraphNode_var kept;
+  auto* watcher = new ViewTestWatcher;
+  {
+    KitTree own;
+    HandTree hand(own.container);
+    KelIGraphNode_var r = hand.Root("R");
+    kept = hand.Child(r, "A");
+    watcher->Watch(r, "R");
+    watcher->Watch(kept, "A");
+    watcher->Watch(HandTree::ChildLink(r, 1), "R-A");
+  }
+  EXPECT_EQ(watcher->seen, (std::vector<std::string>{std::string(kRemoved) + "R", std::string(kRemoved) + "R-A",
+                                                     std::string(kRemoved) + "A"}));
+  EXPECT_EQ(KelIGraphContainer_var::Adopt(kept->GetGraphContainer()), nullptr);
+  EXPECT_EQ(kept->GetNbFatherLinks(), 0);
+  EXPECT_EQ(kept->GetText(), HandTree::Words("A"));
+  kept = nullptr;
+  watcher->Release();
+}

@@ -1,0 +1,235 @@
+#include "KelTextViewGraphContainer.h"
+
+#include <string>
+
+#include "KelDictionary.h"
+#include "KelErrorReport.h"
+#include "KelNavigAdaptor.h"
+#include "KelTextViewGraphLink.h"
+#include "KelTextViewGraphNode.h"
+#include "KelTextViewRemoval.h"
+#include "KelTie.h"
+
+KEL_IMPLEMENT_CLASS(KelTextViewGraphContainer, KelIGraphContainer, KelTypeOfClass_DataExtension, "KelNull",
+                    "ArborixTextView")
+
+namespace {
+
+template <class T>
+class TIEKelTextViewGraphFactory : public KelTie<KelIGraphFactory, T> {
+ public:
+  using KelTie<KelIGraphFactory, T>::KelTie;
+  KelIGraphContainer* GetFactoryContainer() override { return this->Impl()->GetFactoryContainer(); }
+  int GetNbCreatedNodes() override { return this->Impl()->GetNbCreatedNodes(); }
+  KelIGraphNode* CreateGraphNode(const KelIGraphNode_var& father, KelNavigInstance* instance,
+                                 int extensionMode) override {
+    return this->Impl()->CreateGraphNode(father, instance, extensionMode);
+  }
+  KelIGraphLink* CreateGraphLink(const KelIGraphNode_var& father, const KelIGraphNode_var& child) override {
+    return this->Impl()->CreateGraphLink(father, child);
+  }
+};
+
+constexpr const char* kSource = "view/KelTextViewGraphContainer";
+
+std::string NameOf(const KelTextViewGraphNode* node) {
+  return node ? KelTextViewJournal::NodeName(node->GetNumber()) : std::string("unknown node");
+}
+
+std::string NameOf(const KelTextViewGraphLink* link) {
+  return link ? KelTextViewJournal::LinkName(link->GetNumber()) : std::string("unknown link");
+}
+
+}  // namespace
+
+void KelTextViewGraphContainer::RegisterBindings() {
+  KelBindSelf<KelTextViewGraphContainer, KelIGraphContainer>();
+  KelFillDictionary::Register(
+      MetaObject(), KelIGraphFactory::MetaObject(),
+      &KelTieCreator<TIEKelTextViewGraphFactory<KelTextViewGraphContainer>, KelTextViewGraphContainer>, nullptr,
+      KelBinding_Tie);
+}
+
+KelTextViewGraphContainer::~KelTextViewGraphContainer() { Clear(); }
+
+void KelTextViewGraphContainer::Configure(const KelTextViewOptions& options, KelMetaClass* nodeClass,
+                                          KelMetaClass* linkClass) {
+  _options = options;
+  _journal = KelTextViewJournal(options.journal);
+  _nodeClass = nodeClass;
+  _linkClass = linkClass;
+}
+
+KelTextViewGraphNode* KelTextViewGraphContainer::NodeOf(KelBaseUnknown* element) {
+  if (!element) return nullptr;
+  if (auto* node = dynamic_cast<KelTextViewGraphNode*>(element)) return node;
+  KelIGraphNode_var node(element);
+  return dynamic_cast<KelTextViewGraphNode*>(node.get());
+}
+
+KelTextViewGraphLink* KelTextViewGraphContainer::LinkOf(KelBaseUnknown* element) {
+  if (!element) return nullptr;
+  if (auto* link = dynamic_cast<KelTextViewGraphLink*>(element)) return link;
+  KelIGraphLink_var link(element);
+  return dynamic_cast<KelTextViewGraphLink*>(link.get());
+}
+
+KelTextViewGraphNode* KelTextViewGraphContainer::Held(KelBaseUnknown* element, const char* operation) const {
+  KelTextViewGraphNode* node = NodeOf(element);
+  if (node && node->_container == this) return node;
+  if (operation) {
+    const std::string text = std::string(operation) + ": " + (node ? NameOf(node) + " has left" : "the node is not one") +
+                             " of this view; make the node with this view's factory and keep it in the view";
+    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
+  }
+  return nullptr;
+}
+
+void KelTextViewGraphContainer::Forget(KelTextViewGraphNode* node) {
+  KelTextViewGraphNode* last = _nodes.back();
+  _nodes[node->_slot] = last;
+  last->_slot = node->_slot;
+  _nodes.pop_back();
+}
+
+void KelTextViewGraphContainer::Forget(KelTextViewGraphLink* link) {
+  KelTextViewGraphLink* last = _links.back();
+  _links[link->_slot] = last;
+  last->_slot = link->_slot;
+  _links.pop_back();
+}
+
+KelIGraphContainer* KelTextViewGraphContainer::GetFactoryContainer() {
+  AddRef();
+  return this;
+}
+
+int KelTextViewGraphContainer::GetNbCreatedNodes() { return static_cast<int>(_nodesMade); }
+
+KelIGraphNode* KelTextViewGraphContainer::CreateGraphNode(const KelIGraphNode_var& father, KelNavigInstance* instance,
+                                                          int extensionMode) {
+  // The main object's first reference is the view's; the query gives the caller's.
+  KelBaseUnknown* component = new KelNavigAdaptor(_nodeClass);
+  auto* graphNode = static_cast<KelIGraphNode*>(KelQueryInterface(component, IID_KelIGraphNode));
+  KelTextViewGraphNode* node = dynamic_cast<KelTextViewGraphNode*>(graphNode);
+  if (!node) {
+    if (graphNode) graphNode->Release();
+    component->Release();
+    const std::string text = std::string("CreateGraphNode: class ") + _nodeClass->GetName() +
+                             " does not answer KelIGraphNode with the text view's node; bind no other node "
+                             "extension to it";
+    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
+    return nullptr;
+  }
+  node->_container = this;
+  node->_instance = instance;
+  node->_extensionMode = static_cast<std::int16_t>(extensionMode);
+  node->_number = ++_nodesMade;
+  node->_slot = static_cast<std::uint32_t>(_nodes.size());
+  node->Set(KelTextViewGraphNode::MadeForRoot, !father);
+  _nodes.push_back(node);
+  if (_journal.IsOn())
+    _journal.Add("CreateGraphNode(" + NameOf(node) + ", " +
+                 (father ? "father " + NameOf(NodeOf(father)) : std::string("no father")) + ", mode " +
+                 std::to_string(extensionMode) + ")");
+  return graphNode;
+}
+
+KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_var& father,
+                                                          const KelIGraphNode_var& child) {
+  KelTextViewGraphNode* from = Held(father, "CreateGraphLink (father)");
+  KelTextViewGraphNode* to = Held(child, "CreateGraphLink (child)");
+  if (!from || !to) return nullptr;
+  if (!_options.acceptsSeveralFathers && !to->_fathers.empty()) {
+    const std::string text = "CreateGraphLink: " + NameOf(to) +
+                             " already has a father and this view does not accept several fathers; make "
+                             "a new node for the second place";
+    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
+    return nullptr;
+  }
+  KelBaseUnknown* component = new KelNavigAdaptor(_linkClass);
+  auto* graphLink = static_cast<KelIGraphLink*>(KelQueryInterface(component, IID_KelIGraphLink));
+  KelTextViewGraphLink* link = dynamic_cast<KelTextViewGraphLink*>(graphLink);
+  if (!link) {
+    if (graphLink) graphLink->Release();
+    component->Release();
+    const std::string text = std::string("CreateGraphLink: class ") + _linkClass->GetName() +
+                             " does not answer KelIGraphLink with the text view's link; bind no other link "
+                             "extension to it";
+    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
+    return nullptr;
+  }
+  link->_father = from;
+  link->_child = to;
+  link->_number = ++_linksMade;
+  link->_slot = static_cast<std::uint32_t>(_links.size());
+  from->_children.push_back(link);
+  link->_position = static_cast<std::uint32_t>(from->_children.size());
+  to->_fathers.push_back(link);
+  _links.push_back(link);
+  if (_journal.IsOn()) _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
+  return graphLink;
+}
+
+void KelTextViewGraphContainer::AddGraphNode(const KelIGraphNode_var&, const KelIGraphNode_var& node) {
+  KelTextViewGraphNode* added = Held(node, "AddGraphNode");
+  if (!added) return;
+  if (_journal.IsOn()) _journal.Add("AddGraphNode(" + NameOf(added) + ")");
+  added->Set(KelTextViewGraphNode::Added, true);
+  if (added->Has(KelTextViewGraphNode::MadeForRoot) && !added->Has(KelTextViewGraphNode::Root)) {
+    added->Set(KelTextViewGraphNode::Root, true);
+    _roots.push_back(added);
+  }
+}
+
+// Removing what already left the view is no error: the library may tidy up after a removal.
+void KelTextViewGraphContainer::RemoveChildLinks(const KelIGraphNode_var& node) {
+  KelTextViewGraphNode* father = Held(node, nullptr);
+  if (_journal.IsOn()) _journal.Add("RemoveChildLinks(" + NameOf(NodeOf(node)) + ")");
+  if (!father || father->_children.empty()) return;
+  const std::vector<KelTextViewGraphLink*> cut = father->_children;
+  KelTextViewRemoval(*this).TakeOutBelow(cut, nullptr, father);
+}
+
+void KelTextViewGraphContainer::RemoveChildLink(const KelIGraphLink_var& link) {
+  KelTextViewGraphLink* removed = LinkOf(link);
+  if (_journal.IsOn()) _journal.Add("RemoveChildLink(" + NameOf(removed) + ")");
+  if (!removed || !removed->_father || removed->_father->_container != this) return;
+  KelTextViewRemoval(*this).TakeOutBelow({removed}, nullptr, removed->_father);
+}
+
+void KelTextViewGraphContainer::RemoveGraphNode(const KelIGraphNode_var& node) {
+  KelTextViewGraphNode* removed = Held(node, nullptr);
+  if (_journal.IsOn()) _journal.Add("RemoveGraphNode(" + NameOf(NodeOf(node)) + ")");
+  if (!removed) return;
+  const std::vector<KelTextViewGraphLink*> cut = removed->_fathers;
+  KelTextViewRemoval(*this).TakeOutBelow(cut, removed, nullptr);
+}
+
+KelListValKelBaseUnknown_var* KelTextViewGraphContainer::GetRootNodes() {
+  if (_roots.empty()) return nullptr;
+  auto* roots = new KelListValKelBaseUnknown_var(static_cast<int>(_roots.size()));
+  for (KelTextViewGraphNode* root : _roots) roots->Append(KelBaseUnknown_var(root->GetImpl(0)));
+  return roots;
+}
+
+int KelTextViewGraphContainer::AcceptsSeveralFathers() { return _options.acceptsSeveralFathers ? 1 : 0; }
+
+void KelTextViewGraphContainer::UpdateView() {
+  ++_updateViewCount;
+  _journal.Add("UpdateView()");
+}
+
+int KelTextViewGraphContainer::OnLinkSelect() {
+  ++_onLinkSelectCount;
+  _journal.Add("OnLinkSelect()");
+  return 0;
+}
+
+void KelTextViewGraphContainer::Clear() {
+  // A subscriber may make nodes while the others leave: they go too. Links always hang from nodes.
+  while (!_nodes.empty()) KelTextViewRemoval(*this).TakeOutAll();
+  std::vector<KelTextViewGraphNode*>().swap(_roots);
+  std::vector<KelTextViewGraphNode*>().swap(_nodes);
+  std::vector<KelTextViewGraphLink*>().swap(_links);
+}

@@ -1,0 +1,85 @@
+// KelTextViewGraphContainer: the text view's extension on the container component; answers
+// KelIGraphContainer and, through a TIE, KelIGraphFactory. It owns the view's state: the roots,
+// a table of the nodes and links it holds (one reference each), the counters and the journal.
+//
+// A node made without a father becomes a root on AddGraphNode; a node made under a father hangs
+// below it as soon as the link is made, and is drawn once AddGraphNode marked it. Whatever leaves
+// the view publishes a KelTextViewRemovedNotification on its own component once everything that
+// goes has gone.
+#ifndef KelTextViewGraphContainer_H
+#define KelTextViewGraphContainer_H
+
+#include <vector>
+
+#include "KelIGraphContainer.h"
+#include "KelIGraphFactory.h"
+#include "KelTextViewJournal.h"
+#include "KelTextViewOptions.h"
+
+class KelTextViewGraphLink;
+class KelTextViewGraphNode;
+
+class KelTextViewGraphContainer : public KelIGraphContainer {
+  KEL_DECLARE_CLASS(KelTextViewGraphContainer)
+ public:
+  static KelBaseUnknown* CreateItself() { return new KelTextViewGraphContainer; }
+  static void RegisterBindings();
+  ~KelTextViewGraphContainer() override;
+
+  // KelIGraphContainer
+  void AddGraphNode(const KelIGraphNode_var& unused, const KelIGraphNode_var& node) override;
+  void RemoveChildLinks(const KelIGraphNode_var& node) override;
+  void RemoveChildLink(const KelIGraphLink_var& link) override;
+  void RemoveGraphNode(const KelIGraphNode_var& node) override;
+  KelListValKelBaseUnknown_var* GetRootNodes() override;
+  int AcceptsSeveralFathers() override;
+  void UpdateView() override;
+  int OnLinkSelect() override;
+
+  // KelIGraphFactory, through its TIE
+  KelIGraphContainer* GetFactoryContainer();
+  int GetNbCreatedNodes();
+  KelIGraphNode* CreateGraphNode(const KelIGraphNode_var& father, KelNavigInstance* instance, int extensionMode);
+  KelIGraphLink* CreateGraphLink(const KelIGraphNode_var& father, const KelIGraphNode_var& child);
+
+  // Set once by the view before any node is made.
+  void Configure(const KelTextViewOptions& options, KelMetaClass* nodeClass, KelMetaClass* linkClass);
+  // Takes every node and link out of the view, with their notifications.
+  void Clear();
+
+  const KelTextViewOptions& Options() const { return _options; }
+  KelTextViewJournal& Journal() { return _journal; }
+  const KelTextViewJournal& Journal() const { return _journal; }
+  const std::vector<KelTextViewGraphNode*>& Roots() const { return _roots; }
+  // In no particular order.
+  const std::vector<KelTextViewGraphNode*>& NodeTable() const { return _nodes; }
+  const std::vector<KelTextViewGraphLink*>& LinkTable() const { return _links; }
+  int GetUpdateViewCount() const { return _updateViewCount; }
+  int GetOnLinkSelectCount() const { return _onLinkSelectCount; }
+
+  // The view node or link behind any pointer into its component, or null.
+  static KelTextViewGraphNode* NodeOf(KelBaseUnknown* element);
+  static KelTextViewGraphLink* LinkOf(KelBaseUnknown* element);
+
+ private:
+  friend class KelTextViewRemoval;
+
+  // The node when this container holds it, else null (reported when `operation` is given).
+  KelTextViewGraphNode* Held(KelBaseUnknown* node, const char* operation) const;
+  void Forget(KelTextViewGraphNode* node);
+  void Forget(KelTextViewGraphLink* link);
+
+  KelTextViewOptions _options;
+  KelTextViewJournal _journal;
+  KelMetaClass* _nodeClass = nullptr;
+  KelMetaClass* _linkClass = nullptr;
+  std::vector<KelTextViewGraphNode*> _roots;
+  std::vector<KelTextViewGraphNode*> _nodes;
+  std::vector<KelTextViewGraphLink*> _links;
+  unsigned _nodesMade = 0;
+  unsigned _linksMade = 0;
+  int _updateViewCount = 0;
+  int _onLinkSelectCount = 0;
+};
+
+#endif

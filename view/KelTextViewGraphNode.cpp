@@ -1,0 +1,274 @@
+#include "KelTextViewGraphNode.h"
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "KelDictionary.h"
+#include "KelErrorReport.h"
+#include "KelIGraphNodeInit.h"
+#include "KelINavigElement.h"
+#include "KelTextViewElementEvents.h"
+#include "KelTextViewGraphContainer.h"
+#include "KelTextViewGraphLink.h"
+
+KEL_IMPLEMENT_CLASS(KelTextViewGraphNode, KelIGraphNode, KelTypeOfClass_DataExtension, "KelNull", "ArborixTextView")
+
+namespace {
+
+template <class T>
+class TIEKelTextViewGraphNodeInit : public KelTie<KelIGraphNodeInit, T> {
+ public:
+  using KelTie<KelIGraphNodeInit, T>::KelTie;
+  void InitGraphNode(KelNavigInstance* instance) override { this->Impl()->InitGraphNode(instance); }
+};
+
+// Whether a node answers KelIGraphNodeInit is a setting of its view, so the binding is always
+// there and its creator declines for nodes of views that do not want it.
+KelBaseUnknown* CreateInitTie(KelBaseUnknown* implementation) {
+  auto* node = static_cast<KelTextViewGraphNode*>(implementation);
+  KelTextViewGraphContainer* container = node->GetContainer();
+  if (!container || !container->Options().nodesAnswerInit) return nullptr;
+  return new TIEKelTextViewGraphNodeInit<KelTextViewGraphNode>(node);
+}
+
+// Icon names are few and shared by many nodes: each node keeps a pointer into this table, which
+// lives as long as the process so that a node outliving its view still has its name.
+const char* InternIcon(const char* name) {
+  static auto* names = new std::unordered_set<std::string>;
+  return names->insert(name ? name : "").first->c_str();
+}
+
+std::string Joined(const KelListValKelUnicodeString& strings) {
+  std::string text;
+  for (const KelUnicodeString& s : strings) {
+    if (!text.empty()) text += ' ';
+    text += s.Str();
+  }
+  return text;
+}
+
+KelIGraphLink* WithReference(KelTextViewGraphLink* link) {
+  link->AddRef();
+  return link;
+}
+
+}  // namespace
+
+void KelTextViewGraphNode::RegisterBindings() {
+  KelBindSelf<KelTextViewGraphNode, KelIGraphNode>();
+  KelFillDictionary::Register(MetaObject(), KelINavigElementEvents::MetaObject(),
+                              &KelTieCreator<TIEKelTextViewElementEvents<KelTextViewGraphNode>, KelTextViewGraphNode>,
+                              nullptr, KelBinding_Tie);
+  KelFillDictionary::Register(MetaObject(), KelIGraphNodeInit::MetaObject(), &CreateInitTie, nullptr, KelBinding_Tie);
+}
+
+KelTextViewJournal* KelTextViewGraphNode::JournalIfOn() const {
+  return _container && _container->Journal().IsOn() ? &_container->Journal() : nullptr;
+}
+
+KelIGraphContainer* KelTextViewGraphNode::GetGraphContainer() {
+  if (!_container) return nullptr;
+  _container->AddRef();
+  return _container;
+}
+
+int KelTextViewGraphNode::GetNbFatherLinks() { return static_cast<int>(_fathers.size()); }
+
+KelIGraphLink* KelTextViewGraphNode::GetFatherLink(int index) {
+  if (index < 1 || index > GetNbFatherLinks()) return nullptr;
+  return WithReference(_fathers[index - 1]);
+}
+
+int KelTextViewGraphNode::GetNbChildLinks() { return static_cast<int>(_children.size()); }
+
+KelIGraphLink* KelTextViewGraphNode::GetChildLink(int index) {
+  if (index < 1 || index > GetNbChildLinks()) return nullptr;
+  return WithReference(_children[index - 1]);
+}
+
+void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
+  const int count = GetNbChildLinks();
+  bool valid = newPositions.Size() == count;
+  std::vector<KelTextViewGraphLink*> reordered(valid ? count : 0, nullptr);
+  for (int k = 1; valid && k <= count; ++k) {
+    const int position = newPositions[k];
+    valid = position >= 1 && position <= count && !reordered[position - 1];
+    if (valid) reordered[position - 1] = _children[k - 1];
+  }
+  if (KelTextViewJournal* journal = JournalIfOn()) {
+    std::string entry = "ReorderChildLinks(" + KelTextViewJournal::NodeName(_number) + ",";
+    for (int position : newPositions) entry += " " + std::to_string(position);
+    journal->Add(entry + (valid ? ")" : ") rejected"));
+  }
+  if (!valid) {
+    KelSysCheckFailureSimple(
+        "ReorderChildLinks: the table must hold each position from 1 to the number of child links exactly "
+        "once; the child links keep their order",
+        "view/KelTextViewGraphNode", __LINE__);
+    return;
+  }
+  _children.swap(reordered);
+  for (int k = 1; k <= count; ++k) _children[k - 1]->_position = static_cast<std::uint32_t>(k);
+}
+
+void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
+  static const KelListValKelUnicodeString none;
+  const KelListValKelUnicodeString& text = strings ? *strings : none;
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("SetText(" + KelTextViewJournal::NodeName(_number) + ", " + Joined(text) + ")");
+  if (text == _text) {
+    // Tells the node's element that the text did not change.
+    KelINavigElement_var element(this);
+    if (element) element->SetMarked(0);
+    return;
+  }
+  _text = text;
+}
+
+const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() { return _text; }
+
+void KelTextViewGraphNode::SetIcon(const char* iconName) {
+  _icon = InternIcon(iconName);
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("SetIcon(" + KelTextViewJournal::NodeName(_number) + ", " + _icon + ")");
+}
+
+const char* KelTextViewGraphNode::GetIcon() { return _icon; }
+
+void KelTextViewGraphNode::Select(int mode) {
+  Set(Selected, mode != 0);
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("Select(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(mode) + ")");
+}
+
+int KelTextViewGraphNode::IsSelected() { return Has(Selected) ? 1 : 0; }
+
+int KelTextViewGraphNode::GetDisplayState() { return _displayState; }
+
+int KelTextViewGraphNode::IsActivatorShown() { return (_displayState & ActivatorHidden) ? 0 : 1; }
+
+void KelTextViewGraphNode::SetHighlight(int on) {
+  Set(Highlighted, on != 0);
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("SetHighlight(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(on) + ")");
+}
+
+int KelTextViewGraphNode::IsHighlighted() { return Has(Highlighted) ? 1 : 0; }
+
+void KelTextViewGraphNode::SetShortHelp(const KelUnicodeString& help) {
+  if (help.IsEmpty())
+    _shortHelp.reset();
+  else if (_shortHelp)
+    *_shortHelp = help;
+  else
+    _shortHelp = std::make_unique<KelUnicodeString>(help);
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("SetShortHelp(" + KelTextViewJournal::NodeName(_number) + ", " + help.Str() + ")");
+}
+
+const KelUnicodeString& KelTextViewGraphNode::GetShortHelp() {
+  static const KelUnicodeString none;
+  return _shortHelp ? *_shortHelp : none;
+}
+
+int KelTextViewGraphNode::IsRoot() { return Has(Root) ? 1 : 0; }
+
+template <class Visit>
+bool KelTextViewGraphNode::ForEachAncestor(Visit visit) {
+  // Each ancestor is visited once, however many chains lead to it, and the walk ends on cycles.
+  std::vector<KelTextViewGraphNode*> seen;
+  std::vector<KelTextViewGraphNode*> stack;
+  auto push_fathers = [&](KelTextViewGraphNode* node) {
+    for (KelTextViewGraphLink* link : node->_fathers) {
+      KelTextViewGraphNode* father = link->_father;
+      if (father == this || father->Has(Mark)) continue;
+      father->Set(Mark, true);
+      seen.push_back(father);
+      stack.push_back(father);
+    }
+  };
+  push_fathers(this);
+  bool completed = true;
+  while (completed && !stack.empty()) {
+    KelTextViewGraphNode* node = stack.back();
+    stack.pop_back();
+    completed = visit(node);
+    if (completed && !node->Has(Root)) push_fathers(node);
+  }
+  for (KelTextViewGraphNode* node : seen) node->Set(Mark, false);
+  return completed;
+}
+
+int KelTextViewGraphNode::GetLevel() {
+  // Breadth first up the fathers: the first node met that is a root, or has no father, is the
+  // nearest top.
+  if (Has(Root) || _fathers.empty()) return 0;
+  std::vector<KelTextViewGraphNode*> level{this};
+  std::vector<KelTextViewGraphNode*> seen{this};
+  Set(Mark, true);
+  int depth = 0;
+  bool found = false;
+  while (!found && !level.empty()) {
+    std::vector<KelTextViewGraphNode*> next;
+    for (KelTextViewGraphNode* node : level)
+      for (KelTextViewGraphLink* link : node->_fathers) {
+        KelTextViewGraphNode* father = link->_father;
+        if (father->Has(Mark)) continue;
+        father->Set(Mark, true);
+        seen.push_back(father);
+        next.push_back(father);
+        found = found || father->Has(Root) || father->_fathers.empty();
+      }
+    ++depth;
+    level.swap(next);
+  }
+  for (KelTextViewGraphNode* node : seen) node->Set(Mark, false);
+  // Only a cycle that no chain leaves towards a top gets here.
+  return found ? depth : 0;
+}
+
+void KelTextViewGraphNode::SetDisplayState(int state) {
+  _displayState = static_cast<std::uint8_t>(state & (Expanded | ActivatorHidden));
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("SetDisplayState(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(state) + ")");
+}
+
+int KelTextViewGraphNode::IsExpanded() { return (_displayState & Expanded) ? 1 : 0; }
+
+void KelTextViewGraphNode::SetUserData(void* data) { _userData = data; }
+
+void* KelTextViewGraphNode::GetUserData() { return _userData; }
+
+int KelTextViewGraphNode::IsShown() {
+  if (!_container || !Has(Added) || Has(Hidden)) return 0;
+  if (Has(Root)) return 1;
+  bool reachesRoot = false;
+  const bool allOpen = ForEachAncestor([&](KelTextViewGraphNode* node) {
+    reachesRoot = reachesRoot || node->Has(Root);
+    return node->Has(Added) && !node->Has(Hidden) && (node->_displayState & Expanded);
+  });
+  return allOpen && reachesRoot ? 1 : 0;
+}
+
+void KelTextViewGraphNode::SetEditable(int editable) {
+  Set(Editable, editable != 0);
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("SetEditable(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(editable) + ")");
+}
+
+int KelTextViewGraphNode::IsEditable() { return Has(Editable) ? 1 : 0; }
+
+void KelTextViewGraphNode::SetHidden(int hidden) {
+  Set(Hidden, hidden != 0);
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("SetHidden(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(hidden) + ")");
+}
+
+int KelTextViewGraphNode::IsHidden() { return Has(Hidden) ? 1 : 0; }
+
+void KelTextViewGraphNode::InitGraphNode(KelNavigInstance* instance) {
+  _instance = instance;
+  Set(Initialised, true);
+  if (KelTextViewJournal* journal = JournalIfOn()) journal->Add("InitGraphNode(" + KelTextViewJournal::NodeName(_number) + ")");
+}

@@ -1,0 +1,113 @@
+// KelTextViewGraphNode: the text view's extension on node components; answers KelIGraphNode,
+// KelINavigElementEvents (through a TIE) and, when the view is set up so, KelIGraphNodeInit.
+// The class is not named after the node class ("KelTextViewNode") because that name is the one
+// the node's main object stands for.
+//
+// The view holds one reference on the node's component from creation until the node leaves the
+// view. Links are kept as plain pointers: the container holds them too.
+#ifndef KelTextViewGraphNode_H
+#define KelTextViewGraphNode_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KelIGraphNode.h"
+
+class KelNavigInstance;
+class KelTextViewGraphContainer;
+class KelTextViewGraphLink;
+class KelTextViewJournal;
+
+class KelTextViewGraphNode : public KelIGraphNode {
+  KEL_DECLARE_CLASS(KelTextViewGraphNode)
+ public:
+  static KelBaseUnknown* CreateItself() { return new KelTextViewGraphNode; }
+  // Binds the interfaces the node answers; the view calls it once.
+  static void RegisterBindings();
+
+  KelIGraphContainer* GetGraphContainer() override;
+  int GetNbFatherLinks() override;
+  KelIGraphLink* GetFatherLink(int index) override;
+  int GetNbChildLinks() override;
+  KelIGraphLink* GetChildLink(int index) override;
+  void ReorderChildLinks(KelRawCollint& newPositions) override;
+  void SetText(const KelListValKelUnicodeString* strings) override;
+  const KelListValKelUnicodeString& GetText() override;
+  void SetIcon(const char* iconName) override;
+  const char* GetIcon() override;
+  void Select(int mode) override;
+  int IsSelected() override;
+  int GetDisplayState() override;
+  int IsActivatorShown() override;
+  void SetHighlight(int on) override;
+  int IsHighlighted() override;
+  void SetShortHelp(const KelUnicodeString& help) override;
+  const KelUnicodeString& GetShortHelp() override;
+  int IsRoot() override;
+  int GetLevel() override;
+  void SetDisplayState(int state) override;
+  int IsExpanded() override;
+  void SetUserData(void* data) override;
+  void* GetUserData() override;
+  int IsShown() override;
+  void SetEditable(int editable) override;
+  int IsEditable() override;
+  void SetHidden(int hidden) override;
+  int IsHidden() override;
+
+  // KelIGraphNodeInit, through its TIE.
+  void InitGraphNode(KelNavigInstance* instance);
+
+  // What the view knows of the node, for the view's own classes and for tests.
+  unsigned GetNumber() const { return _number; }
+  KelNavigInstance* GetInstance() const { return _instance; }
+  int GetExtensionMode() const { return _extensionMode; }
+  bool IsInView() const { return _container != nullptr; }
+  bool WasInitialised() const { return Has(Initialised); }
+  KelTextViewGraphContainer* GetContainer() const { return _container; }
+
+ private:
+  friend class KelTextViewGraphContainer;
+  friend class KelTextViewRemoval;
+  friend class KelTextViewRender;
+
+  enum Flag : std::uint16_t {
+    Added = 1,          // AddGraphNode was called
+    MadeForRoot = 2,    // created without a father
+    Root = 4,           // among the container's roots
+    Selected = 8,
+    Highlighted = 16,
+    Editable = 32,
+    Hidden = 64,
+    Initialised = 128,
+    Mark = 256,         // traversal marks, cleared by whoever sets them
+    Keep = 512,
+    Emitted = 1024,
+  };
+  bool Has(Flag flag) const { return (_flags & flag) != 0; }
+  void Set(Flag flag, bool on) { _flags = on ? (_flags | flag) : (_flags & ~flag); }
+  // The view's journal when it is on, else null: callers format nothing when it is off.
+  KelTextViewJournal* JournalIfOn() const;
+  // Calls `visit` once for each node above this one, walking up to the roots; stops early when
+  // `visit` gives false. Gives false when it stopped early.
+  template <class Visit>
+  bool ForEachAncestor(Visit visit);
+
+  KelTextViewGraphContainer* _container = nullptr;  // null once the node left the view
+  KelNavigInstance* _instance = nullptr;
+  KelListValKelUnicodeString _text;
+  std::vector<KelTextViewGraphLink*> _fathers;
+  std::vector<KelTextViewGraphLink*> _children;
+  const char* _icon = "";
+  void* _userData = nullptr;
+  std::unique_ptr<KelUnicodeString> _shortHelp;
+  std::uint32_t _number = 0;
+  std::uint32_t _slot = 0;  // position in the container's node table
+  std::int16_t _extensionMode = 0;
+  std::uint8_t _displayState = 0;
+  std::uint16_t _flags = 0;
+};
+
+#endif

@@ -1,0 +1,13 @@
+#include "KelTextViewNotifications.h"
+
+#define KEL_TEXT_VIEW_NOTIFICATION(Class, Base) \
+  KEL_IMPLEMENT_CLASS(Class, Base, KelTypeOfClass_Implementation, "KelNull", "ArborixTextView")
+
+KEL_TEXT_VIEW_NOTIFICATION(KelTextViewSelectNotification, KelGREvent)
+KEL_TEXT_VIEW_NOTIFICATION(KelTextViewExtSelectNotification, KelGREvent)
+KEL_TEXT_VIEW_NOTIFICATION(KelTextViewActionNotification, KelGREvent)
+KEL_TEXT_VIEW_NOTIFICATION(KelTextViewExpandNotification, KelGREvent)
+KEL_TEXT_VIEW_NOTIFICATION(KelTextViewDeleteNotification, KelGREvent)
+KEL_TEXT_VIEW_NOTIFICATION(KelTextViewRemovedNotification, KelTextViewDeleteNotification)
+KEL_TEXT_VIEW_NOTIFICATION(KelTextViewEditNotification, KelGREvent)
+KEL_TEXT_VIEW_NOTIFICATION(KelTextViewMethodsNotification, KelGREvent)

@@ -1,0 +1,46 @@
+// The notifications a text view element publishes, one class per user action. All derive from
+// KelGREvent; KelINavigElementEvents on nodes and links answers these class names.
+//
+// The delete notification serves two purposes: a user's delete request publishes a
+// KelTextViewDeleteNotification; an element that left the view publishes a
+// KelTextViewRemovedNotification, a subclass, so that a subscriber sorting by IsAKindOf against
+// GetDeleteNotification() receives both and can tell them apart with IsA().
+#ifndef KelTextViewNotifications_H
+#define KelTextViewNotifications_H
+
+#include "KelGREvent.h"
+
+class KelTextViewSelectNotification : public KelGREvent {
+  KEL_DECLARE_CLASS(KelTextViewSelectNotification)
+};
+
+class KelTextViewExtSelectNotification : public KelGREvent {
+  KEL_DECLARE_CLASS(KelTextViewExtSelectNotification)
+};
+
+class KelTextViewActionNotification : public KelGREvent {
+  KEL_DECLARE_CLASS(KelTextViewActionNotification)
+};
+
+class KelTextViewExpandNotification : public KelGREvent {
+  KEL_DECLARE_CLASS(KelTextViewExpandNotification)
+};
+
+class KelTextViewDeleteNotification : public KelGREvent {
+  KEL_DECLARE_CLASS(KelTextViewDeleteNotification)
+};
+
+// Published by an element after it left the view.
+class KelTextViewRemovedNotification : public KelTextViewDeleteNotification {
+  KEL_DECLARE_CLASS(KelTextViewRemovedNotification)
+};
+
+class KelTextViewEditNotification : public KelGREvent {
+  KEL_DECLARE_CLASS(KelTextViewEditNotification)
+};
+
+class KelTextViewMethodsNotification : public KelGREvent {
+  KEL_DECLARE_CLASS(KelTextViewMethodsNotification)
+};
+
+#endif

@@ -1,0 +1,191 @@
+#include "KelTextViewRemoval.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "KelCallbackManager.h"
+#include "KelTextViewGraphContainer.h"
+#include "KelTextViewGraphLink.h"
+#include "KelTextViewGraphNode.h"
+#include "KelTextViewNotifications.h"
+
+using Node = KelTextViewGraphNode;
+using Link = KelTextViewGraphLink;
+
+bool KelTextViewRemoval::Goes(const Node* node) { return node->Has(Node::Mark) && !node->Has(Node::Keep); }
+
+void KelTextViewRemoval::Collect(Node* start, Node* kept) {
+  if (!start || start == kept || start->Has(Node::Mark)) return;
+  // Iterative: trees may be far deeper than the stack.
+  std::vector<Node*> stack{start};
+  start->Set(Node::Mark, true);
+  while (!stack.empty()) {
+    Node* node = stack.back();
+    stack.pop_back();
+    _below.push_back(node);
+    for (Link* link : node->_children) {
+      Node* child = link->_child;
+      if (child == kept || child->Has(Node::Mark)) continue;
+      child->Set(Node::Mark, true);
+      stack.push_back(child);
+    }
+  }
+}
+
+void KelTextViewRemoval::KeepWhatIsHeld(Node* forced) {
+  std::vector<Node*> stack;
+  for (Node* node : _below) {
+    if (node == forced) continue;
+    bool held = node->Has(Node::Root);
+    for (Link* link : node->_fathers)
+      held = held || (!link->Has(Link::Cut) && !link->_father->Has(Node::Mark));
+    if (!held) continue;
+    node->Set(Node::Keep, true);
+    stack.push_back(node);
+  }
+  while (!stack.empty()) {
+    Node* node = stack.back();
+    stack.pop_back();
+    for (Link* link : node->_children) {
+      Node* child = link->_child;
+      if (link->Has(Link::Cut) || child == forced || !child->Has(Node::Mark) || child->Has(Node::Keep)) continue;
+      child->Set(Node::Keep, true);
+      stack.push_back(child);
+    }
+  }
+}
+
+void KelTextViewRemoval::Emit(Link* link) {
+  if (link->Has(Link::Emitted)) return;
+  link->Set(Link::Emitted, true);
+  _goneLinks.push_back(link);
+  _order.push_back(link->GetImpl(0));
+}
+
+void KelTextViewRemoval::Emit(Node* node) {
+  node->Set(Node::Emitted, true);
+  _goneNodes.push_back(node);
+  _order.push_back(node->GetImpl(0));
+}
+
+void KelTextViewRemoval::EmitBelow(Node* top) {
+  std::vector<std::pair<Node*, std::size_t>> stack{{top, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next == node->_children.size()) {
+      stack.pop_back();
+      continue;
+    }
+    Link* link = node->_children[next++];
+    Emit(link);
+    Node* child = link->_child;
+    if (!Goes(child) || child->Has(Node::Emitted)) continue;
+    Emit(child);
+    stack.emplace_back(child, 0);
+  }
+}
+
+void KelTextViewRemoval::TakeOutBelow(const std::vector<Link*>& cut, Node* forced, Node* kept) {
+  for (Link* link : cut) link->Set(Link::Cut, true);
+  Collect(forced, kept);
+  for (Link* link : cut) Collect(link->_child, kept);
+  KeepWhatIsHeld(forced);
+
+  if (forced) {
+    for (Link* link : cut) Emit(link);
+    Emit(forced);
+    EmitBelow(forced);
+  } else {
+    for (Link* link : cut) {
+      Emit(link);
+      Node* child = link->_child;
+      if (!Goes(child) || child->Has(Node::Emitted)) continue;
+      Emit(child);
+      EmitBelow(child);
+    }
+  }
+  for (Node* node : _below) {
+    node->Set(Node::Mark, false);
+    node->Set(Node::Keep, false);
+  }
+  for (Link* link : cut) link->Set(Link::Cut, false);
+  Detach();
+  Publish();
+}
+
+void KelTextViewRemoval::TakeOutAll() {
+  std::vector<Node*> all = _container._nodes;
+  for (Node* node : all) node->Set(Node::Mark, true);
+  for (Node* root : _container._roots) {
+    if (root->Has(Node::Emitted)) continue;
+    Emit(root);
+    EmitBelow(root);
+  }
+  // What no root holds goes after, in creation order.
+  std::sort(all.begin(), all.end(), [](const Node* a, const Node* b) { return a->_number < b->_number; });
+  for (Node* node : all) {
+    if (node->Has(Node::Emitted)) continue;
+    Emit(node);
+    EmitBelow(node);
+  }
+  for (Node* node : all) node->Set(Node::Mark, false);
+  Detach();
+  Publish();
+}
+
+void KelTextViewRemoval::Detach() {
+  // Nodes that stay but lose links: their lists are filtered once each.
+  std::vector<Node*> touched;
+  auto touch = [&](Node* node) {
+    if (node->Has(Node::Emitted) || node->Has(Node::Mark)) return;
+    node->Set(Node::Mark, true);
+    touched.push_back(node);
+  };
+  for (Link* link : _goneLinks) {
+    touch(link->_father);
+    touch(link->_child);
+  }
+  auto gone = [](const Link* link) { return link->Has(Link::Emitted); };
+  for (Node* node : touched) {
+    node->Set(Node::Mark, false);
+    node->_children.erase(std::remove_if(node->_children.begin(), node->_children.end(), gone), node->_children.end());
+    node->_fathers.erase(std::remove_if(node->_fathers.begin(), node->_fathers.end(), gone), node->_fathers.end());
+    std::uint32_t position = 0;
+    for (Link* link : node->_children) link->_position = ++position;
+  }
+  for (Link* link : _goneLinks) {
+    _container.Forget(link);
+    link->_father = nullptr;
+    link->_child = nullptr;
+    link->_position = 0;
+    link->Set(Link::Emitted, false);
+  }
+  bool rootsChanged = false;
+  for (Node* node : _goneNodes) {
+    rootsChanged = rootsChanged || node->Has(Node::Root);
+    _container.Forget(node);
+    node->_container = nullptr;
+    std::vector<Link*>().swap(node->_fathers);
+    std::vector<Link*>().swap(node->_children);
+    node->Set(Node::Root, false);
+    node->Set(Node::Added, false);
+    node->Set(Node::Emitted, false);
+  }
+  if (rootsChanged) {
+    auto& roots = _container._roots;
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [](const Node* n) { return !n->IsInView(); }), roots.end());
+  }
+}
+
+void KelTextViewRemoval::Publish() {
+  // The view's references move into handles: they keep each component alive while it publishes,
+  // and are given back even when a subscriber throws.
+  std::vector<KelBaseUnknown_var> held;
+  held.reserve(_order.size());
+  for (KelBaseUnknown* component : _order) held.push_back(KelBaseUnknown_var::Adopt(component));
+  _order.clear();
+  if (held.empty()) return;
+  KelBaseUnknown_var notification = KelBaseUnknown_var::Adopt(new KelTextViewRemovedNotification);
+  for (const KelBaseUnknown_var& component : held)
+    KelCallbackManager::Get().Dispatch(component, static_cast<KelNotification*>(notification.get()));
+}
