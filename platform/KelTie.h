@@ -9,12 +9,12 @@
 //     using KelTie<KelIMyItf, T>::KelTie;
 //     void DoIt() override { this->Impl()->DoIt(); }
 //   };
-//   KelFillDictionary::Register(MyExt::MetaObject(), KelIMyItf::MetaObject(),
-//                               &KelTieCreator<TIEKelIMyItf<MyExt>, MyExt>, nullptr, KelBinding_Tie);
+//   KelBindTie<TIEKelIMyItf<MyExt>>();   // MyExt objects answer KelIMyItf through the TIE
 #ifndef KelTie_H
 #define KelTie_H
 
 #include "KelBaseUnknown.h"
+#include "KelDictionary.h"
 
 class KelTieSupport {
  public:
@@ -40,6 +40,9 @@ inline ULONG Tie_Release(KelBaseUnknown* tie) { return tie->Release(); }
 template <class Interface, class Implementation>
 class KelTie : public Interface {
  public:
+  using InterfaceType = Interface;
+  using ImplementationType = Implementation;
+
   explicit KelTie(Implementation* implementation) : _implementation(implementation) {
     Tie_Construct(this);
     Tie_Link(this, implementation);
@@ -70,6 +73,14 @@ class KelTie : public Interface {
 template <class TieClass, class Implementation>
 KelBaseUnknown* KelTieCreator(KelBaseUnknown* implementation) {
   return new TieClass(static_cast<Implementation*>(implementation));
+}
+
+// Binds the TIE's interface on objects of its implementation class to the TIE.
+template <class TieClass>
+void KelBindTie() {
+  using Implementation = typename TieClass::ImplementationType;
+  KelFillDictionary::Register(Implementation::MetaObject(), TieClass::InterfaceType::MetaObject(),
+                              &KelTieCreator<TieClass, Implementation>, nullptr, KelBinding_Tie);
 }
 
 #endif

@@ -44,10 +44,7 @@ std::string NameOf(const KelTextViewGraphLink* link) {
 
 void KelTextViewGraphContainer::RegisterBindings() {
   KelBindSelf<KelTextViewGraphContainer, KelIGraphContainer>();
-  KelFillDictionary::Register(
-      MetaObject(), KelIGraphFactory::MetaObject(),
-      &KelTieCreator<TIEKelTextViewGraphFactory<KelTextViewGraphContainer>, KelTextViewGraphContainer>, nullptr,
-      KelBinding_Tie);
+  KelBindTie<TIEKelTextViewGraphFactory<KelTextViewGraphContainer>>();
 }
 
 KelTextViewGraphContainer::~KelTextViewGraphContainer() { Clear(); }

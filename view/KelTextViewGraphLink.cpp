@@ -20,9 +20,7 @@ KelBaseUnknown* ComponentWithReference(KelTextViewGraphNode* node) {
 
 void KelTextViewGraphLink::RegisterBindings() {
   KelBindSelf<KelTextViewGraphLink, KelIGraphLink>();
-  KelFillDictionary::Register(MetaObject(), KelINavigElementEvents::MetaObject(),
-                              &KelTieCreator<TIEKelTextViewElementEvents<KelTextViewGraphLink>, KelTextViewGraphLink>,
-                              nullptr, KelBinding_Tie);
+  KelBindTie<TIEKelTextViewElementEvents<KelTextViewGraphLink>>();
 }
 
 KelBaseUnknown* KelTextViewGraphLink::GetFatherNode() { return ComponentWithReference(_father); }

@@ -57,9 +57,7 @@ KelIGraphLink* WithReference(KelTextViewGraphLink* link) {
 
 void KelTextViewGraphNode::RegisterBindings() {
   KelBindSelf<KelTextViewGraphNode, KelIGraphNode>();
-  KelFillDictionary::Register(MetaObject(), KelINavigElementEvents::MetaObject(),
-                              &KelTieCreator<TIEKelTextViewElementEvents<KelTextViewGraphNode>, KelTextViewGraphNode>,
-                              nullptr, KelBinding_Tie);
+  KelBindTie<TIEKelTextViewElementEvents<KelTextViewGraphNode>>();
   KelFillDictionary::Register(MetaObject(), KelIGraphNodeInit::MetaObject(), &CreateInitTie, nullptr, KelBinding_Tie);
 }
 

@@ -1,6 +1,8 @@
 // The controller's memory of expanded nodes: the fast registry of its private data while a
 // navigation transaction is started, the plain table of paths otherwise.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "KelArxTracesStream.h"
 #include "KelErrorReport.h"
@@ -56,19 +58,23 @@ KelUnicodeString KelNavigController::DirectPath(KelNavigInstance* instance) {
     result = JoinedIdentifiers(static_cast<KelINavigateObject*>(own));
     own->Release();
   }
-  // Ancestors, in a loop: always through KelINavigateObject, each father visited once.
+  // Ancestors, in a loop: always through KelINavigateObject, each father visited once. The
+  // components are joined from the root down at the end, so a deep chain costs its length once.
+  std::vector<KelUnicodeString> ancestors;
   KelHashObject visited(200);
   visited.Insert(instance, instance);
   for (KelNavigInstance* father = instance->GetFather(); father && !visited.Get(father); father = father->GetFather()) {
-    if (KelINavigateObject_var navigate{father->GetReference().get()}) {
-      KelUnicodeString joined = JoinedIdentifiers(navigate);
-      joined += "!-!";
-      joined += result;
-      result = joined;
-    }
+    if (KelINavigateObject_var navigate{father->GetReference().get()}) ancestors.push_back(JoinedIdentifiers(navigate));
     visited.Insert(father, father);
   }
-  return result;
+  if (ancestors.empty()) return result;
+  std::string joined;
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+    joined += it->Str();
+    joined += "!-!";
+  }
+  joined += result.Str();
+  return KelUnicodeString(std::move(joined));
 }
 
 int KelNavigController::AddExpandedNode(KelNavigInstance* instance) {

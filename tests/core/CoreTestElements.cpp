@@ -29,13 +29,9 @@ KelMetaClass* ViewClass(const char* name) {
 void BindOnce() {
   static const bool bound = [] {
     KelBindSelf<CoreTestElement, KelINavigElementEvents>();
-    KelFillDictionary::Register(CoreTestElement::MetaObject(), KelINavigElement::MetaObject(),
-                                &KelTieCreator<TIEKelINavigElement<CoreTestElement>, CoreTestElement>, nullptr,
-                                KelBinding_Tie);
+    KelBindTie<TIEKelINavigElement<CoreTestElement>>();
     KelFillDictionary::RegisterExtension("CoreTestNode", CoreTestElement::MetaObject());
-    KelFillDictionary::Register(CoreTestContainer::MetaObject(), KelINavigContainer::MetaObject(),
-                                &KelTieCreator<TIEKelINavigContainer<CoreTestContainer>, CoreTestContainer>, nullptr,
-                                KelBinding_Tie);
+    KelBindTie<TIEKelINavigContainer<CoreTestContainer>>();
     KelFillDictionary::RegisterExtension("CoreTestView", CoreTestContainer::MetaObject());
     return true;
   }();

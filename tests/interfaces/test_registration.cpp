@@ -97,9 +97,7 @@ TEST(Registration, ENavigateObject2AnswersNotImplementedAndLeavesTheByte) {
 }
 
 TEST(Registration, AQueryForTheBaseInterfaceIsAnsweredByTheDerivedBinding) {
-  KelFillDictionary::Register(RegistrationTestContainer::MetaObject(), KelINavigContainer::MetaObject(),
-                              &KelTieCreator<TIEKelINavigContainer<RegistrationTestContainer>, RegistrationTestContainer>,
-                              nullptr, KelBinding_Tie);
+  KelBindTie<TIEKelINavigContainer<RegistrationTestContainer>>();
   KelMetaClass* viewContainerClass = RetrieveMetaObject("RegistrationTestViewContainer", KelTypeOfClass_Implementation,
                                                         KelNavigAdaptor::MetaObject(), "KelNull", "Tests", 0);
   KelFillDictionary::RegisterExtension("RegistrationTestViewContainer", RegistrationTestContainer::MetaObject());

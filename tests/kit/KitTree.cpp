@@ -1,3 +1,8 @@
 #include "KitTree.h"
 
-KitTree::KitTree(const KelTextViewOptions& options) : view(options), container(view.GetContainer()) {}
+KitTree::KitTree(const KelTextViewOptions& options)
+    : view(options),
+      container(view.GetContainer()),
+      controller(new KelNavigController(KelINavigContainer_var(container), nullptr)) {}
+
+KitTree::~KitTree() { controller->Release(); }

@@ -1,4 +1,6 @@
-// KitTree: what a tree test needs, in one line: an application, a text view and its container.
+// KitTree: what a tree test needs, in one line: an application, a text view, its container and a
+// controller over that container (its KelINavigContainer: a null handle while no container
+// extension is bound to the view's container class).
 //
 //   KitTree tree;                                   // or KitTree tree(options);
 //   KelIGraphFactory_var factory(tree.container);
@@ -6,6 +8,7 @@
 #define KitTree_H
 
 #include "KelApplication.h"
+#include "KelNavigController.h"
 #include "KelTextView.h"
 
 class KitTree {
@@ -13,12 +16,13 @@ class KitTree {
   explicit KitTree(const KelTextViewOptions& options = {});
   KitTree(const KitTree&) = delete;
   KitTree& operator=(const KitTree&) = delete;
+  ~KitTree();
 
   KelApplication application;
   KelTextView view;
   KelBaseUnknown* container;  // the view's container component; no reference of its own
-  // CONTROLLER SEAM: the navigation controller is not written yet. It will be made here, after
-  // the view and on its container, and so be destroyed before the view.
+  // Made after the view, over its container, and destroyed before it; one reference, the tree's.
+  KelNavigController* controller;
 };
 
 #endif

@@ -105,9 +105,7 @@ KEL_IMPLEMENT_CLASS(TestCounterExt, KelITestCounter, KelTypeOfClass_DataExtensio
 class ComponentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    KelFillDictionary::Register(TestGreeterExt::MetaObject(), KelITestLoudGreeter::MetaObject(),
-                                &KelTieCreator<TIEKelITestLoudGreeter<TestGreeterExt>, TestGreeterExt>, nullptr,
-                                KelBinding_Tie);
+    KelBindTie<TIEKelITestLoudGreeter<TestGreeterExt>>();
     KelFillDictionary::RegisterExtension("TestAnimal", TestGreeterExt::MetaObject());
     KelBindSelf<TestCounterExt, KelITestCounter>();
     KelFillDictionary::RegisterExtension("TestAnimal", TestCounterExt::MetaObject());

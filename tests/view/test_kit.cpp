@@ -70,3 +70,17 @@ TEST(KitLineDiff, MarksLinesOnlyExpectedAndOnlyRendered) {
   EXPECT_EQ(KitLineDiff("a\nb\nc\n", "a\nx\nc\n"), "  a\n- b\n+ x\n  c\n");
   EXPECT_EQ(KitLineDiff("a\n", "a"), "- a\n+ a  (no newline at the end)\n");
 }
+
+namespace {
+
+using KitTreeTest = KitTreeFixture;
+
+TEST_F(KitTreeTest, MakesAControllerSubscribedToTheApplicationsEndOfTransaction) {
+  ASSERT_NE(tree->controller, nullptr);
+  EXPECT_EQ(KelApplication::MainApplication(), &tree->application);
+  EXPECT_EQ(tree->application.GetNbSubscriptions(1), 1);
+  tree->application.EndTransaction();  // a controller without navigation container ignores it
+  EXPECT_EQ(tree->controller->GetUpdateList(), nullptr);
+}
+
+}  // namespace
