@@ -4,6 +4,7 @@
 
 #include "CoreControllerFixture.h"
 #include "KelArxTransaction.h"
+#include "KelDictionary.h"
 #include "KelEnvironment.h"
 
 namespace {
@@ -45,33 +46,66 @@ TEST_F(NoFastLookup, TheFourOperationsUseThePlainTableWhateverTheTransactions) {
   EXPECT_EQ(controller->GetNbExpandedNodes(), 0);
 }
 
-// Answers KelINavigateObject with other strings than the object's own, through its own identifier.
+// Reached through its own identifier, answers KelINavigateObject's operations with "ALT" for
+// every kit model object.
 extern const IID IID_CoreAlternateNavigation;
 const IID IID_CoreAlternateNavigation = {0x7e57c0de, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}};
+
+}  // namespace
+
+class CoreAlternateNavigator : public KelINavigateObject {
+  KEL_DECLARE_CLASS(CoreAlternateNavigator)
+ public:
+  static KelBaseUnknown* CreateItself() { return new CoreAlternateNavigator; }
+  KelListValKelUnicodeString* GetIdentifiers() override {
+    auto* strings = new KelListValKelUnicodeString;
+    strings->Append("ALT");
+    return strings;
+  }
+  KelListValKelBaseUnknown_var* GetChildren() override { return nullptr; }
+};
+KEL_IMPLEMENT_CLASS(CoreAlternateNavigator, KelINavigateObject, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
+
+namespace {
+
+void BindAlternateNavigation() {
+  KelMetaClass* alternate = InitMetaObjectItf(IID_CoreAlternateNavigation, KelBaseUnknown::MetaObject(),
+                                              "CoreAlternateNavigation", "CoreTests");
+  InitMetaObjectItfEpilog(alternate, "CoreTests", IID_CoreAlternateNavigation);
+  KelFillDictionary::Register(CoreAlternateNavigator::MetaObject(), alternate,
+                              &KelSelfCreator<CoreAlternateNavigator, KelINavigateObject>, nullptr, KelBinding_Self);
+  KelFillDictionary::RegisterExtension("KitModelObject", CoreAlternateNavigator::MetaObject());
+}
 
 using DirectPaths = SwitchedControllerTest;
 TEST_F(DirectPaths, OwnComponentThroughTheNavigateIdentifierAncestorsThroughTheirOwn) {
   REQUIRE_SWITCH("NO_ARX_NEW_PATH_MANAGEMENT");
+  BindAlternateNavigation();
+  DestroyController();
+  container->navigateIID = &IID_CoreAlternateNavigation;
+  MakeController();
   KitModelObject_var grandfather = KitModelObject::New({"G"});
-  KitModelObject_var father = KitModelObject::New({"F"});
-  KitModelObject_var child = KitModelObject::New({"C"});
   KelNavigInstance* top = nullptr;
   AddRegisteredElement(grandfather, "g", &top);
-  auto* middle = new KelNavigInstance(KelBaseUnknown_var(father), top);
-  auto* leaf = new KelNavigInstance(KelBaseUnknown_var(child), middle);
-  controller->AddExpandedNode(leaf);
-  // Every call rebuilds the direct path from the model objects.
-  child->SetIdentifiers({"X"});
-  EXPECT_EQ(controller->ListedExpandedNode(leaf), 0);
-  child->SetIdentifiers({"C"});
-  EXPECT_EQ(controller->ListedExpandedNode(leaf), 1);
-  // A father whose object does not navigate is skipped without separator: G!-!C.
+  KitModelObject_var fatherModel = KitModelObject::New({"F"});
+  auto* father = new KelNavigInstance(KelBaseUnknown_var(fatherModel), top);
+  auto* sibling = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"X"})), top);
+  auto* leaf = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"C"})), father);
+  controller->AddExpandedNode(leaf);  // G!-!F!-!ALT
+  auto* otherLeaf = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"Z"})), father);
+  EXPECT_EQ(controller->ListedExpandedNode(otherLeaf), 1);  // also G!-!F!-!ALT: the own part is the alternate's
+  fatherModel->SetIdentifiers({"F2"});  // nothing is cached: every call asks the model again
+  EXPECT_EQ(controller->ListedExpandedNode(otherLeaf), 0);
+  fatherModel->SetIdentifiers({"F"});
+  auto* cousin = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"C"})), sibling);
+  EXPECT_EQ(controller->ListedExpandedNode(cousin), 0);  // G!-!X!-!ALT: fathers speak for themselves
+  // A father whose object does not navigate is skipped without separator: G!-!ALT.
   auto* bare = new KelNavigInstance(KelBaseUnknown_var(), top);
   auto* underBare = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"C"})), bare);
   controller->AddExpandedNode(underBare);
-  auto* direct = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"C"})), top);
+  auto* direct = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"D"})), top);
   EXPECT_EQ(controller->ListedExpandedNode(direct), 1);
-  for (KelNavigInstance* i : {leaf, middle, underBare, bare, direct}) i->Release();
+  for (KelNavigInstance* i : {leaf, otherLeaf, cousin, father, sibling, underBare, bare, direct}) i->Release();
 }
 
 }  // namespace
@@ -86,6 +120,28 @@ TEST_F(CallbackStatisticsAtUnload, OneSelectAndOneExpand) {
   element->PublishSelect();
   element->PublishExpand();
   EXPECT_EQ(KelNavigController::GetCallbackStatistics().total, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using DeepDirectPaths = SwitchedControllerTest;
+TEST_F(DeepDirectPaths, AHundredThousandLevelChainIsWalkedOnTheDefaultStack) {
+  REQUIRE_SWITCH("NO_ARX_NEW_PATH_MANAGEMENT");
+  constexpr int kLevels = 100000;
+  KitModelObject_var model = KitModelObject::New({"n"});
+  KelNavigInstance* top = nullptr;
+  AddRegisteredElement(model, "top", &top);
+  KelNavigInstance* leaf = top;
+  for (int i = 1; i < kLevels; ++i) {
+    auto* child = new KelNavigInstance(KelBaseUnknown_var(model), leaf);
+    if (leaf != top) leaf->Release();  // the child's count keeps its father alive
+    leaf = child;
+  }
+  EXPECT_NE(controller->AddExpandedNode(leaf), 0);
+  EXPECT_EQ(controller->ListedExpandedNode(leaf), 1);
+  leaf->Release();  // releases the whole chain below the registered top
 }
 
 }  // namespace
