@@ -31,7 +31,7 @@ struct LeakReportAtExit {
     const char* wanted = std::getenv("ARBORIX_LEAK_REPORT");
     if (!wanted || !*wanted || std::strcmp(wanted, "0") == 0) return;
     const std::string report = KelLiveObjectReport();
-    std::fprintf(stderr, "Arborix live objects at exit: %s\n%s", report.empty() ? "none" : "", report.c_str());
+    std::fprintf(stderr, "Arborix live objects at exit:%s\n%s", report.empty() ? " none" : "", report.c_str());
   }
 } leakReportAtExit;
 

@@ -257,3 +257,27 @@ TEST(MetaObjects, InterfaceIdentifierIsAvailableBeforeTheMetaObjectAndNamesFindI
   EXPECT_EQ(QueryMetaObject("NoSuchClass"), nullptr);
   EXPECT_NE(TestDog::ClassId(), TestAnimal::ClassId());
 }
+
+// A class used by no other test: its meta-object does not exist until its name is asked for.
+extern const IID IID_KelITestUntouched;
+const IID IID_KelITestUntouched = {0x7e570020, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+class KelITestUntouched : public KelBaseUnknown {
+  KEL_DECLARE_INTERFACE(KelITestUntouched)
+};
+KEL_IMPLEMENT_INTERFACE(KelITestUntouched, KelBaseUnknown, IID_KelITestUntouched, "Tests")
+
+TEST(MetaObjects, TheIdentifierComesBeforeTheMetaObjectWhichTheNameMakes) {
+  EXPECT_EQ(KelITestUntouched::ClassId(), IID_KelITestUntouched);
+  EXPECT_EQ(QueryMetaObject("KelITestUntouched"), nullptr);
+  EXPECT_STREQ(KelITestUntouched::ClassName(), "KelITestUntouched");
+  EXPECT_NE(QueryMetaObject("KelITestUntouched"), nullptr);
+}
+
+// Kept alive on purpose, reachable from a global, for the report printed at exit.
+static KelBaseUnknown* keptForTheExitReport = nullptr;
+
+TEST(LeakReportAtExit, ListsTheClassesStillAlive) {
+  if (!std::getenv("ARBORIX_LEAK_REPORT")) GTEST_SKIP() << "runs in its own process with ARBORIX_LEAK_REPORT set";
+  keptForTheExitReport = new TestDog;
+  EXPECT_EQ(KelLiveObjectReport(), "TestDog: 1 alive\n");
+}
