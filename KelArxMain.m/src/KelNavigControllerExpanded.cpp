@@ -51,13 +51,8 @@ KelUnicodeString KelNavigController::DirectPath(KelNavigInstance* instance) {
   KelUnicodeString result;
   const KelBaseUnknown_var& reference = instance->GetReference();
   if (!reference) return result;
-  KelBaseUnknown* own = _navigateIID ? KelQueryInterface(reference, *_navigateIID) : nullptr;
-  if (!own) own = KelQueryInterface(reference, KelINavigateObject::ClassId());
-  if (own) {
-    // The interface named by the navigate identifier offers the navigate object's operations.
-    result = JoinedIdentifiers(static_cast<KelINavigateObject*>(own));
-    own->Release();
-  }
+  if (KelINavigateObject_var own = KelNavigInstancePrivateData::GetKelINavigateObject(reference, _navigateIID))
+    result = JoinedIdentifiers(own);
   // Ancestors, in a loop: always through KelINavigateObject, each father visited once. The
   // components are joined from the root down at the end, so a deep chain costs its length once.
   std::vector<KelUnicodeString> ancestors;

@@ -123,7 +123,8 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(KelNavigInst
 
 KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(unsigned char force,
                                                                                const GUID* navigateIID) {
-  if (_pathToUpdate || _path.IsEmpty() || force) GetNodePath(1, navigateIID);
+  // Strings read through another identifier than the last one are not these strings: read again.
+  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != _pathIID) GetNodePath(1, navigateIID);
   if (_pathList.empty() && _pathToUpdate) return nullptr;
   auto* strings = new KelListValKelUnicodeString(static_cast<int>(_pathList.size()));
   for (const KelUnicodeString& each : _pathList) strings->Append(each);
@@ -155,9 +156,16 @@ KelINavigateObject_var KelNavigInstancePrivateData::GetKelINavigateObject(KelBas
   if (navigateIID) {
     void* answered = nullptr;
     if (object->QueryInterface(*navigateIID, &answered) >= 0 && answered) {
-      KelBaseUnknown* through = static_cast<KelBaseUnknown*>(answered);
-      navigate = KelINavigateObject_var(through);
-      through->Release();
+      auto* through = static_cast<KelBaseUnknown*>(answered);
+      // An interface declared on KelINavigateObject is itself the navigate object; any other is
+      // asked for one.
+      KelMetaClass* navigateInterface = QueryMetaObjectOfInterface(*navigateIID);
+      if (navigateInterface && navigateInterface->IsAKindOf(KelINavigateObject::MetaObject())) {
+        navigate = KelINavigateObject_var::Adopt(static_cast<KelINavigateObject*>(through));
+      } else {
+        navigate = KelINavigateObject_var(through);
+        through->Release();
+      }
     }
   }
   if (!navigate) navigate = KelINavigateObject_var(object);

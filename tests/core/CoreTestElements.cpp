@@ -1,6 +1,7 @@
 #include "CoreTestElements.h"
 
 #include "KelDictionary.h"
+#include "KelINavigateObject.h"
 #include "KelNavigController.h"
 
 #define CORE_NOTIFICATION_IMPL(Name) \
@@ -74,4 +75,32 @@ void CoreTestContainer::SetController(const KelNavigController* controller) {
   Note("SetController");
   _controller = controller;
   if (navigateIID) const_cast<KelNavigController*>(controller)->SetNavigateIID(*navigateIID);
+}
+
+const IID IID_CoreAlternateNavigation = {0x7e57c0de, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}};
+
+class CoreAlternateNavigator : public KelINavigateObject {
+  KEL_DECLARE_CLASS(CoreAlternateNavigator)
+ public:
+  static KelBaseUnknown* CreateItself() { return new CoreAlternateNavigator; }
+  KelListValKelUnicodeString* GetIdentifiers() override {
+    auto* strings = new KelListValKelUnicodeString;
+    strings->Append("ALT");
+    return strings;
+  }
+  KelListValKelBaseUnknown_var* GetChildren() override { return nullptr; }
+};
+KEL_IMPLEMENT_CLASS(CoreAlternateNavigator, KelINavigateObject, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
+
+void CoreBindAlternateNavigation() {
+  static const bool bound = [] {
+    KelMetaClass* alternate = InitMetaObjectItf(IID_CoreAlternateNavigation, KelINavigateObject::MetaObject(),
+                                                "CoreAlternateNavigation", "CoreTests");
+    InitMetaObjectItfEpilog(alternate, "CoreTests", IID_CoreAlternateNavigation);
+    KelFillDictionary::Register(CoreAlternateNavigator::MetaObject(), alternate,
+                                &KelSelfCreator<CoreAlternateNavigator, KelINavigateObject>, nullptr, KelBinding_Self);
+    KelFillDictionary::RegisterExtension("KitModelObject", CoreAlternateNavigator::MetaObject());
+    return true;
+  }();
+  (void)bound;
 }

@@ -129,4 +129,10 @@ class CoreTestContainer : public KelBaseUnknown, public KitContainerOperations {
   const KelNavigController* _controller = nullptr;
 };
 
+// Another navigation of the kit's model objects, reached through its own identifier (an interface
+// declared on KelINavigateObject): every object answers the one string "ALT".
+extern const IID IID_CoreAlternateNavigation;
+// Binds it, once per process, as an extension of KitModelObject.
+void CoreBindAlternateNavigation();
+
 #endif

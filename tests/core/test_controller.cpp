@@ -48,6 +48,22 @@ TEST_F(ControllerTest, ConstructionAttachesTheContainerAndSubscribesToTheEndOfTr
   EXPECT_EQ(application->GetNbSubscriptions(1), 0);
 }
 
+TEST_F(ControllerTest, TheNavigateIdentifierNamesTheNavigationOfTheTreesObjects) {
+  CoreBindAlternateNavigation();
+  DestroyController();
+  container->navigateIID = &IID_CoreAlternateNavigation;
+  MakeController();
+  KelNavigInstance* instance = nullptr;
+  AddRegisteredElement(KitModelObject::New({"own"}), "n", &instance);
+  std::unique_ptr<KelListValKelUnicodeString> through(instance->GetInformation(controller->GetNavigateIID()));
+  ASSERT_NE(through, nullptr);
+  EXPECT_EQ(*through, KelListValKelUnicodeString(std::vector<KelUnicodeString>{"ALT"}.data(), 1));
+  std::unique_ptr<KelListValKelUnicodeString> own(instance->GetInformation(nullptr));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->Size(), 1);
+  EXPECT_EQ((*own)[1], "own");
+}
+
 TEST_F(ControllerTest, WithoutApplicationNoSubscriptionIsMade) {
   DestroyController();
   application.reset();

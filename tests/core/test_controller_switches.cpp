@@ -46,41 +46,10 @@ TEST_F(NoFastLookup, TheFourOperationsUseThePlainTableWhateverTheTransactions) {
   EXPECT_EQ(controller->GetNbExpandedNodes(), 0);
 }
 
-// Reached through its own identifier, answers KelINavigateObject's operations with "ALT" for
-// every kit model object.
-extern const IID IID_CoreAlternateNavigation;
-const IID IID_CoreAlternateNavigation = {0x7e57c0de, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}};
-
-}  // namespace
-
-class CoreAlternateNavigator : public KelINavigateObject {
-  KEL_DECLARE_CLASS(CoreAlternateNavigator)
- public:
-  static KelBaseUnknown* CreateItself() { return new CoreAlternateNavigator; }
-  KelListValKelUnicodeString* GetIdentifiers() override {
-    auto* strings = new KelListValKelUnicodeString;
-    strings->Append("ALT");
-    return strings;
-  }
-  KelListValKelBaseUnknown_var* GetChildren() override { return nullptr; }
-};
-KEL_IMPLEMENT_CLASS(CoreAlternateNavigator, KelINavigateObject, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
-
-namespace {
-
-void BindAlternateNavigation() {
-  KelMetaClass* alternate = InitMetaObjectItf(IID_CoreAlternateNavigation, KelBaseUnknown::MetaObject(),
-                                              "CoreAlternateNavigation", "CoreTests");
-  InitMetaObjectItfEpilog(alternate, "CoreTests", IID_CoreAlternateNavigation);
-  KelFillDictionary::Register(CoreAlternateNavigator::MetaObject(), alternate,
-                              &KelSelfCreator<CoreAlternateNavigator, KelINavigateObject>, nullptr, KelBinding_Self);
-  KelFillDictionary::RegisterExtension("KitModelObject", CoreAlternateNavigator::MetaObject());
-}
-
 using DirectPaths = SwitchedControllerTest;
 TEST_F(DirectPaths, OwnComponentThroughTheNavigateIdentifierAncestorsThroughTheirOwn) {
   REQUIRE_SWITCH("NO_ARX_NEW_PATH_MANAGEMENT");
-  BindAlternateNavigation();
+  CoreBindAlternateNavigation();
   DestroyController();
   container->navigateIID = &IID_CoreAlternateNavigation;
   MakeController();
