@@ -1,23 +1,14 @@
 #include "KelHashObject.h"
 
 #include "KelErrorReport.h"
+#include "KelHashSizing.h"
 
 namespace {
 
 constexpr std::size_t kMinimumCapacity = 8;
 
-// Smallest power of two that keeps `entries` at most 3/4 of it.
-std::size_t CapacityFor(std::size_t entries) {
-  std::size_t capacity = kMinimumCapacity;
-  while (capacity * 3 < entries * 4) capacity *= 2;
-  return capacity;
-}
-
-unsigned int Log2(std::size_t powerOfTwo) {
-  unsigned int bits = 0;
-  while ((std::size_t{1} << bits) < powerOfTwo) ++bits;
-  return bits;
-}
+// At most 3/4 full.
+std::size_t CapacityFor(std::size_t entries) { return KelPowerOfTwoCapacity(entries, 3, 4, kMinimumCapacity); }
 
 }  // namespace
 
@@ -29,7 +20,7 @@ KelHashObject::KelHashObject(int sizeHint)
 void KelHashObject::Allocate(std::size_t capacity) {
   _slots.assign(capacity, Slot{nullptr, nullptr});
   _mask = capacity - 1;
-  _shift = 64 - Log2(capacity);
+  _shift = 64 - KelLog2(capacity);
   _count = 0;
   _origin = kNone;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "KelErrorReport.h"
+#include "KelHashSizing.h"
 
 namespace {
 
@@ -13,17 +14,7 @@ constexpr std::size_t kMinimumCapacity = 8;
 constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
 
 // Rebuilt tables start at most 3/8 full, so they double when they need to grow.
-std::size_t CapacityFor(std::size_t items) {
-  std::size_t capacity = kMinimumCapacity;
-  while (capacity * 3 < items * 8) capacity *= 2;
-  return capacity;
-}
-
-unsigned int Log2(std::size_t powerOfTwo) {
-  unsigned int bits = 0;
-  while ((std::size_t{1} << bits) < powerOfTwo) ++bits;
-  return bits;
-}
+std::size_t CapacityFor(std::size_t items) { return KelPowerOfTwoCapacity(items, 3, 8, kMinimumCapacity); }
 
 }  // namespace
 
@@ -64,7 +55,7 @@ void KelHashTable::Rebuild(std::size_t capacity) {
   std::vector<void*> old(capacity, nullptr);
   old.swap(_slots);
   _mask = capacity - 1;
-  _shift = 64 - Log2(capacity);
+  _shift = 64 - KelLog2(capacity);
   _tombstones = 0;
   for (void* item : old) {
     if (!IsLive(item)) continue;
@@ -115,7 +106,7 @@ void* KelHashTable::Next(void* previous) const {
 void KelHashTable::RemoveAll() {
   _slots.assign(kMinimumCapacity, nullptr);
   _mask = kMinimumCapacity - 1;
-  _shift = 64 - Log2(kMinimumCapacity);
+  _shift = 64 - KelLog2(kMinimumCapacity);
   _live = 0;
   _tombstones = 0;
 }
