@@ -18,6 +18,7 @@ CORE_NOTIFICATION_IMPL(CoreOtherEvent)
 
 KEL_IMPLEMENT_CLASS(CoreTestElement, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
 KEL_IMPLEMENT_CLASS(CoreTestContainer, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
+KEL_IMPLEMENT_CLASS(CoreTestLifeCycle, LifeCycleObject, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
 
 namespace {
 
@@ -34,6 +35,8 @@ void BindOnce() {
     KelFillDictionary::RegisterExtension("CoreTestNode", CoreTestElement::MetaObject());
     KelBindTie<TIEKelINavigContainer<CoreTestContainer>>();
     KelFillDictionary::RegisterExtension("CoreTestView", CoreTestContainer::MetaObject());
+    KelBindSelf<CoreTestLifeCycle, LifeCycleObject>();
+    KelFillDictionary::RegisterExtension("CoreTestView", CoreTestLifeCycle::MetaObject());
     return true;
   }();
   (void)bound;
@@ -64,6 +67,12 @@ CoreTestContainer* CoreTestContainer::Make(CoreJournal* journal) {
   auto* container = MakeComponent<CoreTestContainer, KelINavigContainer>("CoreTestView");
   container->_journal = journal;
   return container;
+}
+
+void CoreTestLifeCycle::Dispose(int deleteDependants) {
+  // The container extension of the same component holds the journal.
+  KelINavigContainer_var container(this);
+  static_cast<CoreTestContainer*>(container->GetImpl(1))->Journal("Dispose(" + std::to_string(deleteDependants) + ")");
 }
 
 void CoreTestContainer::SetMarked(int flag) {

@@ -16,6 +16,7 @@
 #include "KelINavigElementEvents.h"
 #include "KelNavigAdaptor.h"
 #include "KitElementOperations.h"
+#include "LifeCycleObject.h"
 
 class KelNavigController;
 class KelNavigInstance;
@@ -118,6 +119,7 @@ class CoreTestContainer : public KelBaseUnknown, public KitContainerOperations {
   int GetMarked() { return static_cast<KelNavigAdaptor*>(GetImpl(0))->GetMarked(); }
   void SetController(const KelNavigController* controller);
 
+  void Journal(const std::string& what) { Note(what); }
   // When set, SetController gives the controller this navigate identifier.
   const GUID* navigateIID = nullptr;
 
@@ -127,6 +129,15 @@ class CoreTestContainer : public KelBaseUnknown, public KitContainerOperations {
   }
   CoreJournal* _journal = nullptr;
   const KelNavigController* _controller = nullptr;
+};
+
+// The test container's life-cycle interface: journals the call its controller makes when it lets
+// the container go.
+class CoreTestLifeCycle : public LifeCycleObject {
+  KEL_DECLARE_CLASS(CoreTestLifeCycle)
+ public:
+  static KelBaseUnknown* CreateItself() { return new CoreTestLifeCycle; }
+  void Dispose(int deleteDependants) override;
 };
 
 // Another navigation of the kit's model objects, reached through its own identifier (an interface

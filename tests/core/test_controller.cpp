@@ -44,8 +44,11 @@ TEST_F(ControllerTest, ConstructionAttachesTheContainerAndSubscribesToTheEndOfTr
   controller->SetNavigateIID(kLater);  // set at most once
   EXPECT_EQ(*controller->GetNavigateIID(), kOtherNavigation);
   EXPECT_EQ(controller->GetContainer()->GetImpl(1), container);
+  journal.clear();
   DestroyController();
   EXPECT_EQ(application->GetNbSubscriptions(1), 0);
+  // The last thing the controller does with its container: tell it that it lets it go.
+  EXPECT_EQ(journal, CoreJournal{"container:Dispose(0)"});
 }
 
 TEST_F(ControllerTest, TheNavigateIdentifierNamesTheNavigationOfTheTreesObjects) {
