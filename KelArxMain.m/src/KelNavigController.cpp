@@ -1,5 +1,7 @@
 #include "KelNavigController.h"
 
+#include <cstdint>
+
 #include "KelARXTrace.h"
 #include "KelApplication.h"
 #include "KelArxSwitches.h"
@@ -86,11 +88,14 @@ KelNavigController::~KelNavigController() {
     _elementsList = nullptr;
   }
   if (_instancesList) {
-    // Every registered instance still holds the count its registration handed over; a father is
-    // itself registered, so releasing a child never deletes a key not yet visited.
+    // One count per registration still held: a father is itself registered, so releasing a child
+    // never deletes an instance not yet visited.
     void* key = nullptr;
     void* value = nullptr;
     for (_instancesList->Begin(); _instancesList->Next(key, value);) static_cast<KelNavigInstance*>(key)->Release();
+    for (_extraRegistrations.Begin(); _extraRegistrations.Next(key, value);)
+      for (auto extra = reinterpret_cast<std::uintptr_t>(value); extra > 0; --extra)
+        static_cast<KelNavigInstance*>(key)->Release();
     delete _instancesList;
     _instancesList = nullptr;
   }
@@ -150,7 +155,9 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
   AddRepSubscriptions(element);
   if (!instance) return;
   KelBaseUnknown* implementation = element->GetImpl(0);
-  if (_instancesList) _instancesList->Insert(instance, implementation);
+  // A second registration of an instance (a twin shown twice) hands over a second count, which
+  // the registry of extra registrations keeps so that it is given back too.
+  if (_instancesList && !_instancesList->Insert(instance, implementation)) AddExtraRegistration(instance, 1);
   KelBaseUnknown* key = ReferenceKey(instance);
   if (_elementsList) {
     if (ElementList* elements = ElementsOf(_elementsList, key)) {
@@ -181,14 +188,25 @@ int KelNavigController::UnregisterElement(const KelBaseUnknown_var& element) {
   if (!instance) return 0;
   const KelBaseUnknown_var reference = instance->GetReference();  // held while the registries change
   KelBaseUnknown* key = reference ? reference->GetImpl(0) : nullptr;
-  if (_instancesList) _instancesList->RemoveValue(instance);
+  // The count this removal gives back: the registration's while the instance is listed, else one
+  // of its extra registrations; none when every count was given back already.
+  const bool held = (_instancesList && _instancesList->RemoveValue(instance)) || AddExtraRegistration(instance, -1);
   if (_elementsList && key)
     if (ElementList* elements = ElementsOf(_elementsList, key)) elements->RemoveValue(element);
   TraceElement("Removed : ",
                "[E] Failed to remove an element : at least one of KelNavigController map is not allocated !", key,
                element, instance);
-  instance->Release();
+  if (held) instance->Release();
   return 1;
+}
+
+bool KelNavigController::AddExtraRegistration(KelNavigInstance* instance, int change) {
+  const auto extra = reinterpret_cast<std::uintptr_t>(_extraRegistrations.Get(instance));
+  if (change < 0 && extra == 0) return false;
+  const std::uintptr_t now = change < 0 ? extra - 1 : extra + 1;
+  _extraRegistrations.RemoveValue(instance);
+  if (now > 0) _extraRegistrations.Insert(instance, reinterpret_cast<void*>(now));
+  return true;
 }
 
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {

@@ -130,6 +130,9 @@ class KelNavigController : public KelEventSubscriber {
   // Steps shared by RemoveElement and the delete callback: unregisters the element's instance;
   // gives 1 when there was an instance.
   int UnregisterElement(const KelBaseUnknown_var& element);
+  // Changes by +1 or -1 the count of registrations of `instance` beyond its listed one; false
+  // (and no change) when asked to lower a count that is 0.
+  bool AddExtraRegistration(KelNavigInstance* instance, int change);
   void AddRepSubscriptions(const KelBaseUnknown_var& element);
   void RemoveRepSubscriptions(const KelBaseUnknown_var& element);
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
@@ -157,6 +160,7 @@ class KelNavigController : public KelEventSubscriber {
   KelINavigContainer_var _container;
   KelHashObject* _elementsList = nullptr;
   KelHashObject* _instancesList = nullptr;
+  KelHashObject _extraRegistrations;  // instance -> registrations beyond the listed one (twins shown twice)
   int _noDuplicate = 0;
   int _depth = 1;
   KelHSO* _hso = nullptr;

@@ -131,9 +131,25 @@ TEST_F(ControllerTest, AddElementRegistersBothWaysAndOnlySubscribesWithoutInstan
   EXPECT_EQ(controller->GetAssociatedElements(KelBaseUnknown_var()), nullptr);
   EXPECT_EQ(controller->GetAssociatedElements(KelBaseUnknown_var(KitModelObject::New({"x"}))), nullptr);
   lone->Release();
-  // Two registrations handed over two counts; the destruction gives back one per registered instance.
-  DestroyController();
-  instance->Release();
+  // Two registrations handed over two counts; the destruction gives both back (the fixture
+  // checks that nothing is left alive).
+}
+
+TEST_F(ControllerTest, EveryRegistrationsCountIsGivenBackOnceWhateverTheOrder) {
+  KitModelObject_var model = KitModelObject::New({"twin"});
+  KelNavigInstance* instance = nullptr;
+  CoreTestElement* first = AddRegisteredElement(model, "first", &instance);
+  CoreTestElement* second = CoreTestElement::Make(&journal, "second");
+  elements.push_back(KelBaseUnknown_var::Adopt(second));
+  second->SetInstance(instance);
+  instance->AddRef();  // a second element for the same instance hands over a second count
+  controller->AddElement(instance, KelBaseUnknown_var(second), 0);
+  first->PublishDelete();  // the instance leaves the registry; the second element still holds its count
+  EXPECT_EQ(controller->GetAssociatedElement(instance), nullptr);
+  EXPECT_EQ(KelNavigInstance::MetaObject()->GetAliveCount(), 1);
+  second->PublishDelete();  // gives back the last count
+  EXPECT_EQ(KelNavigInstance::MetaObject()->GetAliveCount(), 0);
+  second->PublishDelete();  // nothing left to give back, and no callback any more
 }
 
 TEST_F(ControllerTest, AnInstanceWithoutModelObjectIsFiledUnderTheNullKey) {
