@@ -53,10 +53,17 @@ int KelHashObject::Insert(void* key, void* value) {
     _hasNullKey = true;
     _nullValue = value;
   } else {
-    if (Find(key) != kNone) return 0;
-    if ((_count + 1) * 4 > _slots.size() * 3) Grow();
-    std::size_t i = Home(key);
-    while (_slots[i].key) i = (i + 1) & _mask;
+    // One probe finds the key or the empty slot it would take.
+    std::size_t i = kNone;
+    if (!_slots.empty()) {
+      for (i = Home(key); _slots[i].key; i = (i + 1) & _mask)
+        if (_slots[i].key == key) return 0;
+    }
+    if ((_count + 1) * 4 > _slots.size() * 3) {
+      Grow();
+      i = Home(key);
+      while (_slots[i].key) i = (i + 1) & _mask;
+    }
     _slots[i] = Slot{key, value};
     ++_count;
     if (i == _origin) {
