@@ -1,0 +1,14 @@
+// Uses the installed headers and libraries: a view, and a controller over nothing.
+#include <cstdio>
+
+#include "KelNavigController.h"
+#include "KelTextView.h"
+
+int main() {
+  KelTextView view;
+  auto* controller = new KelNavigController(KelINavigContainer_var(), nullptr);
+  const unsigned int id = controller->GetId();
+  controller->Release();
+  std::printf("controller %u over a view of %d nodes\n", id, view.NodeCount());
+  return id == 1 ? 0 : 1;
+}
