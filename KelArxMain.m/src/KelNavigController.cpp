@@ -35,15 +35,6 @@ KelBaseUnknown* ReferenceKey(KelNavigInstance* instance) {
   return instance->GetReference() ? instance->GetReference()->GetImpl(0) : nullptr;
 }
 
-void FreePathTable(KelHashTable* table) {
-  for (void* item = table->Next(nullptr); item;) {
-    void* next = table->Next(item);
-    table->Remove(item);
-    delete static_cast<KelUnicodeString*>(item);
-    item = next;
-  }
-}
-
 }  // namespace
 
 KelNavigController::KelNavigController(const KelINavigContainer_var& container, KelCommand* father)
@@ -73,7 +64,7 @@ KelNavigController::~KelNavigController() {
     out->PrintController(this, "KelNavigController::~KelNavigController{ ", "\n");
   KelArxTracesStream::PrintControllerState(this, "destructor", true);
   if (_expandedPaths) {
-    FreePathTable(_expandedPaths);
+    EmptyPathTable(_expandedPaths);
     delete _expandedPaths;
     _expandedPaths = nullptr;
   }
@@ -172,7 +163,14 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
                key, element, instance);
 }
 
-int KelNavigController::UnregisterElement(const KelBaseUnknown_var& element) {
+int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
+  if (!element) return 0;
+  const int result = UnregisterInstanceOf(element);
+  RemoveRepSubscriptions(element);
+  return result;
+}
+
+int KelNavigController::UnregisterInstanceOf(const KelBaseUnknown_var& element) {
   KelNavigInstance* instance = nullptr;
   {
     KelINavigElement_var navigElement(element.get());
@@ -209,12 +207,6 @@ bool KelNavigController::AddExtraRegistration(KelNavigInstance* instance, int ch
   return true;
 }
 
-int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
-  if (!element) return 0;
-  const int result = UnregisterElement(element);
-  RemoveRepSubscriptions(element);
-  return result;
-}
 
 KelBaseUnknown* KelNavigController::GetAssociatedElement(KelNavigInstance* instance) {
   return _instancesList ? static_cast<KelBaseUnknown*>(_instancesList->Get(instance)) : nullptr;
@@ -234,19 +226,21 @@ KelNavigInstance* KelNavigController::GetFirstTwinInstance(KelNavigInstance* ins
   return first ? first->GetAssociatedInstance() : nullptr;
 }
 
-void KelNavigController::AttachToHSO(KelHSO* set) {
+void KelNavigController::TellParentAboutSet(void* set) {
+  // One notification object for both kinds of set: each attachment overwrites what it carries.
   if (_childCommand && _soNotification && _childCommand->GetFather()) {
     _soNotification->PutXSO(set);
     _childCommand->GetFather()->ReceiveNotification(_childCommand, _soNotification);
   }
+}
+
+void KelNavigController::AttachToHSO(KelHSO* set) {
+  TellParentAboutSet(set);
   _hso = set;
 }
 
 void KelNavigController::AttachToPSO(KelPSO* set) {
-  if (_childCommand && _soNotification && _childCommand->GetFather()) {
-    _soNotification->PutXSO(set);
-    _childCommand->GetFather()->ReceiveNotification(_childCommand, _soNotification);
-  }
+  TellParentAboutSet(set);
   _pso = set;
 }
 

@@ -127,9 +127,12 @@ class KelNavigController : public KelEventSubscriber {
 
  private:
   int RemoveElement(const KelBaseUnknown_var& element);
-  // Steps shared by RemoveElement and the delete callback: unregisters the element's instance;
-  // gives 1 when there was an instance.
-  int UnregisterElement(const KelBaseUnknown_var& element);
+  // RemoveElement's first part: takes the element's instance out of the registries and gives
+  // back its count; 1 when there was an instance.
+  int UnregisterInstanceOf(const KelBaseUnknown_var& element);
+  void TellParentAboutSet(void* set);
+  // Removes and deletes every path string of a plain table.
+  static void EmptyPathTable(KelHashTable* table);
   // Changes by +1 or -1 the count of registrations of `instance` beyond its listed one; false
   // (and no change) when asked to lower a count that is 0.
   bool AddExtraRegistration(KelNavigInstance* instance, int change);

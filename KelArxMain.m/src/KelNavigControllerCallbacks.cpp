@@ -123,7 +123,5 @@ void KelNavigController::WakeMeOnRepDelete(const char*, void* publisher, KelNoti
   }
   KelINavigElementEvents_var events(static_cast<KelBaseUnknown*>(publisher));
   if (!events) return;
-  const KelBaseUnknown_var element(events);
-  UnregisterElement(element);
-  RemoveRepSubscriptions(element);
+  RemoveElement(KelBaseUnknown_var(events));
 }

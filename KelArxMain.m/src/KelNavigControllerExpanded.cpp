@@ -36,6 +36,15 @@ KelUnicodeString ConcatenatedPath(KelNavigInstance* instance) {
 
 }  // namespace
 
+void KelNavigController::EmptyPathTable(KelHashTable* table) {
+  for (void* item = table->Next(nullptr); item;) {
+    void* next = table->Next(item);
+    table->Remove(item);
+    delete static_cast<KelUnicodeString*>(item);
+    item = next;
+  }
+}
+
 bool KelNavigController::FastMode() {
   if (!arx_cst::FastLookup()) return false;
   if (!_pvtData) KelFatalErrorSimple("privateData", "KelArxMain.m/src/KelNavigController", __LINE__);
@@ -106,13 +115,7 @@ int KelNavigController::RemoveExpandedNode(KelNavigInstance* instance) {
   }
   int removed = 0;
   if (!instance) {
-    if (_expandedPaths)
-      for (void* item = _expandedPaths->Next(nullptr); item;) {
-        void* next = _expandedPaths->Next(item);
-        _expandedPaths->Remove(item);
-        delete static_cast<KelUnicodeString*>(item);
-        item = next;
-      }
+    if (_expandedPaths) EmptyPathTable(_expandedPaths);
   } else {
     KelUnicodeString path = PlainPath(instance);
     if (_expandedPaths)

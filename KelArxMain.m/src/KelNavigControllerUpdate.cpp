@@ -126,8 +126,7 @@ void KelNavigController::Flush(int& toBeUpdated) {
         // the element here, as that event would have, so that the loop ends.
         if (KelARXTrace* err = KelARXTrace::GetARXTraceErrAct())
           err->Print("KelNavigController::EndTransaction : element not removed by Remove, unregistered\n");
-        UnregisterElement(first);
-        RemoveRepSubscriptions(first);
+        RemoveElement(first);
         if (elements->Size() >= before) elements->RemovePosition(std::max(1, elements->Locate(first)));
       }
     } else if (elements && object) {

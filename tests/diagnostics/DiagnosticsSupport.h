@@ -4,6 +4,8 @@
 #ifndef DiagnosticsSupport_H
 #define DiagnosticsSupport_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,24 @@ inline std::filesystem::path OwnedFolder(const char* value) {
   if (relative.empty() || relative == "." || *relative.begin() == "..") return {};
   return folder;
 }
+
+// A fixture whose test writes into the folder a switch names: the folder is emptied before the
+// test and removed after it, and only when it lies inside the scratch folder.
+class FolderFixture : public ::testing::Test {
+ protected:
+  // False, and nothing touched, when the folder is not the scratch folder's.
+  bool UseFolder(const char* value) {
+    _folder = OwnedFolder(value);
+    if (_folder.empty()) return false;
+    std::filesystem::remove_all(_folder);
+    std::filesystem::create_directories(_folder);
+    return true;
+  }
+  void TearDown() override {
+    if (!_folder.empty()) std::filesystem::remove_all(_folder);
+  }
+  std::filesystem::path _folder;
+};
 
 // An address as the platform's text stream writes it.
 inline std::string Address(const void* pointer) {

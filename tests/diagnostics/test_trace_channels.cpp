@@ -194,21 +194,14 @@ TEST_F(TraceLevel2, ControllerAndInstanceLines) {
 
 // --- Levels 3 and 4: a file in the folder KelTraceDir --------------------------------------------
 
-class TraceToFile : public ::testing::Test {
+class TraceToFile : public diag::FolderFixture {
  protected:
   void SetUp() override {
     const int level = KelArxSwitches::TracesLevel();
     if ((level != 3 && level != 4) || !KelArxSwitches::TraceDir() || !diag::IsUnset("KelARXTracesInst"))
       GTEST_SKIP() << "runs under KelARXTracesLevel=3 or 4 with KelTraceDir";
-    _folder = diag::OwnedFolder(KelArxSwitches::TraceDir());
-    if (_folder.empty()) GTEST_SKIP() << "KelTraceDir lies outside ARBORIX_DIAG_SCRATCH";
-    std::filesystem::remove_all(_folder);
-    std::filesystem::create_directories(_folder);
+    if (!UseFolder(KelArxSwitches::TraceDir())) GTEST_SKIP() << "KelTraceDir lies outside ARBORIX_DIAG_SCRATCH";
   }
-  void TearDown() override {
-    if (!_folder.empty()) std::filesystem::remove_all(_folder);
-  }
-  std::filesystem::path _folder;
 };
 
 TEST_F(TraceToFile, WritesIntoTheFolderAndFlushesEachText) {

@@ -247,21 +247,14 @@ TEST_F(ArxTracesStandardOutput, FastModeAddExpandedNodeWritesTheRecordPair) {
 
 // --- ARX_TRACES naming a folder ------------------------------------------------------------------
 
-class ArxTracesFolder : public ::testing::Test {
+class ArxTracesFolder : public diag::FolderFixture {
  protected:
   void SetUp() override {
     const char* value = KelArxSwitches::ArxTraces();
     if (!value || IsStandardOutputValue(value) || !diag::AllTraceSwitchesUnset())
       GTEST_SKIP() << "runs under ARX_TRACES set to a folder";
-    _folder = diag::OwnedFolder(value);
-    if (_folder.empty()) GTEST_SKIP() << "ARX_TRACES lies outside ARBORIX_DIAG_SCRATCH";
-    std::filesystem::remove_all(_folder);
-    std::filesystem::create_directories(_folder);
+    if (!UseFolder(value)) GTEST_SKIP() << "ARX_TRACES lies outside ARBORIX_DIAG_SCRATCH";
   }
-  void TearDown() override {
-    if (!_folder.empty()) std::filesystem::remove_all(_folder);
-  }
-  std::filesystem::path _folder;
 };
 
 // One test only: the file is chosen once per process.
