@@ -38,6 +38,8 @@ class KelVar {
   KelVar(KelVar&& other) noexcept : _p(std::exchange(other._p, nullptr)) {}
   template <class U, std::enable_if_t<std::is_base_of<I, U>::value, int> = 0>
   KelVar(const KelVar<U>& other) : KelVar(static_cast<I*>(other.get())) {}
+  template <class U, std::enable_if_t<std::is_base_of<I, U>::value && !std::is_same<I, U>::value, int> = 0>
+  KelVar(KelVar<U>&& other) noexcept : _p(static_cast<I*>(other.Detach())) {}
   template <class U, std::enable_if_t<!std::is_base_of<I, U>::value, int> = 0>
   explicit KelVar(const KelVar<U>& other) : _p(Query(other.get())) {}
 
@@ -101,6 +103,15 @@ bool operator!=(const KelVar<A>& a, std::nullptr_t) {
 template <class I>
 inline bool KelListEquals(const KelVar<I>& a, const KelVar<I>& b) {
   return a == b;
+}
+
+// The one way to make a component: a new object starts with one reference, and the handle
+// returned takes it over.
+//   auto dog = KelMake<TestDog>();                 // KelVar<TestDog>
+//   KelBaseUnknown_var any = KelMake<TestDog>();   // upcast, still one reference
+template <class T, class... Args>
+KelVar<T> KelMake(Args&&... args) {
+  return KelVar<T>::Adopt(new T(std::forward<Args>(args)...));
 }
 
 using KelBaseUnknown_var = KelVar<KelBaseUnknown>;
