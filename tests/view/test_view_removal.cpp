@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "HandTree.h"
 #include "KelTextViewNotifications.h"
