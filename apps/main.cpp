@@ -2,13 +2,16 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 #include "KelBrowseEntry.h"
 #include "KelBrowseOptions.h"
 #include "KelBrowsePrinter.h"
+#include "KelBrowseSession.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -29,6 +32,11 @@ int main(int argc, char** argv) {
   if (!problem.empty()) {
     std::cerr << "arborix-browse: " << problem << '\n';
     return 2;
+  }
+  if (!options.print && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    char absolute[PATH_MAX];
+    const std::string key = realpath(options.path.c_str(), absolute) ? absolute : options.path;
+    return KelBrowseSession(options.path, key, options.all).Run();
   }
   KelBrowseEntry_var root = KelBrowseEntry::NewRoot(options.path, options.all);
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
