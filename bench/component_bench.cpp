@@ -123,6 +123,15 @@ void BM_FloorFourPlainNewDelete(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorFourPlainNewDelete);
 
+void QueryTheTieOfEach(benchmark::State& state, const std::vector<KelVar<BenchMain>>& mains) {
+  for (auto _ : state)
+    for (const KelVar<BenchMain>& main : mains) {
+      KelVar<KelIBenchTied> tied(main.get());
+      benchmark::DoNotOptimize(tied->Tied());
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(mains.size()));
+}
+
 // A short-lived TIE on each of many live components, in turn: the component must not keep what
 // the TIE left.
 void BM_ShortLivedTieQuery(benchmark::State& state) {
@@ -132,12 +141,7 @@ void BM_ShortLivedTieQuery(benchmark::State& state) {
     mains.push_back(KelMake<BenchMain>());
     KelVar<KelIBenchFirst> first(mains.back().get());
   }
-  for (auto _ : state)
-    for (const KelVar<BenchMain>& main : mains) {
-      KelVar<KelIBenchTied> tied(main.get());
-      benchmark::DoNotOptimize(tied->Tied());
-    }
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(mains.size()));
+  QueryTheTieOfEach(state, mains);
 }
 BENCHMARK(BM_ShortLivedTieQuery);
 
@@ -150,12 +154,7 @@ void BM_HeldTieQuery(benchmark::State& state) {
     mains.push_back(KelMake<BenchMain>());
     held.emplace_back(mains.back().get());
   }
-  for (auto _ : state)
-    for (const KelVar<BenchMain>& main : mains) {
-      KelVar<KelIBenchTied> tied(main.get());
-      benchmark::DoNotOptimize(tied->Tied());
-    }
-  state.SetItemsProcessed(state.iterations() * static_cast<long>(mains.size()));
+  QueryTheTieOfEach(state, mains);
 }
 BENCHMARK(BM_HeldTieQuery);
 
