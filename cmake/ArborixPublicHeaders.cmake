@@ -69,6 +69,7 @@ set(ARBORIX_PUBLIC_HEADERS
   diagnostics/KelARXTrace.h
   # the reference text view
   view/KelTextView.h
+  view/KelTextViewChildLinks.h
   view/KelTextViewElementEvents.h
   view/KelTextViewGraphContainer.h
   view/KelTextViewGraphLink.h
