@@ -315,7 +315,7 @@ void KelBrowseSession::DoWork() {
     }
     _tree->Refresh(batch);
     batch.clear();
-    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) + " open folders again"
+    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) + (_refreshTotal == 1 ? " open folder" : " open folders") + " again"
                               : "Reading again... " + std::to_string(_refreshTotal - _refreshQueue.size()) + " of " +
                                     std::to_string(_refreshTotal) + " folders");
     Changed();
