@@ -148,6 +148,8 @@ int KelTextView::UpdateViewCount() const { return _container->GetUpdateViewCount
 
 int KelTextView::OnLinkSelectCount() const { return _container->GetOnLinkSelectCount(); }
 
+int KelTextView::ReorderCount() const { return _container->GetReorderCount(); }
+
 const std::vector<std::string>& KelTextView::Journal() const { return _container->Journal().Entries(); }
 
 void KelTextView::ClearJournal() { _container->Journal().Clear(); }
