@@ -19,7 +19,7 @@ class KelComponent {
 
   KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const;
   KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const;
-  void Add(const void* key, KelBaseUnknown* object, bool isTie) { _parts.push_back(Part{key, object, isTie}); }
+  void Add(const void* key, KelBaseUnknown* object, bool isTie);
   void ForgetTie(const KelBaseUnknown* tie);
   // Takes the newest part out, or gives false when there is none.
   bool PopNewest(Part& part);

@@ -4,6 +4,8 @@
 #ifndef KelNavigControllerPrivateData_H
 #define KelNavigControllerPrivateData_H
 
+#include <cstdint>
+
 #include "KelBaseUnknown.h"
 #include "KelHashObject.h"
 #include "KelPointerSet.h"
@@ -43,6 +45,9 @@ class KelNavigControllerPrivateData {
   const KelStringPointerMap& GetExpandedNodesFromPath() const { return _ExpandedNodesFromPath; }
   KelNavigController* GetController() const { return _controller; }
   unsigned int GetPathUpdateDepth() const { return _pathUpdateDepth; }
+  // When NotifyAllPathsToUpdate last ran, in the process-wide count of such marks; 0 never.
+  std::uint64_t GetPathsObsoleteAt() const { return _pathsObsoleteAt; }
+  void SetPathsObsoleteAt(std::uint64_t mark) { _pathsObsoleteAt = mark; }
 
  private:
   friend class KelNavigPathUpdateScope;
@@ -53,6 +58,7 @@ class KelNavigControllerPrivateData {
   int _fastLookupCounter;
   KelNavigController* _controller;
   unsigned int _pathUpdateDepth;
+  std::uint64_t _pathsObsoleteAt = 0;
 };
 
 #endif

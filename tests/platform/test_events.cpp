@@ -59,7 +59,7 @@ class EventsTest : public ::testing::Test {
 
   long liveAtStart = KelCallbackManager::Get().GetLiveCount();
   std::vector<std::string> journal;
-  KelBaseUnknown_var publisher = KelBaseUnknown_var::Adopt(new EventsTestPublisher);
+  KelBaseUnknown_var publisher = KelMake<EventsTestPublisher>();
 };
 
 TEST_F(EventsTest, ACallbackOnAClassNameReceivesItsSubclassesOnly) {
