@@ -116,8 +116,8 @@ KelBaseUnknown* RedrawTestTree::AddNode(const KelBaseUnknown_var& model, KelBase
   controller->AddElement(instance, KelBaseUnknown_var(node), 0);  // the instance's count goes to the controller
   node->SetDisplayState(1);
   const KelINavigateObject_var navigate(model.get());
-  const std::unique_ptr<KelListValKelUnicodeString> strings(navigate->GetIdentifiers());
-  node->SetText(strings.get());
+  const std::unique_ptr<KelListValKelUnicodeString> strings(navigate ? navigate->GetIdentifiers() : nullptr);
+  if (strings) node->SetText(strings.get());
   return node->GetImpl(0);
 }
 
