@@ -103,7 +103,7 @@ void RedrawTestTree::Destroy() {
   view.reset();
 }
 
-KelBaseUnknown* RedrawTestTree::AddNode(const KelBaseUnknown_var& model, KelBaseUnknown* father) {
+KelBaseUnknown* RedrawTestTree::AddNode(const KelBaseUnknown_var& model, KelBaseUnknown* father, Making making) {
   KelIGraphFactory_var factory(view->GetContainer());
   KelIGraphContainer_var graph(view->GetContainer());
   const KelIGraphNode_var fatherNode(father);
@@ -112,8 +112,9 @@ KelBaseUnknown* RedrawTestTree::AddNode(const KelBaseUnknown_var& model, KelBase
   const auto node = KelIGraphNode_var::Adopt(factory->CreateGraphNode(fatherNode, instance, 0));
   NodeElement(node)->Attach(_journal, instance, controller);
   if (fatherNode) KelIGraphLink_var::Adopt(factory->CreateGraphLink(fatherNode, node));
-  graph->AddGraphNode(KelIGraphNode_var(), node);
-  controller->AddElement(instance, KelBaseUnknown_var(node), 0);  // the instance's count goes to the controller
+  if (making != Making::NotInView) graph->AddGraphNode(KelIGraphNode_var(), node);
+  // The instance's count goes to the controller.
+  if (making != Making::Unregistered) controller->AddElement(instance, KelBaseUnknown_var(node), 0);
   node->SetDisplayState(1);
   const KelINavigateObject_var navigate(model.get());
   const std::unique_ptr<KelListValKelUnicodeString> strings(navigate ? navigate->GetIdentifiers() : nullptr);

@@ -77,8 +77,13 @@ class RedrawTestTree {
   RedrawTestTree(const RedrawTestTree&) = delete;
   RedrawTestTree& operator=(const RedrawTestTree&) = delete;
 
-  // A node for `model` below `father` (a root when null); its component, held by the view.
-  KelBaseUnknown* AddNode(const KelBaseUnknown_var& model, KelBaseUnknown* father);
+  // How a node is made: as the library makes it, or with one of its steps left out (for trees
+  // that break an invariant on purpose).
+  enum class Making { Registered, Unregistered, NotInView };
+  // A node for `model` below `father` (a root when null), shown expanded; its component, held by
+  // the view. An unregistered node's instance count stays the caller's.
+  KelBaseUnknown* AddNode(const KelBaseUnknown_var& model, KelBaseUnknown* father,
+                          Making making = Making::Registered);
   static RedrawTestNode* NodeElement(KelBaseUnknown* node);
   // Destroys the controller first, then the view.
   void Destroy();
