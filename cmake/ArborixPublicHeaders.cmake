@@ -10,6 +10,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelApplication.h
   platform/KelBaseUnknown.h
   platform/KelCallbackManager.h
+  platform/KelCallbackNumbers.h
   platform/KelCommand.h
   platform/KelDictionary.h
   platform/KelEnvironment.h
@@ -68,6 +69,7 @@ set(ARBORIX_PUBLIC_HEADERS
   diagnostics/KelARXTrace.h
   # the reference text view
   view/KelTextView.h
+  view/KelTextViewChildLinks.h
   view/KelTextViewElementEvents.h
   view/KelTextViewGraphContainer.h
   view/KelTextViewGraphLink.h

@@ -107,6 +107,7 @@ void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
     return;
   }
   _children.Replace(reordered);
+  if (_container) ++_container->_reorderCount;
 }
 
 void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
