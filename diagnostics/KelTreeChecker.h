@@ -9,7 +9,10 @@
 // - every view node answers a navigation element whose instance the controller registered for
 //   that element, and the instance's count is its registrations plus one per child instance;
 // - a node shown expanded is listed in the expanded-node memory, and a listed node is shown
-//   expanded (nodes are told apart by their paths, so two nodes of one path count as one);
+//   expanded. The memory follows expansions and collapses only: outside a KelArxTransaction it
+//   knows a node by its path, so a node renamed while expanded (or below a renamed node) is
+//   reported until it is collapsed or expanded again, and two nodes of one path count as one;
+//   inside a transaction it knows the node's model object too;
 // - the children of every expanded node are, in order, its model object's current children;
 // - every instance the controller registered shows in the view, and no live instance of the
 //   process is left unregistered by every controller.
