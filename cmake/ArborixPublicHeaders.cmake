@@ -10,6 +10,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelApplication.h
   platform/KelBaseUnknown.h
   platform/KelCallbackManager.h
+  platform/KelCallbackNumbers.h
   platform/KelCommand.h
   platform/KelDictionary.h
   platform/KelEnvironment.h

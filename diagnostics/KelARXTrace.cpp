@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "KelArxNodeRefresh.h"
 #include "KelArxSwitches.h"
 #include "KelEnvironment.h"
 #include "KelNavigController.h"
@@ -146,5 +147,19 @@ void KelARXTrace::PrintInst(KelNavigInstance* instance, GUID* navigateIID, const
       Print("%s ", (*information)[position].ConvertToChar());
     delete information;
   }
+  if (tail) Print("%s", tail);
+}
+
+void KelARXTrace::PrintNode(KelArxNodeRefresh* node, const char* head, const char* tail) {
+  if (!node || (!_file && !_trace)) return;
+  PrintNode(node->GetAssociatedInstance(), node->GetController(), head, tail);
+}
+
+void KelARXTrace::PrintNode(KelNavigInstance* instance, KelNavigController* controller, const char* head,
+                            const char* tail) {
+  if (!_file && !_trace) return;
+  if (head) Print("%s", head);
+  if (instance && controller)
+    PrintInst(instance, const_cast<GUID*>(controller->GetNavigateIID()), " NODE ", nullptr);
   if (tail) Print("%s", tail);
 }

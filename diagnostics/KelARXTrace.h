@@ -16,6 +16,7 @@
 #include "KelTrace.h"
 #include "KelTypes.h"
 
+class KelArxNodeRefresh;
 class KelNavigController;
 class KelNavigInstance;
 
@@ -44,6 +45,12 @@ class KelARXTrace {
   void PrintController(KelNavigController* controller, const char* head, const char* tail);
   // head, " INST(i<number>)=" and the information strings (each followed by a blank, or "No-Text"), tail.
   void PrintInst(KelNavigInstance* instance, GUID* navigateIID, const char* head, const char* tail);
+  // head, then, when the node has an instance and a controller, " NODE " and the instance line
+  // read through the controller's navigate interface; then tail. Nothing for a null node.
+  void PrintNode(KelArxNodeRefresh* node, const char* head, const char* tail);
+  // The same line from the instance and controller a node answered earlier (a node about to
+  // leave its view, whose answers may not outlive the removal).
+  void PrintNode(KelNavigInstance* instance, KelNavigController* controller, const char* head, const char* tail);
 
  private:
   void PrintCString(const char* text);

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "KelARXTrace.h"
+#include "KelArxNodeRefresh.h"
 #include "KelError.h"
 #include "KelErrorReport.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstancePrivateData.h"
-#include "KelNavigNodeRefresh.h"
 #include "KelNavigPathUpdateScope.h"
 #include "KelNavigUpdateEntry.h"
 
@@ -138,10 +138,10 @@ void KelNavigController::Flush(int& toBeUpdated) {
           if (entry->type == 1) {
             element->Update();
             toBeUpdated += container->GetMarked();
-          } else {
+          } else if (KelArxNodeRefresh* node = KelArxNodeRefresh::Of(element->GetImpl(1))) {
             // Both are always called.
-            const int textChanged = KelArxUpdateNodeText(element);
-            const int iconChanged = KelArxUpdateNodeIcon(element);
+            const int textChanged = node->UpdateText();
+            const int iconChanged = node->UpdateIcon();
             if (textChanged || iconChanged) toBeUpdated = 1;
           }
           _depth = depth;

@@ -214,6 +214,10 @@ TEST_F(ComponentTest, UnansweredQueriesGiveNullHandles) {
   void* out = &out;
   EXPECT_LT(standIn->QueryInterface(IID_KelITestGreeter, &out), 0);
   EXPECT_EQ(out, nullptr);
+  // Without a place to put the pointer, even an answered query fails.
+  KelBaseUnknown_var dog = KelMake<TestDog>();
+  EXPECT_LT(dog->QueryInterface(IID_KelBaseUnknown, nullptr), 0);
+  EXPECT_LT(dog->QueryInterface(IID_KelITestGreeter, nullptr), 0);
   EXPECT_THROW(greeter->Greet(), KelNullHandleError);
   EXPECT_THROW(greeter->Greet(), KelError);
 }
