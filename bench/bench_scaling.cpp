@@ -27,7 +27,7 @@ int RunScaling(const std::string& kind, int count) {
   for (int repetition = 0; repetition < 3 && ok; ++repetition) {
     BenchChildList list(count);
     BenchModelObject_var root = list.MakeParent();
-    BenchEngineTree tree(1);
+    BenchEngineTree tree(2);  // the root and its children
     if (tree.ReportsNoContainer(line)) {
       ok = false;
       break;

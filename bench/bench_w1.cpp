@@ -15,16 +15,22 @@
 
 namespace {
 
-// Every node is in the view, expanded exactly when it has children.
+// Every node is in the view; each that has children is expanded with its activator shown, each
+// leaf has nothing to open (its activator hidden).
 bool EveryNodeShownAndOpen(KelTextView& view, int nodes, int fathers) {
   if (view.NodeCount() != nodes) return false;
   int expanded = 0;
   for (KelBaseUnknown* each : view.Nodes()) {
     KelIGraphNode_var node(each);
     if (!node) return false;
-    const bool open = (node->GetDisplayState() & KelIGraphNode::Expanded) != 0;
-    if (open != (node->GetNbChildLinks() > 0)) return false;
-    expanded += open ? 1 : 0;
+    const int state = node->GetDisplayState();
+    const bool hidden = (state & KelIGraphNode::ActivatorHidden) != 0;
+    if (node->GetNbChildLinks() == 0) {
+      if (!hidden) return false;
+      continue;
+    }
+    if (hidden || !(state & KelIGraphNode::Expanded)) return false;
+    ++expanded;
   }
   return expanded == fathers;
 }

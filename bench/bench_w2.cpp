@@ -50,7 +50,7 @@ int RunChildrenUpdate(bool churn) {
     BenchProcess::Clock::time_point start = BenchProcess::Clock::now();
     BenchChildList list(kChildren);
     BenchModelObject_var root = list.MakeParent();
-    BenchEngineTree tree(1);
+    BenchEngineTree tree(2);  // the root and its children
     if (tree.ReportsNoContainer(line)) {
       ok = false;
       break;
