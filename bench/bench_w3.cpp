@@ -59,7 +59,7 @@ int RunExpansionRestore(bool fastMode) {
   for (int repetition = 0; repetition < 3 && ok; ++repetition) {
     BenchProcess::Clock::time_point start = BenchProcess::Clock::now();
     std::vector<BenchModelObject_var> models = MakeCompleteTree(5);
-    BenchEngineTree tree(0);
+    BenchEngineTree tree(1);  // the root alone, collapsed; E is opened through the view
     if (tree.ReportsNoContainer(line)) {
       ok = false;
       break;
