@@ -176,8 +176,9 @@ bool KelBrowseEntry::Rescan() {
   const bool changed = !_scanned || read.size() != _children.size() ||
                        !std::equal(read.begin(), read.end(), _children.begin(),
                                    [](const KelBrowseEntry_var& a, const KelBrowseEntry_var& b) { return a == b; });
-  for (const KelBrowseEntry_var& old : _children)
-    if (std::find(read.begin(), read.end(), old) == read.end()) old->_father = nullptr;
+  // Entries that went no longer reach this directory; those that stay still do.
+  for (const KelBrowseEntry_var& old : _children) old->_father = nullptr;
+  for (const KelBrowseEntry_var& kept : read) kept->_father = this;
   _children.swap(read);
   _scanned = true;
   return changed;
