@@ -80,6 +80,10 @@ int KelBrowseSession::Run() {
     if (!_message.empty() && Clock::now() >= _messageUntil) _message.clear();
   }
   const std::vector<std::string> expanded = _tree->ExpandedPaths();
+  // Work left undone holds nodes of the tree: it goes before the tree does.
+  _expandQueue.clear();
+  _refreshQueue.clear();
+  _watcher.WatchOnly({});
   _tree.reset();
   _screen.reset();
   if (!_settings.Save(expanded)) {
