@@ -47,10 +47,10 @@ std::string BrowseTerminal::Tmux(const std::string& arguments) const {
   return Output("tmux -S " + Quoted(_socket) + " -f /dev/null " + arguments + " 2>&1");
 }
 
-void BrowseTerminal::Start() {
+void BrowseTerminal::Start(const std::string& environment) {
   // The shell around the program writes its exit code where WaitForExit finds it.
   std::remove(StatusFile().c_str());
-  const std::string command = "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " +
+  const std::string command = "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment + " " +
                               Quoted(BrowseProcess::Program()) + " " + Quoted(_folder) + "; echo $? > " +
                               Quoted(StatusFile());
   Tmux("kill-session -t browse");
@@ -69,6 +69,8 @@ void BrowseTerminal::Resize(int columns, int rows) {
 void BrowseTerminal::Type(const std::string& text) { Tmux("send-keys -t browse -l " + Quoted(text)); }
 
 std::string BrowseTerminal::Screen() const { return Tmux("capture-pane -p -t browse"); }
+
+std::string BrowseTerminal::ScreenAndHistory() const { return Tmux("capture-pane -p -S - -t browse"); }
 
 bool BrowseTerminal::WaitUntil(const std::function<bool(const std::string&)>& test, int ms) const {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -202,6 +202,19 @@ TEST_F(BrowseSession, RefreshKeysReadTheOpenFoldersAgain) {
   ASSERT_TRUE(terminal->WaitFor("Read 1 open folder again")) << terminal->Screen();
 }
 
+TEST_F(BrowseSession, AnUnknownTerminalGetsTheTreePrinted) {
+  terminal->Keys({"q"});
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  terminal->Start("TERM=no-such-terminal");
+  ASSERT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+  ASSERT_TRUE(terminal->WaitFor("2 directories, 5 files")) << terminal->Screen();
+  const std::string everything = terminal->ScreenAndHistory();
+  EXPECT_NE(everything.find("arborix-browse: the terminal type 'no-such-terminal' is unknown, so the tree is printed\n" +
+                            scratch.Path("garden") + "\n"),
+            std::string::npos)
+      << everything;
+}
+
 TEST_F(BrowseSession, HelpAndResize) {
   terminal->Keys({"?"});
   ASSERT_TRUE(terminal->WaitFor("arborix-browse keys")) << terminal->Screen();
