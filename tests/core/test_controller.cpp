@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
@@ -207,6 +208,9 @@ struct NotificationCase {
   void (CoreTestElement::*publish)();
   const char* expected;  // the element operation called, or "" for none
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const NotificationCase& c, std::ostream* os) { *os << c.name; }
 
 class ControllerRouting : public CoreControllerFixture, public ::testing::WithParamInterface<NotificationCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
@@ -49,6 +50,9 @@ struct TypeCase {
   int firstType;
   int secondType;
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 class UpdateTypes : public EndOfTransactionTest, public ::testing::WithParamInterface<TypeCase> {};
 
