@@ -119,7 +119,7 @@ TEST_F(InstanceTest, WithoutReferenceOrNavigateObjectThereIsNothingToAsk) {
   empty->Release();
 
   // A plain component answers no navigate interface.
-  KelBaseUnknown_var plain = KelBaseUnknown_var::Adopt(new KelBaseUnknown());
+  KelBaseUnknown_var plain = KelMake<KelBaseUnknown>();
   auto* silent = new KelNavigInstance(plain, nullptr);
   EXPECT_EQ(silent->Dereference(nullptr), nullptr);
   EXPECT_EQ(silent->GetReferenceImpl(), plain.get());

@@ -94,7 +94,7 @@ TEST_F(NodePathTest, NullInstanceOrMissingNavigateObjectGivesTheEmptyPath) {
   EXPECT_EQ(NodePath(nullptr), "");
   EXPECT_EQ(ChainPath(nullptr), "");
 
-  KelBaseUnknown_var plain = KelBaseUnknown_var::Adopt(new KelBaseUnknown());
+  KelBaseUnknown_var plain = KelMake<KelBaseUnknown>();
   auto* silent = new KelNavigInstance(plain, nullptr);
   KelNavigInstancePrivateData* paths = silent->GetPvtData();
   EXPECT_EQ(NodePath(silent), "");
@@ -232,7 +232,7 @@ class ThrowingModel : public KitModelObject {
 
 TEST_F(NodePathTest, AThrowingAncestorLeavesNoInstanceMarkedAsVisited) {
   KitModelObject_var leafModel = KitModelObject::New({"c"});
-  KelVar<ThrowingModel> rootModel = KelVar<ThrowingModel>::Adopt(new ThrowingModel());
+  KelVar<ThrowingModel> rootModel = KelMake<ThrowingModel>();
   auto* root = new KelNavigInstance(KelBaseUnknown_var(rootModel), nullptr);
   auto* child = new KelNavigInstance(KelBaseUnknown_var(leafModel), root);
   EXPECT_THROW(ChainPath(child), std::runtime_error);
