@@ -56,6 +56,7 @@ set(ARBORIX_PUBLIC_HEADERS
   interfaces/KelIRedrawEvent.h
   interfaces/KelNavigAdaptor.h
   # the navigation core
+  KelArxMain.m/src/KelArxExtraRegistrations.h
   KelArxMain.m/src/KelArxTransaction.h
   KelArxMain.m/src/KelListPtrKelNavigInstance.h
   KelArxMain.m/src/KelNavigController.h

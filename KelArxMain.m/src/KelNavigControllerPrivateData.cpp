@@ -1,6 +1,7 @@
 #include "KelNavigControllerPrivateData.h"
 
 #include "KelNavigController.h"
+#include "KelNavigControllerMaps.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 #include "arx_cst.h"
@@ -72,11 +73,9 @@ int KelNavigControllerPrivateData::GetFastLookupCounter() { return _fastLookupCo
 
 void KelNavigControllerPrivateData::NotifyAllPathsToUpdate() {
   if (!_controller || !arx_cst::NewPathManagement()) return;
-  KelHashObject* instances = _controller->GetInstancesList();
-  if (!instances) return;
-  void* key = nullptr;
-  void* value = nullptr;
-  for (instances->Begin(); instances->Next(key, value);) NotifyPathToUpdate(static_cast<KelNavigInstance*>(key));
+  KelNavigInstancesMap(_controller->GetInstancesList()).ForEach([this](KelNavigInstance* instance, KelBaseUnknown*) {
+    NotifyPathToUpdate(instance);
+  });
 }
 
 void KelNavigControllerPrivateData::NotifyPathToUpdate(KelNavigInstance* instance) {

@@ -47,8 +47,8 @@ TEST_F(EndOfTransactionTest, NullObjectsAndObjectsWithoutImplementationAreIgnore
 
 struct TypeCase {
   const char* name;
-  int firstType;
-  int secondType;
+  KelNavigControllerUpdateKind firstType;
+  KelNavigControllerUpdateKind secondType;
 };
 
 // GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
@@ -63,21 +63,22 @@ TEST_P(UpdateTypes, AnEntryBecomesFullOnceAFullUpdateIsAskedAndNeverGoesBack) {
   controller->PutInUpdateList(model);
   KelNavigControllerUpdateType = GetParam().secondType;
   controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   application->EndTransaction();
   EXPECT_EQ(CountOf("n:Update"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Order, UpdateTypes,
-                         ::testing::Values(TypeCase{"visualThenFull", 2, 1}, TypeCase{"fullThenVisual", 1, 2}),
+                         ::testing::Values(TypeCase{"visualThenFull", KelNavigVisualUpdate, KelNavigFullUpdate},
+                                           TypeCase{"fullThenVisual", KelNavigFullUpdate, KelNavigVisualUpdate}),
                          [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
 
 TEST_F(EndOfTransactionTest, AVisualEntryRefreshesNoElementFullyAndMarksNothingWithoutAViewNode) {
   KitModelObject_var model = KitModelObject::New({"a"});
   AddRegisteredElement(model, "n");
-  KelNavigControllerUpdateType = 2;
+  KelNavigControllerUpdateType = KelNavigVisualUpdate;
   controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   application->EndTransaction();
   EXPECT_EQ(CountOf("n:Update"), 0);  // a test element is no view node: nothing to redraw
   EXPECT_EQ(CountOf("container:Update"), 0);
@@ -101,9 +102,9 @@ TEST_F(EndOfTransactionTest, AVisualEntryRefreshesTheTextOfViewNodesAndRefreshes
   controller->AddElement(instance, KelBaseUnknown_var(node), 0);
 
   model->SetIdentifiers({"new", "text"});
-  KelNavigControllerUpdateType = 2;
+  KelNavigControllerUpdateType = KelNavigVisualUpdate;
   controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   journal.clear();
   application->EndTransaction();
   EXPECT_EQ(view.Render(), "[+] new text\n");
@@ -112,9 +113,9 @@ TEST_F(EndOfTransactionTest, AVisualEntryRefreshesTheTextOfViewNodesAndRefreshes
   EXPECT_EQ(element->GetMarked(), 0);  // put back after the refresh
 
   // The same text again: the view says nothing changed, and the container is left alone.
-  KelNavigControllerUpdateType = 2;
+  KelNavigControllerUpdateType = KelNavigVisualUpdate;
   controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   journal.clear();
   application->EndTransaction();
   EXPECT_EQ(CountOf("container:Update"), 0);
