@@ -1,29 +1,58 @@
-# Installs the build into a scratch prefix, then configures, builds and runs an application that
-# finds it with find_package(Arborix); then builds the example both with find_package(Arborix)
-# and with pkg-config, and checks what it prints.
+# Installs the build into a scratch prefix, then builds and runs, against that prefix only:
+#   - the consumer application, found with find_package(Arborix), compiling every public header;
+#   - the same application, found through pkg-config (arborix.pc).
+#   - the example (EXAMPLE_DIR), with find_package(Arborix) and with pkg-config, checked by what it prints.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DEXAMPLE_DIR=... -DCXX=... -P InstallAndConsume.cmake
-include(${CMAKE_CURRENT_LIST_DIR}/ExpectOutput.cmake)
+# Further applications of the installed package (the examples) are added to `applications` below,
+# each a CMake project folder that uses find_package(Arborix) or, with -DARBORIX_WITH_PKGCONFIG=ON,
+# pkg-config, and makes an executable named after its folder.
 file(REMOVE_RECURSE ${WORK_DIR})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix
+set(prefix ${WORK_DIR}/prefix)
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
                 RESULT_VARIABLE installed OUTPUT_QUIET)
 if(NOT installed EQUAL 0)
-  message(FATAL_ERROR "installing into ${WORK_DIR}/prefix failed")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/consumer -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
-                RESULT_VARIABLE configured)
-if(NOT configured EQUAL 0)
-  message(FATAL_ERROR "the consumer did not find the installed package")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer RESULT_VARIABLE built)
-if(NOT built EQUAL 0)
-  message(FATAL_ERROR "the consumer did not build against the installed headers")
-endif()
-execute_process(COMMAND ${WORK_DIR}/consumer/consumer RESULT_VARIABLE ran)
-if(NOT ran EQUAL 0)
-  message(FATAL_ERROR "the consumer did not run")
+  message(FATAL_ERROR "installing into ${prefix} failed")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/example -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
+# Every installed header, included on its own line of one source, so that a public header that
+# includes a header left out of the installation fails the build.
+file(GLOB installed_headers RELATIVE ${prefix}/include/arborix ${prefix}/include/arborix/*.h)
+set(every_header "")
+foreach(header ${installed_headers})
+  string(APPEND every_header "#include \"${header}\"\n")
+endforeach()
+file(WRITE ${WORK_DIR}/every_header.cpp "${every_header}")
+
+set(applications ${SOURCE_DIR})
+
+function(consume application how)
+  get_filename_component(name ${application} NAME)
+  set(binary ${WORK_DIR}/${name}-${how})
+  set(options -DCMAKE_PREFIX_PATH=${prefix} -DARBORIX_EVERY_HEADER=${WORK_DIR}/every_header.cpp)
+  if(how STREQUAL "pkgconfig")
+    list(APPEND options -DARBORIX_WITH_PKGCONFIG=ON)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${application} -B ${binary} ${options} RESULT_VARIABLE configured)
+  if(NOT configured EQUAL 0)
+    message(FATAL_ERROR "${name} did not find the installed package (${how})")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${binary} RESULT_VARIABLE built)
+  if(NOT built EQUAL 0)
+    message(FATAL_ERROR "${name} did not build against the installed package (${how})")
+  endif()
+  execute_process(COMMAND ${binary}/${name} RESULT_VARIABLE ran)
+  if(NOT ran EQUAL 0)
+    message(FATAL_ERROR "${name} built against the installed package (${how}) did not run: ${ran}")
+  endif()
+endfunction()
+
+foreach(application ${applications})
+  consume(${application} package)
+  consume(${application} pkgconfig)
+endforeach()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectOutput.cmake)
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/example -DCMAKE_PREFIX_PATH=${prefix}
                 RESULT_VARIABLE configured OUTPUT_QUIET)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/example RESULT_VARIABLE built)
 if(NOT configured EQUAL 0 OR NOT built EQUAL 0)
@@ -31,7 +60,7 @@ if(NOT configured EQUAL 0 OR NOT built EQUAL 0)
 endif()
 arborix_expect_output("the example built with find_package" ${EXAMPLE_DIR}/garden.expected ${WORK_DIR}/example/arborix_garden)
 
-file(GLOB_RECURSE pc_files ${WORK_DIR}/prefix/arborix.pc)
+file(GLOB_RECURSE pc_files ${prefix}/arborix.pc)
 list(GET pc_files 0 pc_file)
 get_filename_component(pc_dir ${pc_file} DIRECTORY)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} pkg-config --cflags --libs arborix
