@@ -41,6 +41,7 @@ class BrowseTerminal {
  private:
   std::string Tmux(const std::string& arguments) const;
   std::string StatusFile() const { return _socket + ".status"; }
+  std::string ConfigFile() const { return _socket + ".conf"; }
 
   std::string _folder;
   std::string _settingsFolder;
