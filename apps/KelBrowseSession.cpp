@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,6 +41,19 @@ const std::vector<std::string>& HelpLines() {
   return lines;
 }
 
+// Set by a request to end (the terminal closed, kill, Ctrl-C from outside): the session ends as
+// on q, saving the tree and giving the terminal back.
+volatile sig_atomic_t endRequested = 0;
+
+void RequestEnd(int) { endRequested = 1; }
+
+void CatchEndRequests() {
+  struct sigaction action = {};
+  action.sa_handler = &RequestEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -53,6 +67,7 @@ KelBrowseSession::KelBrowseSession(const std::string& directory, const std::stri
 int KelBrowseSession::Run() {
   const std::vector<std::string> saved = _settings.Load();
   const std::string notice = _settings.Notice();
+  CatchEndRequests();
   _screen = std::make_unique<KelBrowseScreen>();
   Say("Opening " + _root->DisplayName() + "...");
   Draw();
@@ -60,7 +75,7 @@ int KelBrowseSession::Run() {
   _tree->Restore(saved);
   Changed();
   Say(notice.empty() ? "Press ? for the keys" : notice);
-  while (!_quit) {
+  while (!_quit && !endRequested) {
     Draw();
     const bool working = !_expandQueue.empty() || !_refreshQueue.empty();
     const Clock::time_point now = Clock::now();
@@ -72,9 +87,11 @@ int KelBrowseSession::Run() {
     }
     pollfd waits[2] = {{0, POLLIN, 0}, {_watcher.Descriptor(), POLLIN, 0}};
     poll(waits, _watcher.Descriptor() >= 0 ? 2 : 1, timeout);
+    // The terminal went away (closed window, lost connection): end as on q.
+    if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;
     bool function = false;
-    for (int key; !_quit && (key = _screen->NextKey(function)) != -1;) HandleKey(key, function);
-    if (_quit) break;
+    for (int key; !_quit && !endRequested && (key = _screen->NextKey(function)) != -1;) HandleKey(key, function);
+    if (_quit || endRequested) break;
     ApplyWatcher();
     DoWork();
     if (!_message.empty() && Clock::now() >= _messageUntil) _message.clear();

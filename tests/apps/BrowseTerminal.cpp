@@ -52,9 +52,10 @@ std::string BrowseTerminal::Tmux(const std::string& arguments) const {
 }
 
 void BrowseTerminal::Start(const std::string& environment) {
-  // The shell around the program writes its exit code where WaitForExit finds it.
+  // The shell around the program writes its exit code where WaitForExit finds it, also when the
+  // window was closed (the shell itself then ignores the hang-up).
   std::remove(StatusFile().c_str());
-  const std::string command = "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment + " " +
+  const std::string command = "trap '' HUP; env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment + " " +
                               Quoted(BrowseProcess::Program()) + " " + Quoted(_folder) + "; echo $? > " +
                               Quoted(StatusFile());
   Tmux("kill-session -t browse");
@@ -68,6 +69,8 @@ void BrowseTerminal::Keys(const std::vector<std::string>& keys) {
 void BrowseTerminal::Resize(int columns, int rows) {
   Tmux("resize-window -t browse -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
+
+void BrowseTerminal::Close() { Tmux("kill-pane -t browse"); }
 
 void BrowseTerminal::Type(const std::string& text) { Tmux("send-keys -t browse -l " + Quoted(text)); }
 

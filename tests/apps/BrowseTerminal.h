@@ -24,6 +24,8 @@ class BrowseTerminal {
   // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
   void Keys(const std::vector<std::string>& keys);
   void Resize(int columns, int rows);
+  // Closes the window, as when a user closes the terminal: the program is hung up on.
+  void Close();
   // Types the text as it is.
   void Type(const std::string& text);
   std::string Screen() const;

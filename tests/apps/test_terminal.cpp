@@ -153,6 +153,14 @@ TEST_F(BrowseSession, ARestartReopensTheTree) {
   EXPECT_NE(terminal->Screen().find("rake"), std::string::npos) << terminal->Screen();
 }
 
+TEST_F(BrowseSession, ClosingTheTerminalKeepsTheTreeToo) {
+  OpenRoses();
+  terminal->Close();  // the terminal goes: the program hears it hang up
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  terminal->Start();
+  ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
+}
+
 TEST_F(BrowseSession, ACorruptSettingsFileStartsFreshWithANotice) {
   terminal->Keys({"q"});
   ASSERT_EQ(terminal->WaitForExit(), 0);
