@@ -165,9 +165,12 @@ void KelBrowseSession::Move(int rows) { MoveTo(CurrentRow() + rows); }
 void KelBrowseSession::Right() {
   const int row = _tree->RowOf(_tree->Current());
   if (row < 0) return;
-  const KelBrowseTree::Row current = _tree->Rows()[static_cast<std::size_t>(row)];
+  const std::vector<KelBrowseTree::Row>& rows = _tree->Rows();
+  const KelBrowseTree::Row current = rows[static_cast<std::size_t>(row)];
   if (current.expanded) {
-    Move(1);
+    // Onto the first entry inside, when there is one.
+    const std::size_t next = static_cast<std::size_t>(row) + 1;
+    if (next < rows.size() && rows[next].level > current.level) _tree->SetCurrent(rows[next].node);
   } else if (current.entry && current.entry->IsDirectory()) {
     Say("Reading " + current.entry->DisplayName() + "...");
     Draw();

@@ -59,10 +59,25 @@ TEST_F(BrowseSession, ExpandCollapseAndMoveToTheFather) {
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("red") == std::string::npos; }))
       << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos);
-  terminal->Keys({"l", "j", "h"});  // opens again, onto "red", back to its father
+  terminal->Keys({"l", "l"});  // opens again, then onto its first entry
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/red  ")) << terminal->Screen();
+  terminal->Keys({"h"});  // back to its father
   ASSERT_TRUE(terminal->WaitFor("        red"));
   terminal->Keys({"h"});  // on the father: collapses it
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("red") == std::string::npos; }))
+      << terminal->Screen();
+}
+
+TEST_F(BrowseSession, RightOnAnOpenEmptyFolderStaysThere) {
+  scratch.Folder("garden/Tools/empty");
+  terminal->Keys({"g", "Down", "Right"});
+  ASSERT_TRUE(terminal->WaitFor("\u25BE Tools/")) << terminal->Screen();
+  terminal->Keys({"Down", "Right"});  // onto "empty", which opens with nothing inside
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/empty  (0 folders, 0 files)")) << terminal->Screen();
+  terminal->Keys({"Right"});
+  terminal->Keys({"F5"});  // a key after, so that the screen below is the one after Right
+  ASSERT_TRUE(terminal->WaitFor("Read ")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("garden/Tools/empty  (0 folders, 0 files)"), std::string::npos)
       << terminal->Screen();
 }
 
