@@ -81,8 +81,8 @@ int KelBrowseSession::Run() {
     const Clock::time_point now = Clock::now();
     int timeout = working ? 0 : _watcher.TimeoutMs(now);
     if (!_message.empty()) {
-      const int messageLeft = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(_messageUntil - now).count());
+      const int messageLeft =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(_messageUntil - now).count());
       timeout = timeout < 0 ? std::max(messageLeft, 0) : std::min(timeout, std::max(messageLeft, 0));
     }
     pollfd waits[2] = {{0, POLLIN, 0}, {_watcher.Descriptor(), POLLIN, 0}};
@@ -243,7 +243,8 @@ void KelBrowseSession::HandleFilterKey(int key, bool function) {
     return;
   }
   _visible = Visible();
-  if (!_filter.empty() && !Matches(_tree->Rows()[static_cast<std::size_t>(_visible[static_cast<std::size_t>(CurrentRow())])].entry))
+  if (!_filter.empty() &&
+      !Matches(_tree->Rows()[static_cast<std::size_t>(_visible[static_cast<std::size_t>(CurrentRow())])].entry))
     NextMatch(1);
 }
 
@@ -260,29 +261,62 @@ void KelBrowseSession::HandleKey(int key, bool function) {
   const int page = std::max(1, _screen->TreeRows() - 1);
   if (function) {
     switch (key) {
-      case KEY_UP: Move(-1); break;
-      case KEY_DOWN: Move(1); break;
-      case KEY_RIGHT: Right(); break;
-      case KEY_ENTER: Right(); break;
-      case KEY_LEFT: Left(); break;
-      case KEY_HOME: MoveTo(0); break;
-      case KEY_END: MoveTo(static_cast<int>(_visible.size()) - 1); break;
-      case KEY_PPAGE: Move(-page); break;
-      case KEY_NPAGE: Move(page); break;
-      case KEY_F(5): StartRefreshAll("Reading every open folder again..."); break;
-      default: break;
+      case KEY_UP:
+        Move(-1);
+        break;
+      case KEY_DOWN:
+        Move(1);
+        break;
+      case KEY_RIGHT:
+        Right();
+        break;
+      case KEY_ENTER:
+        Right();
+        break;
+      case KEY_LEFT:
+        Left();
+        break;
+      case KEY_HOME:
+        MoveTo(0);
+        break;
+      case KEY_END:
+        MoveTo(static_cast<int>(_visible.size()) - 1);
+        break;
+      case KEY_PPAGE:
+        Move(-page);
+        break;
+      case KEY_NPAGE:
+        Move(page);
+        break;
+      case KEY_F(5):
+        StartRefreshAll("Reading every open folder again...");
+        break;
+      default:
+        break;
     }
     return;
   }
   switch (key) {
-    case 'k': Move(-1); break;
-    case 'j': Move(1); break;
+    case 'k':
+      Move(-1);
+      break;
+    case 'j':
+      Move(1);
+      break;
     case 'l':
     case '\n':
-    case '\r': Right(); break;
-    case 'h': Left(); break;
-    case 'g': MoveTo(0); break;
-    case 'G': MoveTo(static_cast<int>(_visible.size()) - 1); break;
+    case '\r':
+      Right();
+      break;
+    case 'h':
+      Left();
+      break;
+    case 'g':
+      MoveTo(0);
+      break;
+    case 'G':
+      MoveTo(static_cast<int>(_visible.size()) - 1);
+      break;
     case ' ': {
       KelTextViewGraphNode* current = _tree->Current();
       _tree->Select(_tree->Selected() == current ? nullptr : current);
@@ -299,17 +333,28 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       _filter.clear();
       _visible = Visible();
       break;
-    case 'n': NextMatch(1); break;
-    case 'N': NextMatch(-1); break;
-    case kControlR: StartRefreshAll("Reading every open folder again..."); break;
-    case '?': _help = true; break;
+    case 'n':
+      NextMatch(1);
+      break;
+    case 'N':
+      NextMatch(-1);
+      break;
+    case kControlR:
+      StartRefreshAll("Reading every open folder again...");
+      break;
+    case '?':
+      _help = true;
+      break;
     case 'q':
-    case kControlC: _quit = true; break;
+    case kControlC:
+      _quit = true;
+      break;
     case kEscape:
       _filter.clear();
       _visible = Visible();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -339,7 +384,8 @@ void KelBrowseSession::DoWork() {
     }
     _tree->Refresh(batch);
     batch.clear();
-    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) + (_refreshTotal == 1 ? " open folder" : " open folders") + " again"
+    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) +
+                                    (_refreshTotal == 1 ? " open folder" : " open folders") + " again"
                               : "Reading again... " + std::to_string(_refreshTotal - _refreshQueue.size()) + " of " +
                                     std::to_string(_refreshTotal) + " folders");
     Changed();
@@ -409,8 +455,11 @@ void KelBrowseSession::Draw() {
         case KelBrowseEntry::Directory:
           line.tone = row.entry->ReadError().empty() ? KelBrowseScreen::Folder : KelBrowseScreen::Problem;
           break;
-        case KelBrowseEntry::Symlink: line.tone = KelBrowseScreen::Link; break;
-        default: break;
+        case KelBrowseEntry::Symlink:
+          line.tone = KelBrowseScreen::Link;
+          break;
+        default:
+          break;
       }
     }
     line.current = row.node == currentNode;

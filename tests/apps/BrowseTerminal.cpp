@@ -51,13 +51,14 @@ std::string BrowseTerminal::Tmux(const std::string& arguments) const {
   return Output("tmux -S " + Quoted(_socket) + " -f " + Quoted(ConfigFile()) + " " + arguments + " 2>&1");
 }
 
-void BrowseTerminal::Start(const std::string& environment) {
+void BrowseTerminal::Start(const std::string& environment, bool unprivileged) {
+  const std::string as = unprivileged && geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   // The shell around the program writes its exit code where WaitForExit finds it, also when the
   // window was closed (the shell itself then ignores the hang-up).
   std::remove(StatusFile().c_str());
-  const std::string command = "trap '' HUP; env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment + " " +
-                              Quoted(BrowseProcess::Program()) + " " + Quoted(_folder) + "; echo $? > " +
-                              Quoted(StatusFile());
+  const std::string command = "trap '' HUP; " + as + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) +
+                              " LC_ALL=C.UTF-8 TERM=screen " + environment + " " + Quoted(BrowseProcess::Program()) +
+                              " " + Quoted(_folder) + "; echo $? > " + Quoted(StatusFile());
   Tmux("kill-session -t browse");
   Tmux("new-session -d -s browse -x 100 -y 30 " + Quoted(command));
 }

@@ -20,7 +20,9 @@ class BrowseTerminal {
   BrowseTerminal& operator=(const BrowseTerminal&) = delete;
 
   // Starts the program (again) in the window; `environment` ("NAME=value ...") comes last.
-  void Start(const std::string& environment = "");
+  // `unprivileged`: when the test runs as root, the program runs as the user nobody, to whom
+  // permissions apply (the settings folder must be writable by all).
+  void Start(const std::string& environment = "", bool unprivileged = false);
   // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
   void Keys(const std::vector<std::string>& keys);
   void Resize(int columns, int rows);
