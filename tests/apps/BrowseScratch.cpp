@@ -14,8 +14,6 @@ BrowseScratch::BrowseScratch() {
   char pattern[] = "/tmp/arborix-browse-test-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch folder");
   _root = pattern;
-  // Readable by all: some tests run the program as an unprivileged user.
-  chmod(_root.c_str(), 0755);
 }
 
 BrowseScratch::~BrowseScratch() {

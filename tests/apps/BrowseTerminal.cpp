@@ -52,7 +52,9 @@ std::string BrowseTerminal::Tmux(const std::string& arguments) const {
 }
 
 void BrowseTerminal::Start(const std::string& environment, bool unprivileged) {
-  const std::string as = unprivileged && geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  std::string as;
+  if (unprivileged)
+    for (const std::string& word : BrowseProcess::Unprivileged()) as += Quoted(word) + " ";
   // The shell around the program writes its exit code where WaitForExit finds it, also when the
   // window was closed (the shell itself then ignores the hang-up).
   std::remove(StatusFile().c_str());

@@ -20,8 +20,8 @@ class BrowseTerminal {
   BrowseTerminal& operator=(const BrowseTerminal&) = delete;
 
   // Starts the program (again) in the window; `environment` ("NAME=value ...") comes last.
-  // `unprivileged`: when the test runs as root, the program runs as the user nobody, to whom
-  // permissions apply (the settings folder must be writable by all).
+  // `unprivileged`: permissions apply to the program even when the test runs as root
+  // (BrowseProcess::Unprivileged).
   void Start(const std::string& environment = "", bool unprivileged = false);
   // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
   void Keys(const std::vector<std::string>& keys);

@@ -196,7 +196,6 @@ TEST_F(BrowseSession, AnUnreadableFolderShowsWhyAndTheRestWorks) {
   ASSERT_EQ(terminal->WaitForExit(), 0);
   scratch.Folder("garden/locked/inside");
   scratch.Folder("garden/locked", 0);
-  scratch.Folder("settings", 0777);
   terminal->Start("", true);
   ASSERT_TRUE(terminal->WaitFor("locked/  [cannot read: Permission denied]")) << terminal->Screen();
   terminal->Keys({"g", "Down", "Down", "Right"});  // onto "locked" (after Tools): it says why it stays shut
