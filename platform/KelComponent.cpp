@@ -1,30 +1,54 @@
 #include "KelComponent.h"
 
-KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta) const {
-  for (const Part& part : _parts)
-    if (!part.isTie && part.key == extensionMeta) return part.object;
+const KelComponent::Part* KelComponent::Find(const void* key, bool isTie) const {
+  for (std::size_t i = 0, count = Count(); i < count; ++i) {
+    const Part& part = At(i);
+    if (part.isTie == isTie && part.key == key) return &part;
+  }
   return nullptr;
+}
+
+KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta) const {
+  const Part* part = Find(extensionMeta, false);
+  return part ? part->object : nullptr;
 }
 
 KelBaseUnknown* KelComponent::FindTie(const KelMetaClass* interfaceMeta) const {
-  for (const Part& part : _parts)
-    if (part.isTie && part.key == interfaceMeta) return part.object;
-  return nullptr;
+  const Part* part = Find(interfaceMeta, true);
+  return part ? part->object : nullptr;
 }
 
 void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
-  for (auto it = _parts.begin(); it != _parts.end(); ++it)
-    if (it->isTie && it->object == tie) {
-      _parts.erase(it);
+  for (std::size_t i = 0, count = Count(); i < count; ++i)
+    if (At(i).isTie && At(i).object == tie) {
+      EraseAt(i);
       return;
     }
 }
 
 bool KelComponent::PopNewest(Part& part) {
-  if (_parts.empty()) return false;
-  part = _parts.back();
-  _parts.pop_back();
+  const std::size_t count = Count();
+  if (count == 0) return false;
+  part = At(count - 1);
+  EraseAt(count - 1);
   return true;
 }
 
-void KelComponent::Add(const void* key, KelBaseUnknown* object, bool isTie) { _parts.push_back(Part{key, object, isTie}); }
+void KelComponent::Add(const void* key, KelBaseUnknown* object, bool isTie) {
+  const Part part{key, object, isTie};
+  if (_inlineCount < kInlineParts)
+    _inlineParts[_inlineCount++] = part;
+  else
+    _moreParts.push_back(part);
+}
+
+void KelComponent::EraseAt(std::size_t index) {
+  // Later parts move down one place, keeping the order.
+  for (std::size_t i = index, count = Count(); i + 1 < count; ++i) At(i) = At(i + 1);
+  if (_moreParts.empty()) {
+    --_inlineCount;
+    return;
+  }
+  _moreParts.pop_back();
+  if (_moreParts.empty()) std::vector<Part>().swap(_moreParts);
+}

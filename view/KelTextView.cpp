@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "KelArxElementExtensions.h"
 #include "KelCallbackManager.h"
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
@@ -53,8 +54,17 @@ KelTextView::KelTextView(const KelTextViewOptions& options) {
   KelFillDictionary::RegisterExtension(options.containerClass.c_str(), KelTextViewGraphContainer::MetaObject());
   KelFillDictionary::RegisterExtension(options.nodeClass.c_str(), KelTextViewGraphNode::MetaObject());
   KelFillDictionary::RegisterExtension(options.linkClass.c_str(), KelTextViewGraphLink::MetaObject());
+  // The default classes show a working tree with no more setup: the library's element extensions
+  // are bound to them. An application that names classes of its own binds its own extensions.
+  const KelTextViewOptions defaults;
+  const auto whenDefault = [](const std::string& name, const std::string& defaultName) {
+    return name == defaultName ? name.c_str() : nullptr;
+  };
+  KelArxBindElementExtensions(whenDefault(options.nodeClass, defaults.nodeClass),
+                              whenDefault(options.linkClass, defaults.linkClass),
+                              whenDefault(options.containerClass, defaults.containerClass));
 
-  _component = KelBaseUnknown_var::Adopt(new KelNavigAdaptor(StandIn(options.containerClass)));
+  _component = KelMake<KelNavigAdaptor>(StandIn(options.containerClass));
   KelIGraphContainer_var container(_component.get());
   _container = dynamic_cast<KelTextViewGraphContainer*>(container.get());
   if (!_container) {
@@ -69,8 +79,7 @@ KelTextView::~KelTextView() { _container->Clear(); }
 
 KelBaseUnknown* KelTextView::GetContainer() const { return _component.get(); }
 
-int KelTextView::Publish(KelBaseUnknown* element, KelNotification* notification, const char* action) {
-  KelBaseUnknown_var held = KelBaseUnknown_var::Adopt(notification);
+int KelTextView::Publish(KelBaseUnknown* element, const KelVar<KelNotification>& notification, const char* action) {
   const KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(element);
   const KelTextViewGraphLink* link = node ? nullptr : KelTextViewGraphContainer::LinkOf(element);
   const bool ours = node ? node->GetContainer() == _container
@@ -83,27 +92,27 @@ int KelTextView::Publish(KelBaseUnknown* element, KelNotification* notification,
     return 0;
   }
   KelBaseUnknown_var publisher(element->GetImpl(0));  // alive while it publishes
-  return KelCallbackManager::Get().Dispatch(publisher, notification);
+  return KelCallbackManager::Get().Dispatch(publisher, notification.get());
 }
 
 int KelTextView::Select(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewSelectNotification, "Select");
+  return Publish(element, KelMake<KelTextViewSelectNotification>(), "Select");
 }
 int KelTextView::ExtendSelect(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewExtSelectNotification, "ExtendSelect");
+  return Publish(element, KelMake<KelTextViewExtSelectNotification>(), "ExtendSelect");
 }
 int KelTextView::Action(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewActionNotification, "Action");
+  return Publish(element, KelMake<KelTextViewActionNotification>(), "Action");
 }
 int KelTextView::Expand(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewExpandNotification, "Expand");
+  return Publish(element, KelMake<KelTextViewExpandNotification>(), "Expand");
 }
 int KelTextView::Delete(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewDeleteNotification, "Delete");
+  return Publish(element, KelMake<KelTextViewDeleteNotification>(), "Delete");
 }
-int KelTextView::Edit(KelBaseUnknown* element) { return Publish(element, new KelTextViewEditNotification, "Edit"); }
+int KelTextView::Edit(KelBaseUnknown* element) { return Publish(element, KelMake<KelTextViewEditNotification>(), "Edit"); }
 int KelTextView::Methods(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewMethodsNotification, "Methods");
+  return Publish(element, KelMake<KelTextViewMethodsNotification>(), "Methods");
 }
 
 std::string KelTextView::Render() const { return KelTextViewRender::Draw(*_container); }
@@ -137,6 +146,8 @@ int KelTextView::LinkCount() const { return static_cast<int>(_container->LinkTab
 int KelTextView::UpdateViewCount() const { return _container->GetUpdateViewCount(); }
 
 int KelTextView::OnLinkSelectCount() const { return _container->GetOnLinkSelectCount(); }
+
+int KelTextView::ReorderCount() const { return _container->GetReorderCount(); }
 
 const std::vector<std::string>& KelTextView::Journal() const { return _container->Journal().Entries(); }
 

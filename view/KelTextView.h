@@ -85,13 +85,15 @@ class KelTextView {
   int LinkCount() const;
   int UpdateViewCount() const;
   int OnLinkSelectCount() const;
+  // Accepted ReorderChildLinks calls, whatever the journal.
+  int ReorderCount() const;
 
   const std::vector<std::string>& Journal() const;
   void ClearJournal();
   const KelTextViewOptions& Options() const;
 
  private:
-  int Publish(KelBaseUnknown* element, KelNotification* notification, const char* action);
+  int Publish(KelBaseUnknown* element, const KelVar<KelNotification>& notification, const char* action);
 
   KelBaseUnknown_var _component;
   KelTextViewGraphContainer* _container;

@@ -71,12 +71,9 @@ int KelNavigControllerPrivateData::DecrementFastLookupCounter() { return --_fast
 int KelNavigControllerPrivateData::GetFastLookupCounter() { return _fastLookupCounter; }
 
 void KelNavigControllerPrivateData::NotifyAllPathsToUpdate() {
-  if (!_controller || !arx_cst::NewPathManagement()) return;
-  KelHashObject* instances = _controller->GetInstancesList();
-  if (!instances) return;
-  void* key = nullptr;
-  void* value = nullptr;
-  for (instances->Begin(); instances->Next(key, value);) NotifyPathToUpdate(static_cast<KelNavigInstance*>(key));
+  if (!_controller || !arx_cst::NewPathManagement() || !_controller->GetInstancesList()) return;
+  // A mark, not a walk: each listed instance finds it when its path is next read.
+  KelNavigInstancePrivateData::MarkInstancesObsolete(this);
 }
 
 void KelNavigControllerPrivateData::NotifyPathToUpdate(KelNavigInstance* instance) {

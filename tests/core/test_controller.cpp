@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
 #include "KelCommand.h"
+#include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
+#include "arx_cst.h"
 
 namespace {
 
@@ -202,11 +205,42 @@ TEST_F(ControllerTest, ADeleteNotificationUnregistersTheElementAndDropsItsCallba
   EXPECT_TRUE(journal.empty());
 }
 
+// Marking every path obsolete costs no walk, yet it applies to exactly the instances the
+// controller listed when it was made: one listed later keeps its path, one the controller lets
+// go of later still learns it.
+TEST_F(ControllerTest, APathMarkAppliesToTheInstancesListedWhenItIsMade) {
+  ASSERT_TRUE(arx_cst::NewPathManagement());
+  KitModelObject_var model = KitModelObject::New({"a"});
+  KelNavigInstance* early = nullptr;
+  AddRegisteredElement(model, "n1", &early);
+  early->AddRef();  // outlives the controller
+  auto* late = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
+  for (KelNavigInstance* each : {early, late}) KelNavigInstancePrivateData::GetNodePath(each, 0, nullptr);
+
+  controller->GetPvtData()->NotifyAllPathsToUpdate();
+  CoreTestElement* element = CoreTestElement::Make(&journal, "n2");
+  elements.push_back(KelBaseUnknown_var::Adopt(element));
+  element->SetInstance(late);
+  element->SetController(controller);
+  controller->AddElement(late, KelBaseUnknown_var(element), 0);
+  EXPECT_EQ(late->GetPvtData()->IsPathToUpdate(), 0);
+
+  DestroyController();
+  EXPECT_EQ(early->GetPvtData()->IsPathToUpdate(), 1);
+  model->ResetCalls();
+  EXPECT_EQ(KelNavigInstancePrivateData::GetNodePath(early, 0, nullptr).Str(), "a");
+  EXPECT_EQ(model->GetIdentifiersCalls(), 1);
+  early->Release();
+}
+
 struct NotificationCase {
   const char* name;
   void (CoreTestElement::*publish)();
   const char* expected;  // the element operation called, or "" for none
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const NotificationCase& c, std::ostream* os) { *os << c.name; }
 
 class ControllerRouting : public CoreControllerFixture, public ::testing::WithParamInterface<NotificationCase> {};
 

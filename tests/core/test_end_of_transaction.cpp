@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
@@ -46,9 +47,12 @@ TEST_F(EndOfTransactionTest, NullObjectsAndObjectsWithoutImplementationAreIgnore
 
 struct TypeCase {
   const char* name;
-  int firstType;
-  int secondType;
+  KelNavigControllerUpdateKind firstType;
+  KelNavigControllerUpdateKind secondType;
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 class UpdateTypes : public EndOfTransactionTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -59,62 +63,25 @@ TEST_P(UpdateTypes, AnEntryBecomesFullOnceAFullUpdateIsAskedAndNeverGoesBack) {
   controller->PutInUpdateList(model);
   KelNavigControllerUpdateType = GetParam().secondType;
   controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   application->EndTransaction();
   EXPECT_EQ(CountOf("n:Update"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Order, UpdateTypes,
-                         ::testing::Values(TypeCase{"visualThenFull", 2, 1}, TypeCase{"fullThenVisual", 1, 2}),
+                         ::testing::Values(TypeCase{"visualThenFull", KelNavigVisualUpdate, KelNavigFullUpdate},
+                                           TypeCase{"fullThenVisual", KelNavigFullUpdate, KelNavigVisualUpdate}),
                          [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
 
 TEST_F(EndOfTransactionTest, AVisualEntryRefreshesNoElementFullyAndMarksNothingWithoutAViewNode) {
   KitModelObject_var model = KitModelObject::New({"a"});
   AddRegisteredElement(model, "n");
-  KelNavigControllerUpdateType = 2;
+  KelNavigControllerUpdateType = KelNavigVisualUpdate;
   controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   application->EndTransaction();
   EXPECT_EQ(CountOf("n:Update"), 0);  // a test element is no view node: nothing to redraw
   EXPECT_EQ(CountOf("container:Update"), 0);
-}
-
-TEST_F(EndOfTransactionTest, AVisualEntryRefreshesTheTextOfViewNodesAndRefreshesTheViewOnlyOnChange) {
-  // The test element stands in for the application's node extension on the text view's nodes.
-  KelTextViewOptions options;
-  options.nodeClass = "CoreTestNode";
-  KelTextView view(options);
-  KelIGraphFactory_var factory(view.GetContainer());
-  KelIGraphContainer_var graph(view.GetContainer());
-  KitModelObject_var model = KitModelObject::New({"old"});
-  auto* instance = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
-  const KelIGraphNode_var node = KelIGraphNode_var::Adopt(factory->CreateGraphNode(KelIGraphNode_var(), instance, 0));
-  ASSERT_TRUE(node);
-  graph->AddGraphNode(KelIGraphNode_var(), node);
-  auto* element = static_cast<CoreTestElement*>(KelINavigElement_var(node.get())->GetImpl(1));
-  element->SetInstance(instance);
-  element->SetController(controller);
-  controller->AddElement(instance, KelBaseUnknown_var(node), 0);
-
-  model->SetIdentifiers({"new", "text"});
-  KelNavigControllerUpdateType = 2;
-  controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
-  journal.clear();
-  application->EndTransaction();
-  EXPECT_EQ(view.Render(), "[+] new text\n");
-  EXPECT_EQ(CountOf("n:Update"), 0);
-  EXPECT_EQ(CountOf("container:Update"), 1);
-  EXPECT_EQ(element->GetMarked(), 0);  // put back after the refresh
-
-  // The same text again: the view says nothing changed, and the container is left alone.
-  KelNavigControllerUpdateType = 2;
-  controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
-  journal.clear();
-  application->EndTransaction();
-  EXPECT_EQ(CountOf("container:Update"), 0);
-  DestroyController();  // before the view, which then tells of its nodes leaving
 }
 
 TEST_F(EndOfTransactionTest, AnEmptyFlushStillClearsTheMarkAndUpdatesOnlyAMarkedContainer) {

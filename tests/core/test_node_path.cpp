@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KelEnvironment.h"
+#include "CoreListedController.h"
 #include "KelListPtrKelNavigInstance.h"
 #include "KelMetaClass.h"
 #include "KelNavigController.h"
@@ -94,7 +94,7 @@ TEST_F(NodePathTest, NullInstanceOrMissingNavigateObjectGivesTheEmptyPath) {
   EXPECT_EQ(NodePath(nullptr), "");
   EXPECT_EQ(ChainPath(nullptr), "");
 
-  KelBaseUnknown_var plain = KelBaseUnknown_var::Adopt(new KelBaseUnknown());
+  KelBaseUnknown_var plain = KelMake<KelBaseUnknown>();
   auto* silent = new KelNavigInstance(plain, nullptr);
   KelNavigInstancePrivateData* paths = silent->GetPvtData();
   EXPECT_EQ(NodePath(silent), "");
@@ -223,6 +223,102 @@ TEST_F(NodePathTest, ACycleInTheFatherChainEndsWithAnEmptyComponent) {
   EXPECT_EQ(ChainPath(pair.child), "a!-!b");
 }
 
+// A root, a middle node and two leaves under it.
+struct Chain {
+  Chain()
+      : rootModel(KitModelObject::New({"r"})),
+        middleModel(KitModelObject::New({"m"})),
+        firstModel(KitModelObject::New({"a"})),
+        secondModel(KitModelObject::New({"b"})) {
+    root = new KelNavigInstance(KelBaseUnknown_var(rootModel), nullptr);
+    middle = new KelNavigInstance(KelBaseUnknown_var(middleModel), root);
+    first = new KelNavigInstance(KelBaseUnknown_var(firstModel), middle);
+    second = new KelNavigInstance(KelBaseUnknown_var(secondModel), middle);
+  }
+  ~Chain() {
+    for (KelNavigInstance* each : {second, first, middle, root}) each->Release();
+  }
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
+  void ResetCalls() {
+    for (KitModelObject* each : {rootModel.get(), middleModel.get(), firstModel.get(), secondModel.get()})
+      each->ResetCalls();
+  }
+  KitModelObject_var rootModel, middleModel, firstModel, secondModel;
+  KelNavigInstance* root;
+  KelNavigInstance* middle;
+  KelNavigInstance* first;
+  KelNavigInstance* second;
+};
+
+TEST_F(NodePathTest, ASiblingsPathIsBuiltOnTheFathersWithoutAskingTheAncestorsAgain) {
+  Chain chain;
+  EXPECT_EQ(ChainPath(chain.first), "r!-!m!-!a");
+  EXPECT_EQ(ChainPath(chain.second), "r!-!m!-!b");
+  EXPECT_EQ(ChainPath(chain.middle), "r!-!m");
+  EXPECT_EQ(chain.rootModel->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(chain.middleModel->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(chain.secondModel->GetIdentifiersCalls(), 1);
+}
+
+// Each way a father's path goes stale, and the path of a leaf read after it.
+struct StaleFatherCase {
+  const char* name;
+  void (*change)(Chain&);
+  const char* expected;
+  int rootCalls;    // the root's model asked again
+  int middleCalls;  // the middle node's model asked again
+};
+
+class StaleFather : public NodePathTest, public ::testing::WithParamInterface<StaleFatherCase> {};
+
+TEST_P(StaleFather, TheLeafsPathShowsTheChange) {
+  Chain chain;
+  ASSERT_EQ(ChainPath(chain.second), "r!-!m!-!b");
+  chain.ResetCalls();
+  GetParam().change(chain);
+  EXPECT_EQ(ChainPath(chain.second), GetParam().expected);
+  EXPECT_EQ(ChainPath(chain.second), GetParam().expected);
+  EXPECT_EQ(chain.rootModel->GetIdentifiersCalls(), GetParam().rootCalls);
+  EXPECT_EQ(chain.middleModel->GetIdentifiersCalls(), GetParam().middleCalls);
+  EXPECT_EQ(chain.secondModel->GetIdentifiersCalls(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StaleFather,
+    ::testing::Values(
+        StaleFatherCase{"middle_reset",
+                        [](Chain& c) {
+                          c.middleModel->SetIdentifiers({"M"});
+                          c.middle->GetPvtData()->ResetPath();
+                        },
+                        "r!-!M!-!b", 0, 1},
+        StaleFatherCase{"root_reset",
+                        [](Chain& c) {
+                          c.rootModel->SetIdentifiers({"R"});
+                          c.root->GetPvtData()->ResetPath();
+                        },
+                        "R!-!m!-!b", 1, 0},
+        StaleFatherCase{"root_set", [](Chain& c) { c.root->GetPvtData()->SetPath("S"); }, "S!-!m!-!b", 0, 0},
+        StaleFatherCase{"middle_read_through_an_identifier",
+                        [](Chain& c) {
+                          static const GUID kOther = {0x7e7f, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+                          c.middleModel->SetIdentifiers({"M"});
+                          KelNavigInstancePrivateData::GetNodePath(c.middle, 0, &kOther);
+                          c.middleModel->ResetCalls();
+                        },
+                        "r!-!M!-!b", 0, 1},
+        StaleFatherCase{"middle_moved_to_the_root",
+                        [](Chain& c) { c.middle->SetFather(nullptr); }, "m!-!b", 0, 0},
+        StaleFatherCase{"root_given_a_father",
+                        [](Chain& c) {
+                          auto* top = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"t"})), nullptr);
+                          c.root->SetFather(top);
+                          top->Release();  // held by the root now
+                        },
+                        "t!-!r!-!m!-!b", 0, 0}),
+    [](const ::testing::TestParamInfo<StaleFatherCase>& info) { return info.param.name; });
+
 // A model object that throws while naming itself.
 class ThrowingModel : public KitModelObject {
  public:
@@ -232,7 +328,7 @@ class ThrowingModel : public KitModelObject {
 
 TEST_F(NodePathTest, AThrowingAncestorLeavesNoInstanceMarkedAsVisited) {
   KitModelObject_var leafModel = KitModelObject::New({"c"});
-  KelVar<ThrowingModel> rootModel = KelVar<ThrowingModel>::Adopt(new ThrowingModel());
+  KelVar<ThrowingModel> rootModel = KelMake<ThrowingModel>();
   auto* root = new KelNavigInstance(KelBaseUnknown_var(rootModel), nullptr);
   auto* child = new KelNavigInstance(KelBaseUnknown_var(leafModel), root);
   EXPECT_THROW(ChainPath(child), std::runtime_error);
@@ -243,30 +339,8 @@ TEST_F(NodePathTest, AThrowingAncestorLeavesNoInstanceMarkedAsVisited) {
   root->Release();
 }
 
-// A controller without container or father command, holding the count of each instance it lists.
-class ListedController {
- public:
-  ListedController() : _controller(new KelNavigController(KelINavigContainer_var(), nullptr)) {}
-  ~ListedController() { Destroy(); }
-  ListedController(const ListedController&) = delete;
-  ListedController& operator=(const ListedController&) = delete;
-  KelNavigInstance* List(const KitModelObject_var& model) {
-    auto* instance = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
-    _controller->GetInstancesList()->Insert(instance, nullptr);
-    return instance;
-  }
-  KelNavigControllerPrivateData* Data() { return _controller->GetPvtData(); }
-  void Destroy() {
-    if (_controller) _controller->Release();
-    _controller = nullptr;
-  }
-
- private:
-  KelNavigController* _controller;
-};
-
 TEST_F(NodePathTest, TheNextRequestOfAnyInstanceFlushesTheObsoleteControllers) {
-  if (!arx_cst::NewPathManagement()) GTEST_SKIP() << "paths are reset only under the new path management";
+  ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
   KitModelObject_var model = KitModelObject::New({"m"});
   ListedController first;
   ListedController second;
@@ -311,46 +385,21 @@ TEST_F(NodePathTest, ADestroyedControllerIsNeverNotified) {
   EXPECT_EQ(model->GetIdentifiersCalls(), 1);
 }
 
-// Switches read once per process: these run with the variable set (see tests/CMakeLists.txt).
-TEST(PathsNoNewManagement, InformationIsRecomputedAndControllersAreNotReset) {
-  if (!KelGetEnv("NO_ARX_NEW_PATH_MANAGEMENT"))
-    GTEST_SKIP() << "runs in its own process (core_paths_no_new_management)";
-  EXPECT_EQ(arx_cst::NewPathManagement(), 0);
-  {
-    KitModelObject_var model = KitModelObject::New({"m"});
-    ListedController controller;
-    KelNavigInstance* listed = controller.List(model);
-    for (int call = 1; call <= 2; ++call) {
-      const std::unique_ptr<KelListValKelUnicodeString> information(listed->GetInformation(nullptr));
-      ASSERT_NE(information, nullptr);
-      EXPECT_EQ(model->GetIdentifiersCalls(), call);  // forced on every call
-    }
-    controller.Data()->NotifyAllPathsToUpdate();
-    EXPECT_EQ(listed->GetPvtData()->IsPathToUpdate(), 0);
-  }
-  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+TEST_F(NodePathTest, AControllersMarkReachesTheListedFatherOfACachedPath) {
+  ASSERT_TRUE(arx_cst::NewPathManagement());
+  KitModelObject_var rootModel = KitModelObject::New({"r"});
+  KitModelObject_var leafModel = KitModelObject::New({"c"});
+  ListedController controller;
+  KelNavigInstance* root = controller.List(rootModel);
+  auto* leaf = new KelNavigInstance(KelBaseUnknown_var(leafModel), root);
+  EXPECT_EQ(ChainPath(leaf), "r!-!c");
+  rootModel->SetIdentifiers({"R"});
+  EXPECT_EQ(ChainPath(leaf), "r!-!c");  // nothing said the root changed
+
+  controller.Data()->NotifyAllPathsToUpdate();
+  EXPECT_EQ(ChainPath(leaf), "R!-!c");
+  EXPECT_EQ(rootModel->GetIdentifiersCalls(), 2);
+  EXPECT_EQ(leafModel->GetIdentifiersCalls(), 1);  // the leaf is not listed: its own path stays
+  leaf->Release();
 }
-
-TEST(PathsForcedLoad, InstancesAreNamedWhenMadeAndWhenDereferenced) {
-  if (!KelGetEnv("ARX_FORCE_INSTANCE_PATH_LOAD")) GTEST_SKIP() << "runs in its own process (core_paths_forced_load)";
-  {
-    KitModelObject_var root = KitModelObject::New({"r"});
-    KitModelObject_var child = KitModelObject::New({"c"});
-    root->SetChildren({child});
-    auto* rootInstance = new KelNavigInstance(KelBaseUnknown_var(root), nullptr);
-    EXPECT_EQ(root->GetIdentifiersCalls(), 1);
-    EXPECT_EQ(rootInstance->GetPvtData()->IsPathToUpdate(), 0);
-
-    const std::unique_ptr<KelListPtrKelNavigInstance> children(rootInstance->Dereference(nullptr));
-    ASSERT_NE(children, nullptr);
-    // Dereference names the root again (forced), then each new child names itself and its ancestors.
-    EXPECT_EQ(root->GetIdentifiersCalls(), 3);
-    EXPECT_EQ(child->GetIdentifiersCalls(), 1);
-    EXPECT_EQ((*children)[1]->GetPvtData()->GetCachedPath().Str(), "c");
-    (*children)[1]->Release();
-    rootInstance->Release();
-  }
-  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
-}
-
 }  // namespace
