@@ -180,24 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"duplicatesAllowed", true, false, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2}),
     [](const ::testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
 
-class NodeHooks : public ExtTreeFixture {
- protected:
-  KelTextViewOptions ViewOptions() const override {
-    ExtHookNode::Bind();
-    KelTextViewOptions options;
-    options.nodeClass = "ExtHookTreeNode";
-    return options;
-  }
-  void TearDown() override {
-    ExtHookNode::onUpdateElem = nullptr;
-    ExtHookNode::onUpdate = nullptr;
-    ExtHookNode::updateElemCalls.clear();
-    ExtTreeFixture::TearDown();
-  }
-  int CallsOn(const std::string& text) const {
-    return static_cast<int>(std::count(ExtHookNode::updateElemCalls.begin(), ExtHookNode::updateElemCalls.end(), text));
-  }
-};
+class NodeHooks : public ExtHookTreeFixture {};
 
 TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkDoesNotChangeThemForTheExpansion) {
   models.push_back(ChainModel());
