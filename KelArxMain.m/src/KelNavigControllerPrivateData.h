@@ -40,6 +40,10 @@ class KelNavigControllerPrivateData {
 
   static KelNavigControllerPrivateData* GetPrivateDataFromController(KelNavigController* controller);
 
+  // Development aid: writes the controller's tree, from the root of its first instance, to
+  // "c:/temp/ARX_graph_dump.txt" (diagnostics/KelNavigControllerPrivateDataDump.cpp).
+  void DumpGraph();
+
   // Read access for the debug trace stream's controller record.
   const KelPointerSet& GetExpandedNodesFromImpl() const { return _ExpandedNodesFromImpl; }
   const KelStringPointerMap& GetExpandedNodesFromPath() const { return _ExpandedNodesFromPath; }
