@@ -84,6 +84,9 @@ TEST_P(TreeCheckerBroken, ReportsEachBrokenInvariantInOneReadableLine) {
   const std::function<void()> undo = GetParam().breakIt(*this);
   const std::string report = Check();
   for (const std::string& line : GetParam().reported) EXPECT_NE(report.find(line), std::string::npos) << report;
+  if (GetParam().reported == std::vector<std::string>{""}) {
+    EXPECT_EQ(report, "");
+  }
   if (!undo) return;  // a break that only the tree's end undoes
   undo();
   EXPECT_EQ(Check(), "") << "the tree is sound again once the break is undone";
@@ -99,10 +102,17 @@ const BrokenCase kBrokenCases[] = {
      {"- 'R!-!a' has the count 3, not 2 (1 registrations, 1 child instances)\n"}},
     {"expandedNotListed",
      [](TreeCheckerTest& t) -> std::function<void()> {
+       KelIGraphNode_var(t.bNode)->SetDisplayState(1);
+       return [&t] { KelIGraphNode_var(t.bNode)->SetDisplayState(0); };
+     },
+     {"- 'R!-!b' is expanded but not listed in the expanded-node memory\n",
+      "- the children of 'R!-!b' are [] in the view but ['b1'] in the model\n"}},
+    {"leafExpandedOrListedIsNoBreak",
+     [](TreeCheckerTest& t) -> std::function<void()> {
        KelIGraphNode_var(t.a1Node)->SetDisplayState(1);
        return [&t] { KelIGraphNode_var(t.a1Node)->SetDisplayState(0); };
      },
-     {"- 'R!-!a!-!a1' is expanded but not listed in the expanded-node memory\n"}},
+     {""}},
     {"listedNotExpanded",
      [](TreeCheckerTest& t) -> std::function<void()> {
        t.tree->controller->AddExpandedNode(t.InstanceOf(t.bNode));
