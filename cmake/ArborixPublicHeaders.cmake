@@ -86,7 +86,10 @@ set(ARBORIX_PUBLIC_HEADERS_LANDING
   KelArxExt.m/src/KelLinkExtension.h
   KelArxExt.m/src/KelContainerExtension.h
   redraw/KelRedrawObject.h
+  redraw/KelRedrawObjectEvtRedrawNotificationEvt.h
+  redraw/TIEKelIRedrawEventKelRedrawObject.h
   diagnostics/KelTreeRepository.h
+  diagnostics/KelTreeChecker.h
 )
 foreach(header ${ARBORIX_PUBLIC_HEADERS_LANDING})
   if(EXISTS ${PROJECT_SOURCE_DIR}/${header})
