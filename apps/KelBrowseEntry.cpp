@@ -94,7 +94,7 @@ KelBrowseEntry::~KelBrowseEntry() {
 }
 
 KelBrowseEntry_var KelBrowseEntry::NewRoot(const std::string& path, bool showHidden) {
-  return KelBrowseEntry_var::Adopt(new KelBrowseEntry(nullptr, path, Directory, showHidden));
+  return KelMake<KelBrowseEntry>(nullptr, path, Directory, showHidden);
 }
 
 KelListValKelUnicodeString* KelBrowseEntry::GetIdentifiers() {
@@ -161,7 +161,7 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::Read() {
     if (found != known.end() && (*found)->_rawName == entry->d_name && (*found)->_kind == kind)
       child = KelBrowseEntry_var(*found);
     else
-      child = KelBrowseEntry_var::Adopt(new KelBrowseEntry(this, entry->d_name, kind, _showHidden));
+      child = KelMake<KelBrowseEntry>(this, entry->d_name, kind, _showHidden);
     if (kind == Symlink) child->_linkTarget = LinkTargetOf(descriptor, child->_rawName);
     read.push_back(std::move(child));
   }
@@ -176,8 +176,9 @@ bool KelBrowseEntry::Rescan() {
   const bool changed = !_scanned || read.size() != _children.size() ||
                        !std::equal(read.begin(), read.end(), _children.begin(),
                                    [](const KelBrowseEntry_var& a, const KelBrowseEntry_var& b) { return a == b; });
-  for (const KelBrowseEntry_var& old : _children)
-    if (std::find(read.begin(), read.end(), old) == read.end()) old->_father = nullptr;
+  // Entries that went no longer reach this directory; those that stay still do.
+  for (const KelBrowseEntry_var& old : _children) old->_father = nullptr;
+  for (const KelBrowseEntry_var& kept : read) kept->_father = this;
   _children.swap(read);
   _scanned = true;
   return changed;

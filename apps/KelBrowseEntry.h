@@ -62,6 +62,8 @@ class KelBrowseEntry : public KelINavigateObject {
   KelBrowseEntry* Father() const { return _father; }
 
  private:
+  template <class T, class... Args>
+  friend KelVar<T> KelMake(Args&&... args);
   KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, bool showHidden);
   std::vector<KelBrowseEntry_var> Read();
 

@@ -5,7 +5,6 @@
 
 #include "KelBrowseNavigation.h"
 #include "KelErrorReport.h"
-#include "KelIRedrawEvent.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelTextViewGraphContainer.h"
@@ -168,7 +167,7 @@ bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
   for (KelBrowseEntry* directory : directories) {
     if (!directory || !directory->Rescan()) continue;
     changed = true;
-    if (KelIRedrawEvent_var redraw{static_cast<KelBaseUnknown*>(directory)}) redraw->Redraw();
+    _controller->PutInUpdateList(directory);
   }
   if (!changed) return false;
   _application.EndTransaction();

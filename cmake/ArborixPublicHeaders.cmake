@@ -31,6 +31,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelSettingRepository.h
   platform/KelString.h
   platform/KelStringPointerMap.h
+  platform/KelSysSimpleHashTable.h
   platform/KelTextStream.h
   platform/KelTie.h
   platform/KelTrace.h
@@ -57,6 +58,8 @@ set(ARBORIX_PUBLIC_HEADERS
   interfaces/KelIRedrawEvent.h
   interfaces/KelNavigAdaptor.h
   # the navigation core
+  KelArxMain.m/src/KelArxExtraRegistrations.h
+  KelArxMain.m/src/KelArxNodeRefresh.h
   KelArxMain.m/src/KelArxTransaction.h
   KelArxMain.m/src/KelListPtrKelNavigInstance.h
   KelArxMain.m/src/KelNavigController.h
@@ -67,6 +70,15 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxMain.m/src/arx_cst.h
   # diagnostics
   diagnostics/KelARXTrace.h
+  diagnostics/KelTreeChecker.h
+  diagnostics/KelTreeRepository.h
+  # the element extensions and the redraw object
+  KelArxExt.m/src/KelContainerExtension.h
+  KelArxExt.m/src/KelLinkExtension.h
+  KelArxExt.m/src/KelNodeExtension.h
+  redraw/KelRedrawObject.h
+  redraw/KelRedrawObjectEvtRedrawNotificationEvt.h
+  redraw/TIEKelIRedrawEventKelRedrawObject.h
   # the reference text view
   view/KelTextView.h
   view/KelTextViewChildLinks.h
@@ -79,21 +91,4 @@ set(ARBORIX_PUBLIC_HEADERS
   view/KelTextViewOptions.h
 )
 
-# Public classes whose folders land with their own changes; each joins the list above once its
-# header is in the tree.
-set(ARBORIX_PUBLIC_HEADERS_LANDING
-  KelArxExt.m/src/KelNodeExtension.h
-  KelArxExt.m/src/KelLinkExtension.h
-  KelArxExt.m/src/KelContainerExtension.h
-  redraw/KelRedrawObject.h
-  redraw/KelRedrawObjectEvtRedrawNotificationEvt.h
-  redraw/TIEKelIRedrawEventKelRedrawObject.h
-  diagnostics/KelTreeRepository.h
-  diagnostics/KelTreeChecker.h
-)
-foreach(header ${ARBORIX_PUBLIC_HEADERS_LANDING})
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${header})
-    list(APPEND ARBORIX_PUBLIC_HEADERS ${header})
-  endif()
-endforeach()
 list(TRANSFORM ARBORIX_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)

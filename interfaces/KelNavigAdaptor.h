@@ -3,7 +3,7 @@
 // application gives each kind of view object a class of its own, to which the dictionary binds
 // extensions; it carries one data pointer and the element's marked flag.
 //
-//   KelMetaClass* nodeClass = RetrieveMetaObject("MyTreeNode", 1, KelNavigAdaptor::MetaObject(), ...);
+//   KelMetaClass* nodeClass = RetrieveMetaObject("MyTreeNode", KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), ...);
 //   KelNavigAdaptor* node = new KelNavigAdaptor(nodeClass);   // node->IsA() is "MyTreeNode"
 #ifndef KelNavigAdaptor_H
 #define KelNavigAdaptor_H

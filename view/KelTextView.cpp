@@ -64,7 +64,7 @@ KelTextView::KelTextView(const KelTextViewOptions& options) {
                               whenDefault(options.linkClass, defaults.linkClass),
                               whenDefault(options.containerClass, defaults.containerClass));
 
-  _component = KelBaseUnknown_var::Adopt(new KelNavigAdaptor(StandIn(options.containerClass)));
+  _component = KelMake<KelNavigAdaptor>(StandIn(options.containerClass));
   KelIGraphContainer_var container(_component.get());
   _container = dynamic_cast<KelTextViewGraphContainer*>(container.get());
   if (!_container) {
@@ -79,8 +79,7 @@ KelTextView::~KelTextView() { _container->Clear(); }
 
 KelBaseUnknown* KelTextView::GetContainer() const { return _component.get(); }
 
-int KelTextView::Publish(KelBaseUnknown* element, KelNotification* notification, const char* action) {
-  KelBaseUnknown_var held = KelBaseUnknown_var::Adopt(notification);
+int KelTextView::Publish(KelBaseUnknown* element, const KelVar<KelNotification>& notification, const char* action) {
   const KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(element);
   const KelTextViewGraphLink* link = node ? nullptr : KelTextViewGraphContainer::LinkOf(element);
   const bool ours = node ? node->GetContainer() == _container
@@ -93,27 +92,27 @@ int KelTextView::Publish(KelBaseUnknown* element, KelNotification* notification,
     return 0;
   }
   KelBaseUnknown_var publisher(element->GetImpl(0));  // alive while it publishes
-  return KelCallbackManager::Get().Dispatch(publisher, notification);
+  return KelCallbackManager::Get().Dispatch(publisher, notification.get());
 }
 
 int KelTextView::Select(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewSelectNotification, "Select");
+  return Publish(element, KelMake<KelTextViewSelectNotification>(), "Select");
 }
 int KelTextView::ExtendSelect(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewExtSelectNotification, "ExtendSelect");
+  return Publish(element, KelMake<KelTextViewExtSelectNotification>(), "ExtendSelect");
 }
 int KelTextView::Action(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewActionNotification, "Action");
+  return Publish(element, KelMake<KelTextViewActionNotification>(), "Action");
 }
 int KelTextView::Expand(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewExpandNotification, "Expand");
+  return Publish(element, KelMake<KelTextViewExpandNotification>(), "Expand");
 }
 int KelTextView::Delete(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewDeleteNotification, "Delete");
+  return Publish(element, KelMake<KelTextViewDeleteNotification>(), "Delete");
 }
-int KelTextView::Edit(KelBaseUnknown* element) { return Publish(element, new KelTextViewEditNotification, "Edit"); }
+int KelTextView::Edit(KelBaseUnknown* element) { return Publish(element, KelMake<KelTextViewEditNotification>(), "Edit"); }
 int KelTextView::Methods(KelBaseUnknown* element) {
-  return Publish(element, new KelTextViewMethodsNotification, "Methods");
+  return Publish(element, KelMake<KelTextViewMethodsNotification>(), "Methods");
 }
 
 std::string KelTextView::Render() const { return KelTextViewRender::Draw(*_container); }

@@ -93,7 +93,7 @@ class KelTextView {
   const KelTextViewOptions& Options() const;
 
  private:
-  int Publish(KelBaseUnknown* element, KelNotification* notification, const char* action);
+  int Publish(KelBaseUnknown* element, const KelVar<KelNotification>& notification, const char* action);
 
   KelBaseUnknown_var _component;
   KelTextViewGraphContainer* _container;

@@ -182,7 +182,7 @@ void KelTextViewRemoval::Publish() {
   for (KelBaseUnknown* component : _order) held.push_back(KelBaseUnknown_var::Adopt(component));
   _order.clear();
   if (held.empty()) return;
-  KelBaseUnknown_var notification = KelBaseUnknown_var::Adopt(new KelTextViewRemovedNotification);
+  KelBaseUnknown_var notification = KelMake<KelTextViewRemovedNotification>();
   for (const KelBaseUnknown_var& component : held)
     KelCallbackManager::Get().Dispatch(component, static_cast<KelNotification*>(notification.get()));
 }

@@ -2,6 +2,7 @@
 #include "KelNodeExtension.h"
 
 #include <memory>
+#include <string>
 
 #include "KelARXTrace.h"
 #include "KelINavigElement.h"
@@ -146,17 +147,16 @@ void KelNodeExtension::Remove(int) {
   // The closing line is made of what the node answers before it leaves the view: the removal may
   // let the view and the controller free the node's instance.
   KelARXTrace* out = KelARXTrace::GetARXTraceOutAct();
-  KelNavigInstance* instance = out ? GetAssociatedInstance() : nullptr;
-  KelNavigController* controller = out ? GetController() : nullptr;
-  if (out) out->PrintNode(instance, controller, "KelNodeExtension::Remove{", "\n");
+  const std::string nodeText = out ? out->NodeText(this) : std::string();
+  if (out) out->PrintNodeText("KelNodeExtension::Remove{", nodeText, "\n");
   if (Adaptor()) {
     const KelIGraphNode_var node(this);
     const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
     if (container) container->RemoveGraphNode(node);
   }
-  // Trace writers are looked up again: the removal may have destroyed the last controller.
+  // Looked up again: the removal may have destroyed the last controller, and the trace with it.
   if (KelARXTrace* closing = KelARXTrace::GetARXTraceOutAct())
-    closing->PrintNode(instance, controller, "KelNodeExtension::Remove}", "\n");
+    closing->PrintNodeText("KelNodeExtension::Remove}", nodeText, "\n");
 }
 
 int KelNodeExtension::AddRefForSelect() {

@@ -17,6 +17,13 @@ bool ShowsActivator(unsigned char activatorsVisible, KelINavigNodeCtrl::Expansio
                                (mode == KelINavigNodeCtrl::ExpandableIfChildren && childCount != 0));
 }
 
+// Whether `instance` is `below` or one of its fathers.
+bool IsAbove(const KelNavigInstance* instance, const KelNavigInstance* below) {
+  for (const KelNavigInstance* each = below; each; each = each->GetFather())
+    if (each == instance) return true;
+  return false;
+}
+
 }  // namespace
 
 void KelNodeExtension::UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
@@ -80,7 +87,9 @@ void KelNodeExtension::CreateNode(const KelIGraphNode_var& fatherNode, KelNavigI
 
   KelNavigInstance* instance = childInstance;
   if (twin) {
-    twin->SetFather(childInstance->GetFather());
+    // A twin above its new place (the model leads back to it) keeps its father: hanging it below
+    // its own descendant would make a loop of counts that nothing ever gives back.
+    if (!IsAbove(twin, childInstance->GetFather())) twin->SetFather(childInstance->GetFather());
     childInstance->Release();
     instance = twin;
   }

@@ -1,23 +1,21 @@
 #include "KelNavigController.h"
 
-#include <cstdint>
-
 #include "KelARXTrace.h"
 #include "KelApplication.h"
 #include "KelArxSwitches.h"
 #include "KelArxTracesStream.h"
 #include "KelGREvent.h"
 #include "KelINavigElementEvents.h"
+#include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
-#include "KelNavigUpdateEntry.h"
 #include "LifeCycleObject.h"
 
 KEL_IMPLEMENT_CLASS(KelNavigController, KelEventSubscriber, KelTypeOfClass_Implementation, "KelNull", "Arborix")
 
-int KelNavigControllerUpdateType = 1;
+int KelNavigControllerUpdateType = KelNavigFullUpdate;
 unsigned char KelNavigController::_LockRedraw = 0;
 KelListPtrKelBaseUnknown* KelNavigController::_ControllerList = nullptr;
 unsigned int KelNavigController::_IdCounter = 0;
@@ -27,9 +25,7 @@ namespace {
 
 using ElementList = KelListValKelBaseUnknown_var;
 
-ElementList* ElementsOf(KelHashObject* elements, KelBaseUnknown* key) {
-  return elements ? static_cast<ElementList*>(elements->Get(key)) : nullptr;
-}
+ElementList* ElementsOf(KelHashObject* elements, KelBaseUnknown* key) { return KelNavigElementsMap(elements).Get(key); }
 
 KelBaseUnknown* ReferenceKey(KelNavigInstance* instance) {
   return instance->GetReference() ? instance->GetReference()->GetImpl(0) : nullptr;
@@ -72,33 +68,25 @@ KelNavigController::~KelNavigController() {
   _pvtData = nullptr;
   if (KelApplication* application = KelApplication::MainApplication()) application->RemoveSubscribe(1, _childCommand);
   if (_elementsList) {
-    void* key = nullptr;
-    void* value = nullptr;
-    for (_elementsList->Begin(); _elementsList->Next(key, value);) delete static_cast<ElementList*>(value);
+    KelNavigElementsMap(_elementsList).ForEach([](KelBaseUnknown*, ElementList* elements) { delete elements; });
     delete _elementsList;
     _elementsList = nullptr;
   }
   if (_instancesList) {
     // One count per registration still held: a father is itself registered, so releasing a child
     // never deletes an instance not yet visited.
-    void* key = nullptr;
-    void* value = nullptr;
-    for (_instancesList->Begin(); _instancesList->Next(key, value);) static_cast<KelNavigInstance*>(key)->Release();
-    for (_extraRegistrations.Begin(); _extraRegistrations.Next(key, value);)
-      for (auto extra = reinterpret_cast<std::uintptr_t>(value); extra > 0; --extra)
-        static_cast<KelNavigInstance*>(key)->Release();
+    KelNavigInstancesMap(_instancesList).ForEach([](KelNavigInstance* instance, KelBaseUnknown*) { instance->Release(); });
+    _extraRegistrations.ReleaseAll();
     delete _instancesList;
     _instancesList = nullptr;
   }
   KelCommandDeletion(_childCommand);
   _childCommand = nullptr;
   if (_liste_update) {
-    void* key = nullptr;
-    void* value = nullptr;
-    for (_liste_update->Begin(); _liste_update->Next(key, value);) {
-      static_cast<KelBaseUnknown*>(key)->Release();
-      delete static_cast<KelNavigUpdateEntry*>(value);
-    }
+    KelNavigUpdateMap(_liste_update).ForEach([](KelBaseUnknown* object, KelNavigUpdateEntry* entry) {
+      object->Release();
+      delete entry;
+    });
     delete _liste_update;
     _liste_update = nullptr;
   }
@@ -149,7 +137,7 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
   if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->Settle();
   // A second registration of an instance (a twin shown twice) hands over a second count, which
   // the registry of extra registrations keeps so that it is given back too.
-  if (_instancesList && !_instancesList->Insert(instance, implementation)) AddExtraRegistration(instance, 1);
+  if (_instancesList && !_instancesList->Insert(instance, implementation)) _extraRegistrations.Add(instance);
   KelBaseUnknown* key = ReferenceKey(instance);
   if (_elementsList) {
     if (ElementList* elements = ElementsOf(_elementsList, key)) {
@@ -190,7 +178,7 @@ int KelNavigController::UnregisterInstanceOf(const KelBaseUnknown_var& element) 
   if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->Settle();
   // The count this removal gives back: the registration's while the instance is listed, else one
   // of its extra registrations; none when every count was given back already.
-  const bool held = (_instancesList && _instancesList->RemoveValue(instance)) || AddExtraRegistration(instance, -1);
+  const bool held = (_instancesList && _instancesList->RemoveValue(instance)) || _extraRegistrations.Remove(instance);
   if (_elementsList && key)
     if (ElementList* elements = ElementsOf(_elementsList, key)) elements->RemoveValue(element);
   TraceElement("Removed : ",
@@ -200,18 +188,9 @@ int KelNavigController::UnregisterInstanceOf(const KelBaseUnknown_var& element) 
   return 1;
 }
 
-bool KelNavigController::AddExtraRegistration(KelNavigInstance* instance, int change) {
-  const auto extra = reinterpret_cast<std::uintptr_t>(_extraRegistrations.Get(instance));
-  if (change < 0 && extra == 0) return false;
-  const std::uintptr_t now = change < 0 ? extra - 1 : extra + 1;
-  _extraRegistrations.RemoveValue(instance);
-  if (now > 0) _extraRegistrations.Insert(instance, reinterpret_cast<void*>(now));
-  return true;
-}
-
 
 KelBaseUnknown* KelNavigController::GetAssociatedElement(KelNavigInstance* instance) {
-  return _instancesList ? static_cast<KelBaseUnknown*>(_instancesList->Get(instance)) : nullptr;
+  return KelNavigInstancesMap(_instancesList).Get(instance);
 }
 
 KelListValKelBaseUnknown_var* KelNavigController::GetAssociatedElements(const KelBaseUnknown_var& object) const {

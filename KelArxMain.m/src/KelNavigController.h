@@ -11,9 +11,20 @@
 //   controller->PutInUpdateList(model);   // after a change
 //   app.EndTransaction();                 // refreshes what changed
 //   controller->Release();
+//
+// Where the operations are:
+//   KelNavigController.cpp           construction and destruction, the registries, the navigate
+//                                    identifier, the selection sets and the redraw lock;
+//   KelNavigControllerUpdate.cpp     the update list and the end of transaction (PutInUpdateList,
+//                                    EndTransaction and its flush);
+//   KelNavigControllerCallbacks.cpp  the view callbacks (WakeMeOnRep...), their subscriptions and
+//                                    the callback statistics;
+//   KelNavigControllerExpanded.cpp   the expanded-node memory (AddExpandedNode ... GetNbExpandedNodes)
+//                                    and the node paths it files them under.
 #ifndef KelNavigController_H
 #define KelNavigController_H
 
+#include "KelArxExtraRegistrations.h"
 #include "KelCommand.h"
 #include "KelEventSubscriber.h"
 #include "KelHashObject.h"
@@ -29,7 +40,14 @@ class KelNavigControllerPrivateData;
 class KelNavigInstance;
 class KelNavigSONotification;
 
-// The update type stamped on new update-list entries: 1 full update, 2 text-and-icon refresh.
+// The update types of update-list entries.
+enum KelNavigControllerUpdateKind : int {
+  KelNavigFullUpdate = 1,    // the element's Update
+  KelNavigVisualUpdate = 2,  // its text and icon only
+};
+
+// The update type stamped on new update-list entries, a KelNavigControllerUpdateKind; the redraw
+// object sets it to KelNavigVisualUpdate while it asks for a visual refresh.
 extern int KelNavigControllerUpdateType;
 
 // The callback statistics, process-wide, printed at unload when the debug trace stream is active.
@@ -133,9 +151,6 @@ class KelNavigController : public KelEventSubscriber {
   void TellParentAboutSet(void* set);
   // Removes and deletes every path string of a plain table.
   static void EmptyPathTable(KelHashTable* table);
-  // Changes by +1 or -1 the count of registrations of `instance` beyond its listed one; false
-  // (and no change) when asked to lower a count that is 0.
-  bool AddExtraRegistration(KelNavigInstance* instance, int change);
   void AddRepSubscriptions(const KelBaseUnknown_var& element);
   void RemoveRepSubscriptions(const KelBaseUnknown_var& element);
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
@@ -163,7 +178,7 @@ class KelNavigController : public KelEventSubscriber {
   KelINavigContainer_var _container;
   KelHashObject* _elementsList = nullptr;
   KelHashObject* _instancesList = nullptr;
-  KelHashObject _extraRegistrations;  // instance -> registrations beyond the listed one (twins shown twice)
+  KelArxExtraRegistrations _extraRegistrations;
   int _noDuplicate = 0;
   int _depth = 1;
   KelHSO* _hso = nullptr;

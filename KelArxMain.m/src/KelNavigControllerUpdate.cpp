@@ -7,16 +7,22 @@
 #include "KelError.h"
 #include "KelErrorReport.h"
 #include "KelNavigController.h"
+#include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigPathUpdateScope.h"
-#include "KelNavigUpdateEntry.h"
 
 namespace {
 
 using ElementList = KelListValKelBaseUnknown_var;
 
 // Clears the controller in lock on every way out of a flush, errors of any kind included.
+// The fixed places the end of transaction names in its reports.
+constexpr const char* kReportSource = "KelArxMain.m/src/KelNavigController";
+constexpr int kNoPrivateDataLine = 371;
+constexpr int kRethrowLine = 542;
+constexpr int kRethrowSeverity = 1;
+
 struct RedrawLockScope {
   ~RedrawLockScope() { release(); }
   void (*release)();
@@ -33,7 +39,7 @@ void KelNavigController::PutInUpdateList(KelBaseUnknown* object) {
       _liste_update = new KelHashObject(200);
       if (out) out->Print("KelNavigController::PutInUpdateList : _liste_update=NEW\n");
     }
-    auto* entry = static_cast<KelNavigUpdateEntry*>(_liste_update->Get(implementation));
+    auto* entry = KelNavigUpdateMap(_liste_update).Get(implementation);
     if (!entry) {
       entry = new KelNavigUpdateEntry{implementation, KelNavigControllerUpdateType};
       if (_liste_update->Insert(implementation, entry)) {
@@ -42,8 +48,8 @@ void KelNavigController::PutInUpdateList(KelBaseUnknown* object) {
       } else {
         delete entry;
       }
-    } else if (entry->type == 2 && KelNavigControllerUpdateType == 1) {
-      entry->type = 1;
+    } else if (entry->type == KelNavigVisualUpdate && KelNavigControllerUpdateType == KelNavigFullUpdate) {
+      entry->type = KelNavigFullUpdate;
     }
   }
   if (out)
@@ -54,7 +60,7 @@ void KelNavigController::PutInUpdateList(KelBaseUnknown* object) {
 void KelNavigController::EndTransaction(KelCommand*, int, void* data) {
   auto* controller = static_cast<KelNavigController*>(data);
   if (!controller) return;
-  if (!controller->_pvtData) KelFatalErrorSimple("contPrivateData", "KelArxMain.m/src/KelNavigController", 371);
+  if (!controller->_pvtData) KelFatalErrorSimple("contPrivateData", kReportSource, kNoPrivateDataLine);
   const KelBaseUnknown_var keepAlive(controller);  // an element update may let the application drop it
   KelNavigPathUpdateScope scope(controller->_pvtData);
   if (scope.IsOutermost()) KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(controller->_pvtData);
@@ -89,7 +95,7 @@ void KelNavigController::EndTransaction(KelCommand*, int, void* data) {
     line.BuildFromNum(error.GetSourceLine(), "%d");
     const std::string text =
         std::string("Exception Rethrown ! Original Exception thrown in ") + file + " at line " + line.ConvertToChar();
-    KelErrorLog::Write(1, "KelArxMain.m/src/KelNavigController", 542, "ARX_Rethrow", text.c_str());
+    KelErrorLog::Write(kRethrowSeverity, kReportSource, kRethrowLine, "ARX_Rethrow", text.c_str());
     context.Rethrow();
   }
   if (out) out->PrintController(controller, "KelNavigController::EndTransaction} ", "\n");
@@ -99,16 +105,13 @@ void KelNavigController::Flush(int& toBeUpdated) {
   KelARXTrace* out = KelARXTrace::GetARXTraceOutAct();
   const KelINavigContainer_var container(_container);
   int counter = 0;
-  for (;;) {
-    // Always from the beginning: entries put during the flush are flushed too.
-    void* key = nullptr;
-    void* value = nullptr;
-    _liste_update->Begin();
-    if (!_liste_update->Next(key, value)) break;
+  const KelNavigUpdateMap updates(_liste_update);
+  KelBaseUnknown* object = nullptr;
+  KelNavigUpdateEntry* entry = nullptr;
+  // Always from the beginning: entries put during the flush are flushed too.
+  while (updates.First(object, entry)) {
     ++counter;
-    auto* object = static_cast<KelBaseUnknown*>(key);
-    auto* entry = static_cast<KelNavigUpdateEntry*>(value);
-    auto* elements = static_cast<ElementList*>(_elementsList->Get(key));
+    ElementList* elements = KelNavigElementsMap(_elementsList).Get(object);
     if (out) out->Print("KelNavigController::EndTransaction : liste_elem size=%d\n", elements ? elements->Size() : 0);
 
     if (object && object->IsNull()) {
@@ -135,7 +138,7 @@ void KelNavigController::Flush(int& toBeUpdated) {
         const KelBaseUnknown_var handle = (*elements)[i];  // the list may change during the update
         if (KelINavigElement_var element{handle.get()}) {
           const int depth = _depth;
-          if (entry->type == 1) {
+          if (entry->type == KelNavigFullUpdate) {
             element->Update();
             toBeUpdated += container->GetMarked();
           } else if (KelArxNodeRefresh* node = KelArxNodeRefresh::Of(element->GetImpl(1))) {
@@ -151,7 +154,7 @@ void KelNavigController::Flush(int& toBeUpdated) {
       }
     }
     if (out) out->Print("KelNavigController::EndTransaction : %d : to_be_updated=%d\n", counter, toBeUpdated);
-    _liste_update->RemoveValue(key);
+    _liste_update->RemoveValue(object);
     delete entry;
     object->Release();
   }

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The line the missing-private-data report names.
+constexpr int kNoPrivateDataLine = 151;
+
 // Shared by every controller: ids only grow, so an id names one instance for the whole process.
 unsigned int g_instanceIdCounter = 0;
 
@@ -31,7 +34,7 @@ void LoadConcatenatedPath(KelNavigInstancePrivateData* privateData) {
 
 KelMetaClass* KelNavigInstance::MetaObject() {
   static KelMetaClass* meta =
-      RetrieveMetaObject("KelNavigInstance", 1, nullptr, "KelNull", "Arborix", sizeof(KelNavigInstance));
+      RetrieveMetaObject("KelNavigInstance", KelTypeOfClass_Implementation, nullptr, "KelNull", "Arborix", sizeof(KelNavigInstance));
   return meta;
 }
 
@@ -104,7 +107,7 @@ KelBaseUnknown* KelNavigInstance::GetReferenceImpl() const { return _reference ?
 
 KelListValKelUnicodeString* KelNavigInstance::GetInformation(const GUID* navigateIID) {
   if (!_reference) return nullptr;
-  if (!_privateData) KelFatalErrorSimple("privateData", "KelArxMain.m/src/KelNavigInstance", 151);
+  if (!_privateData) KelFatalErrorSimple("privateData", "KelArxMain.m/src/KelNavigInstance", kNoPrivateDataLine);
   return _privateData->GetNodePathsAsKelList(arx_cst::NewPathManagement() ? 0 : 1, navigateIID);
 }
 

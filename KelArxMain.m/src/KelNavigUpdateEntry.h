@@ -1,5 +1,5 @@
 // One entry of a controller's update list: the model object's implementation and the update type
-// (1 full update, 2 text-and-icon refresh).
+// (a KelNavigControllerUpdateKind).
 #ifndef KelNavigUpdateEntry_H
 #define KelNavigUpdateEntry_H
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
@@ -208,7 +209,7 @@ TEST_F(ControllerTest, ADeleteNotificationUnregistersTheElementAndDropsItsCallba
 // controller listed when it was made: one listed later keeps its path, one the controller lets
 // go of later still learns it.
 TEST_F(ControllerTest, APathMarkAppliesToTheInstancesListedWhenItIsMade) {
-  if (!arx_cst::NewPathManagement()) GTEST_SKIP() << "paths are reset only under the new path management";
+  ASSERT_TRUE(arx_cst::NewPathManagement());
   KitModelObject_var model = KitModelObject::New({"a"});
   KelNavigInstance* early = nullptr;
   AddRegisteredElement(model, "n1", &early);
@@ -237,6 +238,9 @@ struct NotificationCase {
   void (CoreTestElement::*publish)();
   const char* expected;  // the element operation called, or "" for none
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const NotificationCase& c, std::ostream* os) { *os << c.name; }
 
 class ControllerRouting : public CoreControllerFixture, public ::testing::WithParamInterface<NotificationCase> {};
 

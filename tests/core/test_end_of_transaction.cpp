@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
@@ -46,9 +47,12 @@ TEST_F(EndOfTransactionTest, NullObjectsAndObjectsWithoutImplementationAreIgnore
 
 struct TypeCase {
   const char* name;
-  int firstType;
-  int secondType;
+  KelNavigControllerUpdateKind firstType;
+  KelNavigControllerUpdateKind secondType;
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
 
 class UpdateTypes : public EndOfTransactionTest, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -59,21 +63,22 @@ TEST_P(UpdateTypes, AnEntryBecomesFullOnceAFullUpdateIsAskedAndNeverGoesBack) {
   controller->PutInUpdateList(model);
   KelNavigControllerUpdateType = GetParam().secondType;
   controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   application->EndTransaction();
   EXPECT_EQ(CountOf("n:Update"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Order, UpdateTypes,
-                         ::testing::Values(TypeCase{"visualThenFull", 2, 1}, TypeCase{"fullThenVisual", 1, 2}),
+                         ::testing::Values(TypeCase{"visualThenFull", KelNavigVisualUpdate, KelNavigFullUpdate},
+                                           TypeCase{"fullThenVisual", KelNavigFullUpdate, KelNavigVisualUpdate}),
                          [](const ::testing::TestParamInfo<TypeCase>& info) { return info.param.name; });
 
 TEST_F(EndOfTransactionTest, AVisualEntryRefreshesNoElementFullyAndMarksNothingWithoutAViewNode) {
   KitModelObject_var model = KitModelObject::New({"a"});
   AddRegisteredElement(model, "n");
-  KelNavigControllerUpdateType = 2;
+  KelNavigControllerUpdateType = KelNavigVisualUpdate;
   controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   application->EndTransaction();
   EXPECT_EQ(CountOf("n:Update"), 0);  // a test element is no view node: nothing to redraw
   EXPECT_EQ(CountOf("container:Update"), 0);

@@ -6,7 +6,6 @@
 #include <memory>
 #include <new>
 
-#include "KelEnvironment.h"
 #include "KelMetaClass.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
@@ -14,6 +13,7 @@
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigPathUpdateScope.h"
 #include "KitModelObject.h"
+#include "KitSwitch.h"
 #include "arx_cst.h"
 
 namespace {
@@ -137,7 +137,7 @@ TEST_F(ExpandedRegistryTest, TheControllerOwnsItsPrivateData) {
 
 // Resets every instance in the controller's table, and only those.
 TEST_F(ExpandedRegistryTest, NotifyingPathsResetsTheControllersInstances) {
-  if (!arx_cst::NewPathManagement()) GTEST_SKIP() << "paths are reset only under the new path management";
+  ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
   KitModelObject_var model = KitModelObject::New({"m"});
   auto* controller = new KelNavigController(KelINavigContainer_var(), nullptr);
   auto* listed = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
@@ -202,34 +202,9 @@ TEST_F(ExpandedRegistryTest, DestroyedPrivateDataLeavesTheObsoleteList) {
 }
 
 TEST(ArxSwitchesDefault, BothSwitchesAreOnWithoutTheirVariables) {
-  if (KelGetEnv("NO_ARX_FAST_EXPANDED_NODE_LOOKUP") || KelGetEnv("NO_ARX_NEW_PATH_MANAGEMENT"))
-    GTEST_SKIP() << "a switch variable is set in this process";
+  ASSERT_SWITCH_UNSET("NO_ARX_FAST_EXPANDED_NODE_LOOKUP");
+  ASSERT_SWITCH_UNSET("NO_ARX_NEW_PATH_MANAGEMENT");
   EXPECT_EQ(arx_cst::FastLookup(), 1);
-  EXPECT_EQ(arx_cst::NewPathManagement(), 1);
-}
-
-// Switches read once per process: these run with the variable set (see tests/CMakeLists.txt).
-TEST(PathsNoNewManagement, NotifyingPathsChangesNothing) {
-  if (!KelGetEnv("NO_ARX_NEW_PATH_MANAGEMENT"))
-    GTEST_SKIP() << "runs in its own process (core_paths_no_new_management)";
-  EXPECT_EQ(arx_cst::FastLookup(), 1);
-  {
-    KitModelObject_var model = KitModelObject::New({"m"});
-    auto* controller = new KelNavigController(KelINavigContainer_var(), nullptr);
-    auto* listed = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
-    controller->GetInstancesList()->Insert(listed, nullptr);
-    listed->GetPvtData()->SetPath("m");
-    controller->GetPvtData()->NotifyAllPathsToUpdate();
-    EXPECT_EQ(listed->GetPvtData()->IsPathToUpdate(), 0);
-    controller->Release();
-  }
-  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
-}
-
-TEST(PathsNoFastLookup, TheFastLookupSwitchIsOff) {
-  if (!KelGetEnv("NO_ARX_FAST_EXPANDED_NODE_LOOKUP"))
-    GTEST_SKIP() << "runs in its own process (core_paths_no_fast_lookup)";
-  EXPECT_EQ(arx_cst::FastLookup(), 0);
   EXPECT_EQ(arx_cst::NewPathManagement(), 1);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KelEnvironment.h"
+#include "CoreListedController.h"
 #include "KelListPtrKelNavigInstance.h"
 #include "KelMetaClass.h"
 #include "KelNavigController.h"
@@ -94,7 +94,7 @@ TEST_F(NodePathTest, NullInstanceOrMissingNavigateObjectGivesTheEmptyPath) {
   EXPECT_EQ(NodePath(nullptr), "");
   EXPECT_EQ(ChainPath(nullptr), "");
 
-  KelBaseUnknown_var plain = KelBaseUnknown_var::Adopt(new KelBaseUnknown());
+  KelBaseUnknown_var plain = KelMake<KelBaseUnknown>();
   auto* silent = new KelNavigInstance(plain, nullptr);
   KelNavigInstancePrivateData* paths = silent->GetPvtData();
   EXPECT_EQ(NodePath(silent), "");
@@ -328,7 +328,7 @@ class ThrowingModel : public KitModelObject {
 
 TEST_F(NodePathTest, AThrowingAncestorLeavesNoInstanceMarkedAsVisited) {
   KitModelObject_var leafModel = KitModelObject::New({"c"});
-  KelVar<ThrowingModel> rootModel = KelVar<ThrowingModel>::Adopt(new ThrowingModel());
+  KelVar<ThrowingModel> rootModel = KelMake<ThrowingModel>();
   auto* root = new KelNavigInstance(KelBaseUnknown_var(rootModel), nullptr);
   auto* child = new KelNavigInstance(KelBaseUnknown_var(leafModel), root);
   EXPECT_THROW(ChainPath(child), std::runtime_error);
@@ -339,30 +339,8 @@ TEST_F(NodePathTest, AThrowingAncestorLeavesNoInstanceMarkedAsVisited) {
   root->Release();
 }
 
-// A controller without container or father command, holding the count of each instance it lists.
-class ListedController {
- public:
-  ListedController() : _controller(new KelNavigController(KelINavigContainer_var(), nullptr)) {}
-  ~ListedController() { Destroy(); }
-  ListedController(const ListedController&) = delete;
-  ListedController& operator=(const ListedController&) = delete;
-  KelNavigInstance* List(const KitModelObject_var& model) {
-    auto* instance = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
-    _controller->GetInstancesList()->Insert(instance, nullptr);
-    return instance;
-  }
-  KelNavigControllerPrivateData* Data() { return _controller->GetPvtData(); }
-  void Destroy() {
-    if (_controller) _controller->Release();
-    _controller = nullptr;
-  }
-
- private:
-  KelNavigController* _controller;
-};
-
 TEST_F(NodePathTest, TheNextRequestOfAnyInstanceFlushesTheObsoleteControllers) {
-  if (!arx_cst::NewPathManagement()) GTEST_SKIP() << "paths are reset only under the new path management";
+  ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
   KitModelObject_var model = KitModelObject::New({"m"});
   ListedController first;
   ListedController second;
@@ -408,7 +386,7 @@ TEST_F(NodePathTest, ADestroyedControllerIsNeverNotified) {
 }
 
 TEST_F(NodePathTest, AControllersMarkReachesTheListedFatherOfACachedPath) {
-  if (!arx_cst::NewPathManagement()) GTEST_SKIP() << "paths are reset only under the new path management";
+  ASSERT_TRUE(arx_cst::NewPathManagement());
   KitModelObject_var rootModel = KitModelObject::New({"r"});
   KitModelObject_var leafModel = KitModelObject::New({"c"});
   ListedController controller;
@@ -424,47 +402,4 @@ TEST_F(NodePathTest, AControllersMarkReachesTheListedFatherOfACachedPath) {
   EXPECT_EQ(leafModel->GetIdentifiersCalls(), 1);  // the leaf is not listed: its own path stays
   leaf->Release();
 }
-
-// Switches read once per process: these run with the variable set (see tests/CMakeLists.txt).
-TEST(PathsNoNewManagement, InformationIsRecomputedAndControllersAreNotReset) {
-  if (!KelGetEnv("NO_ARX_NEW_PATH_MANAGEMENT"))
-    GTEST_SKIP() << "runs in its own process (core_paths_no_new_management)";
-  EXPECT_EQ(arx_cst::NewPathManagement(), 0);
-  {
-    KitModelObject_var model = KitModelObject::New({"m"});
-    ListedController controller;
-    KelNavigInstance* listed = controller.List(model);
-    for (int call = 1; call <= 2; ++call) {
-      const std::unique_ptr<KelListValKelUnicodeString> information(listed->GetInformation(nullptr));
-      ASSERT_NE(information, nullptr);
-      EXPECT_EQ(model->GetIdentifiersCalls(), call);  // forced on every call
-    }
-    controller.Data()->NotifyAllPathsToUpdate();
-    EXPECT_EQ(listed->GetPvtData()->IsPathToUpdate(), 0);
-  }
-  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
-}
-
-TEST(PathsForcedLoad, InstancesAreNamedWhenMadeAndWhenDereferenced) {
-  if (!KelGetEnv("ARX_FORCE_INSTANCE_PATH_LOAD")) GTEST_SKIP() << "runs in its own process (core_paths_forced_load)";
-  {
-    KitModelObject_var root = KitModelObject::New({"r"});
-    KitModelObject_var child = KitModelObject::New({"c"});
-    root->SetChildren({child});
-    auto* rootInstance = new KelNavigInstance(KelBaseUnknown_var(root), nullptr);
-    EXPECT_EQ(root->GetIdentifiersCalls(), 1);
-    EXPECT_EQ(rootInstance->GetPvtData()->IsPathToUpdate(), 0);
-
-    const std::unique_ptr<KelListPtrKelNavigInstance> children(rootInstance->Dereference(nullptr));
-    ASSERT_NE(children, nullptr);
-    // Dereference names the root again (forced), then each new child names itself and its ancestors.
-    EXPECT_EQ(root->GetIdentifiersCalls(), 3);
-    EXPECT_EQ(child->GetIdentifiersCalls(), 1);
-    EXPECT_EQ((*children)[1]->GetPvtData()->GetCachedPath().Str(), "c");
-    (*children)[1]->Release();
-    rootInstance->Release();
-  }
-  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
-}
-
 }  // namespace

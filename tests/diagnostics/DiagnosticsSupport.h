@@ -1,6 +1,6 @@
 // Helpers of the diagnostics tests. Every switch is read when the library is loaded, so each
-// configuration runs in its own process (CTest entries at the end of tests/CMakeLists.txt); a
-// suite checks the configuration it finds and skips itself under any other.
+// configuration runs in its own process (CTest entries in tests/CMakeLists.txt); a suite asserts
+// the configuration it needs.
 #ifndef DiagnosticsSupport_H
 #define DiagnosticsSupport_H
 
@@ -11,15 +11,57 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "KelARXTrace.h"
+#include "KelHashTable.h"
 #include "KelINavigContainer.h"
 #include "KelNavigController.h"
 
 namespace diag {
+
+// The switches the engine reads at load.
+inline const char* const kSwitchNames[] = {"KelARXTracesLevel",          "KelARXTracesInst", "KelTraceDir",
+                                    "KelARXRedrawLock",           "KelARXCreateNodeUpdateElem",
+                                    "ARX_FORCE_INSTANCE_PATH_LOAD", "ARX_TRACES"};
+
+inline std::string StdoutOf(const std::function<void()>& action) {
+  ::testing::internal::CaptureStdout();
+  action();
+  return ::testing::internal::GetCapturedStdout();
+}
+
+inline void ExpectNoChannel() {
+  EXPECT_EQ(KelARXTrace::GetARXTraceErrAct(), nullptr);
+  EXPECT_EQ(KelARXTrace::GetARXTraceOutAct(), nullptr);
+  EXPECT_EQ(KelARXTrace::GetARXTraceFlwAct(), nullptr);
+}
+
+inline unsigned int HashPath(void* item) { return static_cast<KelUnicodeString*>(item)->ComputeHashKey(); }
+inline int ComparePaths(void* a, void* b) {
+  return *static_cast<KelUnicodeString*>(a) == *static_cast<KelUnicodeString*>(b) ? 0 : 1;
+}
+
+// A path table of the strings given, which must outlive it.
+struct PathTable {
+  explicit PathTable(std::vector<KelUnicodeString>& paths) : table(4, &HashPath, &ComparePaths) {
+    for (KelUnicodeString& path : paths) table.Insert(&path);
+  }
+  // "<index> : <path>\n" per item, in the table's order.
+  std::string ItemLines() const {
+    std::string lines;
+    int index = 0;
+    for (void* item = table.Next(nullptr); item; item = table.Next(item))
+      lines += std::to_string(index++) + " : " + static_cast<KelUnicodeString*>(item)->Str() + "\n";
+    return lines;
+  }
+  KelHashTable table;
+};
 
 inline bool IsUnset(const char* name) { return std::getenv(name) == nullptr; }
 

@@ -65,3 +65,5 @@ void ExtHookNode::Update() {
   if (onUpdate) onUpdate(*this);
   KelNodeExtension::Update();
 }
+
+KEL_IMPLEMENT_CLASS(ExtWalkContainer, KelContainerExtension, KelTypeOfClass_DataExtension, "KelNull", "ArborixExtTests")

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "KelContainerExtension.h"
 #include "KelNodeExtension.h"
 #include "KitModelObject.h"
 #include "KitTreeFixture.h"
@@ -53,6 +54,14 @@ class ExtHookNode : public KelNodeExtension {
   static std::function<void(ExtHookNode&)> onUpdateElem;
   static std::function<void(ExtHookNode&)> onUpdate;
   static std::vector<std::string> updateElemCalls;  // the node's text at each call
+};
+
+// A container built on the library's that reaches the walk's steps, as a derived container may.
+class ExtWalkContainer : public KelContainerExtension {
+  KEL_DECLARE_CLASS(ExtWalkContainer)
+ public:
+  static KelBaseUnknown* CreateItself() { return new ExtWalkContainer; }
+  using KelContainerExtension::UpdateIfNotDone;
 };
 
 #endif

@@ -102,7 +102,7 @@ TEST(Registration, AQueryForTheBaseInterfaceIsAnsweredByTheDerivedBinding) {
                                                         KelNavigAdaptor::MetaObject(), "KelNull", "Tests", 0);
   KelFillDictionary::RegisterExtension("RegistrationTestViewContainer", RegistrationTestContainer::MetaObject());
   {
-    KelBaseUnknown_var view = KelBaseUnknown_var::Adopt(new KelNavigAdaptor(viewContainerClass));
+    KelBaseUnknown_var view = KelMake<KelNavigAdaptor>(viewContainerClass);
     KelINavigElement_var element(view.get());
     ASSERT_TRUE(element);
     element->Update();

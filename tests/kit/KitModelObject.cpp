@@ -40,7 +40,7 @@ KitModelObject::KitModelObject(const std::vector<std::string>& identifiers, bool
 }
 
 KitModelObject_var KitModelObject::New(const std::vector<std::string>& identifiers, bool answersHasChildren) {
-  return KitModelObject_var::Adopt(new KitModelObject(identifiers, answersHasChildren));
+  return KelMake<KitModelObject>(identifiers, answersHasChildren);
 }
 
 KelListValKelUnicodeString* KitModelObject::GetIdentifiers() {

@@ -251,6 +251,8 @@ struct NoRemovalCase {
       call;
 };
 
+void PrintTo(const NoRemovalCase& c, std::ostream* out) { *out << c.name; }
+
 class EventsNoRemoval : public EventsTest, public ::testing::WithParamInterface<NoRemovalCase> {};
 
 TEST_P(EventsNoRemoval, GivesZeroAndKeepsTheCallbacks) {

@@ -62,6 +62,8 @@ static void DestroyWith(Misuse misuse) {
   planned = Misuse::None;
 }
 
+void PrintTo(const MisuseCase& c, std::ostream* out) { *out << c.name; }
+
 class ReferenceMisuse : public ::testing::TestWithParam<MisuseCase> {};
 
 TEST_P(ReferenceMisuse, AbortsNamingTheClass) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "HandTree.h"
 #include "KelErrorReport.h"
@@ -148,6 +149,9 @@ struct ActionCase {
   const char* (KelINavigElementEvents::*named)();
   const char* notification;
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "HandTree.h"
@@ -42,6 +43,9 @@ struct RemovalCase {
   int nodesLeft;
   int linksLeft;
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const kRemoved = "KelTextViewRemovedNotification ";
 

@@ -1,6 +1,8 @@
 // Drawing: markers, text, selection, collapsed and pending nodes, shared nodes and cycles.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "HandTree.h"
 #include "KelErrorReport.h"
 #include "KitExpectRender.h"
@@ -109,6 +111,9 @@ struct CycleCase {
   void (*build)(HandTree& hand);
   const char* expected;
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewCycleTest : public KitTreeFixture, public ::testing::WithParamInterface<CycleCase> {
   KelTextViewOptions ViewOptions() const override {

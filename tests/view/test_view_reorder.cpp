@@ -1,6 +1,8 @@
 // Reordering a node's child links: permutations are applied, anything else is refused whole.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "HandTree.h"
 #include "KelErrorReport.h"
 #include "KitExpectRender.h"
@@ -13,6 +15,9 @@ struct ReorderCase {
   std::vector<int> table;
   const char* order;  // the children's texts afterwards; "" when the table is refused
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const ReorderCase& c, std::ostream* os) { *os << c.name; }
 
 KelRawCollint Table(const std::vector<int>& entries) {
   KelRawCollint table;

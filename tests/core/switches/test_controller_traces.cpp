@@ -1,17 +1,14 @@
 // The controller's trace texts, byte for byte; each suite runs in a process of its own with its
-// trace switch set (see tests/CMakeLists.txt) and skips otherwise.
+// trace switch set (see tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <sstream>
 
 #include "CoreControllerFixture.h"
-#include "KelEnvironment.h"
+#include "KitSwitch.h"
 
 namespace {
-
-#define REQUIRE_SWITCH(name) \
-  if (!KelGetEnv(name)) GTEST_SKIP() << "runs in its own process with " << (name) << " set"
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -22,7 +19,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 using ControllerOutputTrace = CoreControllerFixture;
 TEST_F(ControllerOutputTrace, UpdateListAndEndOfTransactionLines) {
-  REQUIRE_SWITCH("KelARXTracesLevel");
+  ASSERT_SWITCH_SET("KelARXTracesLevel");
   KitModelObject_var model = KitModelObject::New({"a"});
   AddRegisteredElement(model, "n");
   const std::string c = " CTRL(c" + std::to_string(controller->GetId()) + ")\n";
@@ -52,7 +49,7 @@ TEST_F(ControllerOutputTrace, UpdateListAndEndOfTransactionLines) {
 
 using ControllerFlowTrace = CoreControllerFixture;
 TEST_F(ControllerFlowTrace, AnUnregisteredElementIsWrittenWithItsInstance) {
-  REQUIRE_SWITCH("KelARXTracesInst");
+  ASSERT_SWITCH_SET("KelARXTracesInst");
   KelNavigInstance* instance = nullptr;
   CoreTestElement* element = AddRegisteredElement(KitModelObject::New({"a", "b"}), "n", &instance);
   const std::string expected = "KelNavigController::RemoveElement : INST(i" + std::to_string(instance->GetId()) +
@@ -65,7 +62,7 @@ TEST_F(ControllerFlowTrace, AnUnregisteredElementIsWrittenWithItsInstance) {
 
 using ControllerArxTraces = CoreControllerFixture;
 TEST_F(ControllerArxTraces, AddedAndRemovedLinesNameKeyElementAndInstance) {
-  REQUIRE_SWITCH("ARX_TRACES");
+  ASSERT_SWITCH_SET("ARX_TRACES");
   testing::internal::CaptureStdout();
   KelNavigInstance* instance = nullptr;
   CoreTestElement* element = AddRegisteredElement(KitModelObject::New({"Doc", "1"}), "n", &instance);

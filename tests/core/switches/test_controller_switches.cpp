@@ -1,23 +1,19 @@
 // Controller behaviour under load-time switches; each suite runs in a process of its own with
-// its switch set (see tests/CMakeLists.txt) and skips otherwise.
+// its switch set (see tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include "CoreControllerFixture.h"
 #include "KelArxTransaction.h"
 #include "KelDictionary.h"
-#include "KelEnvironment.h"
+#include "KitSwitch.h"
 
 namespace {
 
 using SwitchedControllerTest = CoreControllerFixture;
 
-// A skip must come from the test body itself.
-#define REQUIRE_SWITCH(name) \
-  if (!KelGetEnv(name)) GTEST_SKIP() << "runs in its own process with " << (name) << " set"
-
 using RedrawLockOff = SwitchedControllerTest;
 TEST_F(RedrawLockOff, NoControllerIsEverLockedForRedraw) {
-  REQUIRE_SWITCH("KelARXRedrawLock");
+  ASSERT_SWITCH_SET("KelARXRedrawLock");
   auto* other = new KelNavigController(KelINavigContainer_var(), nullptr);
   KitModelObject_var model = KitModelObject::New({"a"});
   CoreTestElement* element = AddRegisteredElement(model, "n");
@@ -33,7 +29,7 @@ TEST_F(RedrawLockOff, NoControllerIsEverLockedForRedraw) {
 
 using NoFastLookup = SwitchedControllerTest;
 TEST_F(NoFastLookup, TheFourOperationsUseThePlainTableWhateverTheTransactions) {
-  REQUIRE_SWITCH("NO_ARX_FAST_EXPANDED_NODE_LOOKUP");
+  ASSERT_SWITCH_SET("NO_ARX_FAST_EXPANDED_NODE_LOOKUP");
   KelNavigInstance* node = nullptr;
   CoreTestElement* element = AddRegisteredElement(KitModelObject::New({"a"}), "n", &node);
   controller->AddExpandedNode(node);
@@ -48,7 +44,7 @@ TEST_F(NoFastLookup, TheFourOperationsUseThePlainTableWhateverTheTransactions) {
 
 using DirectPaths = SwitchedControllerTest;
 TEST_F(DirectPaths, OwnComponentThroughTheNavigateIdentifierAncestorsThroughTheirOwn) {
-  REQUIRE_SWITCH("NO_ARX_NEW_PATH_MANAGEMENT");
+  ASSERT_SWITCH_SET("NO_ARX_NEW_PATH_MANAGEMENT");
   CoreBindAlternateNavigation();
   DestroyController();
   container->navigateIID = &IID_CoreAlternateNavigation;
@@ -84,7 +80,7 @@ namespace {
 using CallbackStatisticsAtUnload = SwitchedControllerTest;
 // The CTest entry checks the eight lines printed when the library is unloaded.
 TEST_F(CallbackStatisticsAtUnload, OneSelectAndOneExpand) {
-  REQUIRE_SWITCH("ARX_TRACES");
+  ASSERT_SWITCH_SET("ARX_TRACES");
   CoreTestElement* element = AddRegisteredElement(KitModelObject::New({"a"}), "n");
   element->PublishSelect();
   element->PublishExpand();
@@ -97,7 +93,7 @@ namespace {
 
 using DeepDirectPaths = SwitchedControllerTest;
 TEST_F(DeepDirectPaths, AHundredThousandLevelChainIsWalkedOnTheDefaultStack) {
-  REQUIRE_SWITCH("NO_ARX_NEW_PATH_MANAGEMENT");
+  ASSERT_SWITCH_SET("NO_ARX_NEW_PATH_MANAGEMENT");
   constexpr int kLevels = 100000;
   KitModelObject_var model = KitModelObject::New({"n"});
   KelNavigInstance* top = nullptr;
