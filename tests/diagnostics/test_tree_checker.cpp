@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "KelIGraphContainer.h"
+#include "KelIGraphFactory.h"
+#include "KelIGraphLink.h"
 #include "KelIGraphNode.h"
 #include "KelMetaClass.h"
 #include "KelNavigInstance.h"
@@ -149,6 +152,19 @@ const BrokenCase kBrokenCases[] = {
        return nullptr;
      },
      {"- 'ghost' is registered but not shown in the view\n"}},
+    {"nodeWithoutInstance",
+     [](TreeCheckerTest& t) -> std::function<void()> {
+       KelIGraphFactory_var factory(t.tree->view->GetContainer());
+       KelIGraphContainer_var graph(t.tree->view->GetContainer());
+       const KelIGraphNode_var father(t.a1Node);
+       const auto node = KelIGraphNode_var::Adopt(factory->CreateGraphNode(father, nullptr, 0));
+       KelIGraphLink_var::Adopt(factory->CreateGraphLink(father, node));
+       graph->AddGraphNode(KelIGraphNode_var(), node);
+       father->SetDisplayState(1);
+       return nullptr;
+     },
+     {"- view node \"\" has no instance\n",
+      "- the children of 'R!-!a!-!a1' are [(none)] in the view but [] in the model\n"}},
     {"instanceLeftUnregistered",
      [](TreeCheckerTest& t) -> std::function<void()> {
        auto* stray = new KelNavigInstance(KelBaseUnknown_var(t.models[0]), nullptr);

@@ -29,7 +29,6 @@
 #include "KelIRedrawEvent.h"
 #include "KelMetaClass.h"
 #include "KelNavigInstance.h"
-#include "KelRedrawObject.h"
 #include "KelTreeChecker.h"
 #include "KitTree.h"
 #include "RandomTreeModel.h"
@@ -150,16 +149,14 @@ class RandomTreeRun {
     return expanded;
   }
   int Pick(const std::vector<int>& ids) { return ids.empty() ? -1 : ids[_random.Below(static_cast<int>(ids.size()))]; }
-  KelRedrawObject* RedrawOf(int id) {
-    return dynamic_cast<KelRedrawObject*>(KelIRedrawEvent_var(_model.Object(id).get())->GetImpl(1));
-  }
+  KelIRedrawEvent_var RedrawOf(int id) { return KelIRedrawEvent_var(_model.Object(id).get()); }
   // Asks for the redraw of objects whose children changed: queued mostly, sometimes at once.
   void RedrawChanged(const std::vector<int>& ids) {
     for (int id : ids) {
       if (_random.Below(4) == 0)
         RedrawOf(id)->RedrawChildren();
       else
-        KelIRedrawEvent_var(_model.Object(id).get())->Redraw();
+        RedrawOf(id)->Redraw();
     }
   }
 
@@ -200,14 +197,14 @@ class RandomTreeRun {
       } else if (_model.Father(id) >= 0 && _random.Below(2) == 0) {
         RedrawOf(_model.Father(id))->RedrawChildrenVisu();
       } else {
-        KelIRedrawEvent_var(_model.Object(id).get())->Redraw();
+        RedrawOf(id)->Redraw();
       }
     } else {
       const int id = Pick(_model.InTreeObjects(false));
       if (id < 0) return "nothing to kill";
       done << "kill n" << id;
       const std::vector<int> fathers = _model.Kill(id);
-      KelIRedrawEvent_var(_model.Object(id).get())->Redraw();
+      RedrawOf(id)->Redraw();
       RedrawChanged(fathers);
     }
     std::string kindDone = done.str();
