@@ -79,6 +79,7 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxExt.m/src/KelNodeExtension.h
   redraw/KelRedrawObject.h
   redraw/KelRedrawObjectEvtRedrawNotificationEvt.h
+  redraw/TIEKelIRedrawEventKelRedrawObject.h
   # the reference text view
   view/KelTextView.h
   view/KelTextViewChildLinks.h
