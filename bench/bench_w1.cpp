@@ -99,8 +99,11 @@ int RunBuildAndExpandAll(int depth) {
       AddBreakdown(line, static_cast<long>(after.liveBytes - before.liveBytes), nodes);
     }
     start = BenchProcess::Clock::now();
-    tree.Teardown();
+    tree.ReleaseController();
+    const double controllerMs = BenchProcess::MsSince(start);
+    tree.DestroyView();
     line.Min("teardown_ms", BenchProcess::MsSince(start));
+    line.Min("teardown_controller_ms", controllerMs);
   }
   line.Set("ok", ok ? 1 : 0);
   line.Set("peak_rss_mb", BenchProcess::PeakRssMb(), 1);
