@@ -11,7 +11,6 @@
 #include "KelIGraphNode.h"
 #include "KelMetaClass.h"
 #include "KelNavigInstance.h"
-#include "KelNavigInstancePrivateData.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ void AddBreakdown(BenchLine& line, long heapBytes, int nodes) {
     const KelMetaClass* meta = QueryMetaObject(name.c_str());
     if (!meta || name == "BenchModelObject") continue;
     if (name == "KelNavigInstance")
-      instances += static_cast<double>(alive) * (sizeof(KelNavigInstance) + sizeof(KelNavigInstancePrivateData));
+      instances += static_cast<double>(alive) * sizeof(KelNavigInstance);  // its path data inside
     else if (name.compare(0, 3, "TIE") == 0)
       ties += static_cast<double>(alive) * (sizeof(KelBaseUnknown) + sizeof(void*));  // a TIE: the base and its implementation
     else
