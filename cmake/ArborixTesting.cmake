@@ -40,7 +40,7 @@ set(ARBORIX_TEST_SETTINGS_DIR ${CMAKE_CURRENT_BINARY_DIR}/settings)
 # into tests/platform/switches/): not listed as plain entries.
 set(ARBORIX_UNLISTED_SUITES LeakReportAtExit)
 # gtest prints these for a skipped test and for a run that matched no test.
-set(ARBORIX_NOT_RUN_OUTPUT "\\[  SKIPPED \\]|\\[  PASSED  \\] 0 tests")
+set(ARBORIX_NOT_RUN_OUTPUT "\\[  SKIPPED \\]|\\[==========\\] 0 tests from")
 
 function(arborix_add_suite name folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/test_*.cpp)
