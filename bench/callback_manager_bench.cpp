@@ -2,7 +2,9 @@
 // publisher per node as a tree of that size has. The figures must stay flat as the count grows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "KelCallbackManager.h"
@@ -73,9 +75,48 @@ void BM_RemoveCallbacksOn(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Dispatch over the publishers in shuffled order: no help from walking memory in creation order.
+void BM_DispatchShuffled(benchmark::State& state) {
+  Population population(static_cast<int>(state.range(0)));
+  std::vector<KelBaseUnknown*> order = population.publishers;
+  std::shuffle(order.begin(), order.end(), std::mt19937_64(42));
+  KelNotification notification;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(KelCallbackManager::Get().Dispatch(order[next], &notification));
+    if (++next == order.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Removal by number, newest first, of `count` callbacks on one publisher (one subscriber each,
+// as a controller's elements on one container): the time per removal must not grow with count.
+void BM_RemoveByNumberNewestFirst(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  KelBaseUnknown* publisher = new BenchPublisher;
+  std::vector<BenchSubscriber*> subscribers;
+  std::vector<int> numbers;
+  for (int i = 0; i < count; ++i) subscribers.push_back(new BenchSubscriber);
+  for (auto _ : state) {
+    state.PauseTiming();
+    numbers.clear();
+    for (BenchSubscriber* s : subscribers)
+      numbers.push_back(s->AddCallback(publisher, "KelNotification", KelCallback(&BenchSubscriber::OnEvent)));
+    state.ResumeTiming();
+    for (int i = count - 1; i >= 0; --i) benchmark::DoNotOptimize(subscribers[i]->RemoveCallback(publisher, numbers[i]));
+  }
+  for (BenchSubscriber* s : subscribers) s->Release();
+  publisher->Release();
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["per_removal"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_AddAndRemoveCallback)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_Dispatch)->Arg(1000)->Arg(1000000);
+BENCHMARK(BM_DispatchShuffled)->Arg(1000000);
+BENCHMARK(BM_RemoveByNumberNewestFirst)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveCallbacksOn)->Arg(1000)->Arg(1000000);
 BENCHMARK_MAIN();

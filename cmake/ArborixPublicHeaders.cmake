@@ -10,6 +10,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelApplication.h
   platform/KelBaseUnknown.h
   platform/KelCallbackManager.h
+  platform/KelCallbackNumbers.h
   platform/KelCommand.h
   platform/KelDictionary.h
   platform/KelEnvironment.h
@@ -30,6 +31,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelSettingRepository.h
   platform/KelString.h
   platform/KelStringPointerMap.h
+  platform/KelSysSimpleHashTable.h
   platform/KelTextStream.h
   platform/KelTie.h
   platform/KelTrace.h
@@ -57,6 +59,7 @@ set(ARBORIX_PUBLIC_HEADERS
   interfaces/KelNavigAdaptor.h
   # the navigation core
   KelArxMain.m/src/KelArxExtraRegistrations.h
+  KelArxMain.m/src/KelArxNodeRefresh.h
   KelArxMain.m/src/KelArxTransaction.h
   KelArxMain.m/src/KelListPtrKelNavigInstance.h
   KelArxMain.m/src/KelNavigController.h
@@ -65,10 +68,18 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxMain.m/src/KelNavigInstancePrivateData.h
   KelArxMain.m/src/KelNavigSONotification.h
   KelArxMain.m/src/arx_cst.h
+  # the element extensions and the redraw object
+  KelArxExt.m/src/KelArxElementExtensions.h
+  KelArxExt.m/src/KelContainerExtension.h
+  KelArxExt.m/src/KelLinkExtension.h
+  KelArxExt.m/src/KelNodeExtension.h
+  redraw/KelRedrawObject.h
   # diagnostics
   diagnostics/KelARXTrace.h
+  diagnostics/KelTreeRepository.h
   # the reference text view
   view/KelTextView.h
+  view/KelTextViewChildLinks.h
   view/KelTextViewElementEvents.h
   view/KelTextViewGraphContainer.h
   view/KelTextViewGraphLink.h
@@ -78,18 +89,4 @@ set(ARBORIX_PUBLIC_HEADERS
   view/KelTextViewOptions.h
 )
 
-# Public classes whose folders land with their own changes; each joins the list above once its
-# header is in the tree.
-set(ARBORIX_PUBLIC_HEADERS_LANDING
-  KelArxExt.m/src/KelNodeExtension.h
-  KelArxExt.m/src/KelLinkExtension.h
-  KelArxExt.m/src/KelContainerExtension.h
-  redraw/KelRedrawObject.h
-  diagnostics/KelTreeRepository.h
-)
-foreach(header ${ARBORIX_PUBLIC_HEADERS_LANDING})
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${header})
-    list(APPEND ARBORIX_PUBLIC_HEADERS ${header})
-  endif()
-endforeach()
 list(TRANSFORM ARBORIX_PUBLIC_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/)

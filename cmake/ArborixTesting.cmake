@@ -55,6 +55,7 @@ function(arborix_add_suite name folder)
   if(support_sources)
     add_library(${name}_support STATIC ${support_sources})
     target_link_libraries(${name}_support PUBLIC ${ARGN} GTest::gtest GTest::gmock)
+    target_include_directories(${name}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
     target_compile_options(${name}_support PRIVATE ${ARBORIX_WARNINGS})
     set(libraries ${name}_support)
   endif()
@@ -117,7 +118,9 @@ function(arborix_unset_switches result)
 endfunction()
 
 function(arborix_own_process_test program name filter)
-  set_property(GLOBAL APPEND PROPERTY ${program}_ENTRY_FILTERS ${filter})
+  # The tests an entry runs: its filter's positive patterns.
+  string(REGEX REPLACE "(^|:)-.*$" "" positive "${filter}")
+  set_property(GLOBAL APPEND PROPERTY ${program}_ENTRY_FILTERS ${positive})
   arborix_unset_switches(unset_switches ${ARGN})
   file(MAKE_DIRECTORY ${ARBORIX_OWN_PROCESS_SCRATCH}/${name})
   add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter}

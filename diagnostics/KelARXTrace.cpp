@@ -2,8 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "KelArxNodeRefresh.h"
 #include "KelArxSwitches.h"
 #include "KelEnvironment.h"
 #include "KelNavigController.h"
@@ -136,15 +139,40 @@ void KelARXTrace::PrintController(KelNavigController* controller, const char* he
   if (tail) Print("%s", tail);
 }
 
+std::string KelARXTrace::InstanceText(KelNavigInstance* instance, const GUID* navigateIID) {
+  std::string text;
+  const std::unique_ptr<KelListValKelUnicodeString> information(instance->GetInformation(navigateIID));
+  if (!information) return text;
+  text = " INST(i" + std::to_string(instance->GetId()) + ")=";
+  if (information->Size() == 0) text += "No-Text";
+  for (int position = 1; position <= information->Size(); ++position)
+    text.append((*information)[position].ConvertToChar()).push_back(' ');
+  return text;
+}
+
 void KelARXTrace::PrintInst(KelNavigInstance* instance, GUID* navigateIID, const char* head, const char* tail) {
   if (!instance || (!_file && !_trace)) return;
   if (head) Print("%s", head);
-  if (KelListValKelUnicodeString* information = instance->GetInformation(navigateIID)) {
-    Print(" INST(i%d)=", static_cast<int>(instance->GetId()));
-    if (information->Size() == 0) Print("No-Text");
-    for (int position = 1; position <= information->Size(); ++position)
-      Print("%s ", (*information)[position].ConvertToChar());
-    delete information;
-  }
+  PrintCString(InstanceText(instance, navigateIID).c_str());
+  if (tail) Print("%s", tail);
+}
+
+std::string KelARXTrace::NodeText(KelArxNodeRefresh* node) {
+  if (!node || (!_file && !_trace)) return std::string();
+  KelNavigInstance* instance = node->GetAssociatedInstance();
+  KelNavigController* controller = instance ? node->GetController() : nullptr;
+  if (!instance || !controller) return std::string();
+  return " NODE " + InstanceText(instance, controller->GetNavigateIID());
+}
+
+void KelARXTrace::PrintNode(KelArxNodeRefresh* node, const char* head, const char* tail) {
+  if (!node || (!_file && !_trace)) return;
+  PrintNodeText(head, NodeText(node), tail);
+}
+
+void KelARXTrace::PrintNodeText(const char* head, const std::string& nodeText, const char* tail) {
+  if (!_file && !_trace) return;
+  if (head) Print("%s", head);
+  PrintCString(nodeText.c_str());
   if (tail) Print("%s", tail);
 }

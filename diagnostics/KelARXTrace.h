@@ -12,10 +12,12 @@
 #define KelARXTrace_H
 
 #include <fstream>
+#include <string>
 
 #include "KelTrace.h"
 #include "KelTypes.h"
 
+class KelArxNodeRefresh;
 class KelNavigController;
 class KelNavigInstance;
 
@@ -44,9 +46,19 @@ class KelARXTrace {
   void PrintController(KelNavigController* controller, const char* head, const char* tail);
   // head, " INST(i<number>)=" and the information strings (each followed by a blank, or "No-Text"), tail.
   void PrintInst(KelNavigInstance* instance, GUID* navigateIID, const char* head, const char* tail);
+  // head, then, when the node has an instance and a controller, " NODE " and the instance line
+  // read through the controller's navigate interface; then tail. Nothing for a null node.
+  void PrintNode(KelArxNodeRefresh* node, const char* head, const char* tail);
+  // The node part of that line, taken ahead (for a node about to leave its view, whose instance
+  // may not outlive the removal); empty when the node has no instance or controller.
+  std::string NodeText(KelArxNodeRefresh* node);
+  void PrintNodeText(const char* head, const std::string& nodeText, const char* tail);
 
  private:
   void PrintCString(const char* text);
+  // " INST(i<number>)=" and the information strings, each followed by a blank ("No-Text" for none);
+  // empty when the instance gives no list.
+  static std::string InstanceText(KelNavigInstance* instance, const GUID* navigateIID);
 
   unsigned int _errActive : 1;
   unsigned int _outActive : 1;

@@ -1,4 +1,5 @@
 // The module "Arborix": its registration table, run by the runtime when the library is loaded.
+#include "KelArxRedrawBinding.h"
 #include "KelDictionary.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
@@ -28,7 +29,13 @@ KelModule* RegisterInterface() {
   return &KelArborixModule;
 }
 
-// Bounded by null entries; the order is the interfaces' alphabetical order.
+// KelIRedrawEvent on any component is answered by the redraw object's TIE.
+KelModule* RegisterRedrawImplementation() {
+  KelArxRedrawBinding::Request();
+  return &KelArborixModule;
+}
+
+// Bounded by null entries; the interfaces in alphabetical order, then the redraw object's binding.
 KelRegistrationFunction registrationTable[] = {
     nullptr,
     &RegisterInterface<KelIGraphContainer>,
@@ -45,6 +52,7 @@ KelRegistrationFunction registrationTable[] = {
     &RegisterInterface<KelINavigateObject>,
     &RegisterInterface<KelINavigateObject2>,
     &RegisterInterface<KelIRedrawEvent>,
+    &RegisterRedrawImplementation,
     nullptr,
 };
 

@@ -1,37 +1,13 @@
 #include "KelBaseUnknown.h"
 
+#include <string>
+
 #include "KelCallbackManager.h"
 #include "KelComponent.h"
 #include "KelDictionary.h"
+#include "KelErrorReport.h"
 
 const IID IID_KelBaseUnknown = {0x4b454c01, 0x0000, 0x4000, {0x80, 0x00, 0x41, 0x52, 0x42, 0x4f, 0x00, 0x01}};
-
-KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta) const {
-  for (const Part& part : _parts)
-    if (!part.isTie && part.key == extensionMeta) return part.object;
-  return nullptr;
-}
-
-KelBaseUnknown* KelComponent::FindTie(const KelMetaClass* interfaceMeta) const {
-  for (const Part& part : _parts)
-    if (part.isTie && part.key == interfaceMeta) return part.object;
-  return nullptr;
-}
-
-void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
-  for (auto it = _parts.begin(); it != _parts.end(); ++it)
-    if (it->isTie && it->object == tie) {
-      _parts.erase(it);
-      return;
-    }
-}
-
-bool KelComponent::PopNewest(Part& part) {
-  if (_parts.empty()) return false;
-  part = _parts.back();
-  _parts.pop_back();
-  return true;
-}
 
 KelMetaClass* KelBaseUnknown::MetaObject() {
   static KelMetaClass* meta = [] {
@@ -111,14 +87,30 @@ HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
   return S_OK;
 }
 
+#if KEL_CHECK_REFERENCES
+namespace {
+// Checked builds stop at a misuse of a count, naming the class, before it turns into a use of
+// freed memory. A count is 0 only while the object's destructors run.
+[[noreturn]] void ReferenceMisuse(const char* operation, const KelBaseUnknown* object, const char* what) {
+  const std::string text = std::string(operation) + " of a " + object->IsA() + " " + what;
+  KelFatalErrorSimple(text.c_str(), "platform/KelBaseUnknown", __LINE__);
+}
+}  // namespace
+#endif
+
 ULONG KelBaseUnknown::AddRef() {
   if (_role == Extension) return Main()->AddRef();
+#if KEL_CHECK_REFERENCES
+  if (_refCount == 0) ReferenceMisuse("AddRef", this, "at count 0, while it is destroyed: the reference would dangle");
+#endif
   return ++_refCount;
 }
 
 ULONG KelBaseUnknown::Release() {
   if (_role == Extension) return Main()->Release();
-  if (_refCount == 0) return 0;
+#if KEL_CHECK_REFERENCES
+  if (_refCount == 0) ReferenceMisuse("Release", this, "at count 0: released once too often");
+#endif
   const ULONG count = --_refCount;
   if (count != 0) return count;
   if (_role == Tie) {
@@ -128,8 +120,16 @@ ULONG KelBaseUnknown::Release() {
     implementation->Release();
     return 0;
   }
-  if (_flags & Destroying) return 0;  // an unbalanced release during destruction: already on the way out
+  if (_flags & Destroying) {
+#if KEL_CHECK_REFERENCES
+    ReferenceMisuse("Release", this, "while its parts are destroyed: released once too often");
+#endif
+    return 0;  // an unbalanced release while the parts die: already on the way out
+  }
   DestroyComponent();
+#if KEL_CHECK_REFERENCES
+  _refCount = 0;  // from here on the object is destroyed: any reference change is a misuse
+#endif
   delete this;
   return 0;
 }

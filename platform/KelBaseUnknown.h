@@ -69,6 +69,7 @@ class KelBaseUnknown {
   friend class KelCallbackManager;
 
   enum Role : std::uint8_t { MainObject = 0, Extension = 1, Tie = 2 };
+  // Destroying: the parts are dying; balanced reference changes are allowed meanwhile.
   enum Flags : std::uint8_t { Dead = 1, Destroying = 2 };
 
   KelBaseUnknown* Main() const;

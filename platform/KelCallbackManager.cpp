@@ -6,41 +6,49 @@
 #include "KelEventSubscriber.h"
 #include "KelNotification.h"
 
+namespace {
+
+static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 64, "a callback record stays at 64 bytes");
+
+}  // namespace
+
 KelCallbackManager& KelCallbackManager::Get() {
   static KelCallbackManager* manager = new KelCallbackManager;  // outlives every publisher
   return *manager;
 }
 
-const char* KelCallbackManager::Intern(const char* eventName) {
-  // Subscriptions come in runs on the same name: compare with the last one before hashing.
-  if (_lastName && std::strcmp(_lastName, eventName) == 0) return _lastName;
-  _lastName = _names.insert(eventName).first->c_str();
-  return _lastName;
+std::uint32_t KelCallbackManager::KindOf(const char* eventName, KelCallbackMethod method) {
+  // Subscriptions come in runs of one kind: compare with the last one before hashing.
+  if (_lastKind != UINT32_MAX) {
+    const Kind& last = _kinds[_lastKind];
+    if (last.method == method && std::strcmp(last.eventName, eventName) == 0) return _lastKind;
+  }
+  const char* name = _names.insert(eventName).first->c_str();
+  std::string key(reinterpret_cast<const char*>(&name), sizeof name);
+  key.append(reinterpret_cast<const char*>(&method), sizeof method);
+  const auto found = _kindIndex.emplace(std::move(key), static_cast<std::uint32_t>(_kinds.size()));
+  if (found.second) _kinds.push_back(Kind{name, method});
+  _lastKind = found.first->second;
+  return _lastKind;
+}
+
+KelComponent* KelCallbackManager::ComponentOf(KelBaseUnknown* publisher) const {
+  return publisher ? publisher->Main()->Component(false) : nullptr;
 }
 
 int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
                             KelCallbackMethod method, void* clientData) {
   if (!subscriber || !publisher || !eventName || !method) return 0;
-  KelBaseUnknown* main = publisher->Main();
-  KelComponent* component = main->Component(true);
-  auto* record = new KelCallbackRecord;
-  record->publisherComponent = component;
-  record->publisher = main;
-  record->subscriber = subscriber;
-  record->eventName = Intern(eventName);
-  record->method = method;
-  record->clientData = clientData;
-  record->number = ++_lastNumber;
-
-  record->publisherPrevious = component->lastCallback;
+  KelComponent* component = publisher->Main()->Component(true);
+  KelCallbackChain& chain = subscriber->_callbacks;
+  auto* record = new KelCallbackRecord{component->lastCallback, nullptr, chain.last, nullptr, component,
+                                       subscriber, clientData, 0, KindOf(eventName, method)};
+  _numbers.Assign(record);
   if (component->lastCallback)
     component->lastCallback->publisherNext = record;
   else
     component->firstCallback = record;
   component->lastCallback = record;
-
-  KelCallbackChain& chain = subscriber->_callbacks;
-  record->subscriberPrevious = chain.last;
   if (chain.last)
     chain.last->subscriberNext = record;
   else
@@ -50,65 +58,61 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
   return record->number;
 }
 
-void KelCallbackManager::Unlink(KelCallbackRecord* record, bool fromPublisher, bool fromSubscriber) {
-  // Forward links stay as they are: a running dispatch may stand on this record.
-  if (fromPublisher) {
-    KelComponent* component = record->publisherComponent;
-    if (record->publisherPrevious)
-      record->publisherPrevious->publisherNext = record->publisherNext;
-    else
-      component->firstCallback = record->publisherNext;
-    if (record->publisherNext)
-      record->publisherNext->publisherPrevious = record->publisherPrevious;
-    else
-      component->lastCallback = record->publisherPrevious;
-  }
-  if (fromSubscriber) {
-    KelCallbackChain& chain = record->subscriber->_callbacks;
-    if (record->subscriberPrevious)
-      record->subscriberPrevious->subscriberNext = record->subscriberNext;
-    else
-      chain.first = record->subscriberNext;
-    if (record->subscriberNext)
-      record->subscriberNext->subscriberPrevious = record->subscriberPrevious;
-    else
-      chain.last = record->subscriberPrevious;
-  }
+void KelCallbackManager::UnlinkFromPublisher(KelCallbackRecord* record) {
+  KelComponent* component = record->publisherComponent;
+  if (record->publisherPrevious)
+    record->publisherPrevious->publisherNext = record->publisherNext;
+  else
+    component->firstCallback = record->publisherNext;
+  if (record->publisherNext)
+    record->publisherNext->publisherPrevious = record->publisherPrevious;
+  else
+    component->lastCallback = record->publisherPrevious;
+}
+
+void KelCallbackManager::UnlinkFromSubscriber(KelCallbackRecord* record) {
+  KelCallbackChain& chain = record->subscriber->_callbacks;
+  if (record->subscriberPrevious)
+    record->subscriberPrevious->subscriberNext = record->subscriberNext;
+  else
+    chain.first = record->subscriberNext;
+  if (record->subscriberNext)
+    record->subscriberNext->subscriberPrevious = record->subscriberPrevious;
+  else
+    chain.last = record->subscriberPrevious;
 }
 
 void KelCallbackManager::Discard(KelCallbackRecord* record) {
-  record->dead = true;
+  _numbers.Forget(record);
+  record->number = 0;
   --_live;
-  if (_dispatchDepth > 0)
-    _graveyard.push_back(record);
-  else
-    delete record;
+  UnlinkFromSubscriber(record);
+  if (_dispatchDepth > 0) {
+    _graveyard.push_back(record);  // a running dispatch may stand on it or walk through it
+    return;
+  }
+  if (record->publisherComponent) UnlinkFromPublisher(record);
+  delete record;
 }
 
 int KelCallbackManager::Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) {
   if (!subscriber || !publisher) return 0;
-  // The publisher's list is short; the subscriber's may hold a whole tree's callbacks.
-  KelComponent* component = publisher->Main()->Component(false);
-  for (KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext)
-    if (r->number == number && r->subscriber == subscriber) {
-      Unlink(r, true, true);
-      Discard(r);
-      return 1;
-    }
-  return 0;
+  KelCallbackRecord* record = _numbers.Find(number);
+  if (!record || record->subscriber != subscriber || record->publisherComponent != ComponentOf(publisher)) return 0;
+  Discard(record);
+  return 1;
 }
 
 int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
                                  void* clientData) {
-  if (!subscriber || !publisher) return 0;
-  KelComponent* component = publisher->Main()->Component(false);
+  if (!subscriber) return 0;
+  KelComponent* component = ComponentOf(publisher);
   if (!component) return 0;
   int removed = 0;
   for (KelCallbackRecord* r = component->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
-    if (r->subscriber == subscriber && r->clientData == clientData &&
-        (!eventName || std::strcmp(r->eventName, eventName) == 0)) {
-      Unlink(r, true, true);
+    if (r->number && r->subscriber == subscriber && r->clientData == clientData &&
+        (!eventName || std::strcmp(_kinds[r->kind].eventName, eventName) == 0)) {
       Discard(r);
       ++removed;
     }
@@ -119,12 +123,12 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
 
 int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBaseUnknown* publisher) {
   if (!subscriber) return 0;
-  const KelBaseUnknown* main = publisher ? publisher->Main() : nullptr;
+  const KelComponent* component = ComponentOf(publisher);
+  if (publisher && !component) return 0;
   int removed = 0;
   for (KelCallbackRecord* r = subscriber->_callbacks.first; r;) {
     KelCallbackRecord* next = r->subscriberNext;
-    if (!main || r->publisher == main) {
-      Unlink(r, true, true);
+    if (!component || r->publisherComponent == component) {
       Discard(r);
       ++removed;
     }
@@ -134,46 +138,55 @@ int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBase
 }
 
 void KelCallbackManager::RemovePublisherCallbacks(KelComponent* publisher) {
+  // The component goes: its list needs no unlinking, only its records' way back to it.
   for (KelCallbackRecord* r = publisher->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
-    Unlink(r, false, true);
-    Discard(r);
+    r->publisherComponent = nullptr;
+    if (r->number) Discard(r);
     r = next;
   }
   publisher->firstCallback = publisher->lastCallback = nullptr;
 }
 
+void KelCallbackManager::EndDispatch() {
+  if (--_dispatchDepth != 0) return;
+  for (KelCallbackRecord* r : _graveyard) {
+    if (r->publisherComponent) UnlinkFromPublisher(r);
+    delete r;
+  }
+  _graveyard.clear();
+}
+
 int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* notification, const char* eventName) {
   if (!publisher || !notification) return 0;
-  KelComponent* component = publisher->Main()->Component(false);
+  KelComponent* component = ComponentOf(publisher);
   if (!component || !component->firstCallback) return 0;
-  const int newest = _lastNumber;  // callbacks added from here on wait for the next dispatch
-  // Records removed while any dispatch runs are freed when the outermost one ends, also by an error.
+  // While a dispatch runs no record leaves its publisher's list, so the newest record at the
+  // start bounds the walk, and every record walked stays readable.
+  KelCallbackRecord* const newest = component->lastCallback;
   struct DispatchScope {
     KelCallbackManager& manager;
     explicit DispatchScope(KelCallbackManager& m) : manager(m) { ++manager._dispatchDepth; }
-    ~DispatchScope() {
-      if (--manager._dispatchDepth != 0) return;
-      for (KelCallbackRecord* r : manager._graveyard) delete r;
-      manager._graveyard.clear();
-    }
+    ~DispatchScope() { manager.EndDispatch(); }  // also when a callback throws
   } scope(*this);
   int called = 0;
-  for (KelCallbackRecord* r = component->firstCallback; r; r = r->publisherNext) {
-    if (r->dead || r->number > newest) continue;
-    const bool matches =
-        (eventName && std::strcmp(r->eventName, eventName) == 0) || notification->IsAKindOf(r->eventName);
-    if (!matches) continue;
-    ++called;
-    (r->subscriber->*(r->method))(r->eventName, publisher, notification, r->clientData, r->number);
+  for (KelCallbackRecord* r = component->firstCallback;; r = r->publisherNext) {
+    if (r->number) {
+      const Kind kind = _kinds[r->kind];  // a copy: a callback may add kinds
+      if ((eventName && std::strcmp(kind.eventName, eventName) == 0) || notification->IsAKindOf(kind.eventName)) {
+        ++called;
+        (r->subscriber->*(kind.method))(kind.eventName, publisher, notification, r->clientData, r->number);
+      }
+    }
+    if (r == newest) break;
   }
   return called;
 }
 
 int KelCallbackManager::CountCallbacks(KelBaseUnknown* publisher) const {
-  if (!publisher) return 0;
-  const KelComponent* component = publisher->Main()->Component(false);
+  const KelComponent* component = ComponentOf(publisher);
   int count = 0;
-  for (const KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext) ++count;
+  for (const KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext)
+    if (r->number) ++count;
   return count;
 }

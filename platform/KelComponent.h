@@ -1,8 +1,12 @@
 // KelComponent: what the runtime keeps for one main object: its extensions (in creation order),
 // the TIEs it caches (one per interface) and the callbacks it publishes. Internal to the runtime.
+// The first parts live inside the record, so a usual component (a few extensions and TIEs) costs
+// one allocation for them all; only parts beyond those go to the heap, and that memory is given
+// back once they are gone, so a short-lived TIE leaves nothing behind.
 #ifndef KelComponent_H
 #define KelComponent_H
 
+#include <cstddef>
 #include <vector>
 
 #include "KelBaseUnknown.h"
@@ -19,7 +23,7 @@ class KelComponent {
 
   KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const;
   KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const;
-  void Add(const void* key, KelBaseUnknown* object, bool isTie) { _parts.push_back(Part{key, object, isTie}); }
+  void Add(const void* key, KelBaseUnknown* object, bool isTie);
   void ForgetTie(const KelBaseUnknown* tie);
   // Takes the newest part out, or gives false when there is none.
   bool PopNewest(Part& part);
@@ -29,7 +33,18 @@ class KelComponent {
   KelCallbackRecord* lastCallback = nullptr;
 
  private:
-  std::vector<Part> _parts;
+  static constexpr std::size_t kInlineParts = 4;
+  std::size_t Count() const { return _inlineCount + _moreParts.size(); }
+  Part& At(std::size_t index) { return index < kInlineParts ? _inlineParts[index] : _moreParts[index - kInlineParts]; }
+  const Part& At(std::size_t index) const {
+    return index < kInlineParts ? _inlineParts[index] : _moreParts[index - kInlineParts];
+  }
+  void EraseAt(std::size_t index);
+  const Part* Find(const void* key, bool isTie) const;
+
+  Part _inlineParts[kInlineParts] = {};
+  std::size_t _inlineCount = 0;
+  std::vector<Part> _moreParts;  // beyond the inline ones, in order
 };
 
 #endif

@@ -29,6 +29,8 @@ class KelHashObject {
   int Insert(void* key, void* value);
   // The value stored for `key`, or null when absent.
   void* Get(void* key) const;
+  // True when `key` is present, whatever its value (null included).
+  bool Contains(void* key) const { return key ? Find(key) != kNone : _hasNullKey; }
   // Removes `key`; gives the value it had, or null when absent.
   void* RemoveValue(void* key);
   int Size() const { return static_cast<int>(_count) + (_hasNullKey ? 1 : 0); }

@@ -1,6 +1,8 @@
 #include "KelSettingRepository.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,14 +16,18 @@
 #include <utility>
 
 #include "KelErrorReport.h"
+#include "KelFileLock.h"
 
 namespace {
 
 const char kSource[] = "platform/KelSettingRepository";
 const char kHeader[] = "# Arborix settings: one \"<i|s> <key> <value>\" per line, bytes escaped as %XX\n";
 constexpr std::size_t kMaxNameLength = 200;
+constexpr off_t kMaxFileSize = off_t{64} << 20;
+const char kTemporaryMark[] = ".tmp";
 
-void Report(const std::string& text) { KelSysLogAbend(text.c_str(), kSource, __LINE__); }
+// `line` is the reporting step's own line, so that a report leads to the step that failed.
+void Report(int line, const std::string& text) { KelSysLogAbend(text.c_str(), kSource, line); }
 
 bool IsPlainName(const char* name) {
   if (!name || !*name || std::strcmp(name, ".") == 0 || std::strstr(name, "..")) return false;
@@ -108,29 +114,43 @@ bool ParseNumbers(const std::string& text, std::vector<int>* numbers) {
 }
 
 // Writes `bytes` to a temporary file beside `path`, flushed to disk, then renames it over `path`.
+// A failure names the system error of the step that failed.
 bool WriteAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-  const std::string temporary = path + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string temporary = path + kTemporaryMark + std::to_string(static_cast<long>(::getpid()));
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     *error = "cannot create " + temporary + ": " + std::strerror(errno);
     return false;
   }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
+  int failure = 0;
+  for (std::size_t written = 0; written < bytes.size() && !failure;) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
+    if (n > 0) written += static_cast<std::size_t>(n);
+    else if (n == 0) failure = EIO;
+    else if (errno != EINTR) failure = errno;
   }
-  const bool complete = written == bytes.size() && ::fsync(fd) == 0;
-  const int savedErrno = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!complete || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = "cannot write " + path + ": " + std::strerror(complete && closed ? errno : savedErrno);
+  if (!failure && ::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && !failure) failure = errno;
+  if (!failure && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure) {
+    *error = "cannot write " + path + ": " + std::strerror(failure);
     ::unlink(temporary.c_str());
     return false;
   }
   return true;
+}
+
+// The temporaries of writers of repository file `fileName`: "<fileName>[.corrupt].tmp<pid>".
+// Gives the writer's pid, or 0 when `entry` is not one of them.
+long TemporaryWriter(const std::string& entry, const std::string& fileName) {
+  if (entry.compare(0, fileName.size(), fileName) != 0) return 0;
+  std::string rest = entry.substr(fileName.size());
+  if (rest.compare(0, 8, ".corrupt") == 0) rest.erase(0, 8);
+  const std::size_t markLength = sizeof kTemporaryMark - 1;
+  if (rest.compare(0, markLength, kTemporaryMark) != 0 || rest.size() == markLength) return 0;
+  const std::string digits = rest.substr(markLength);
+  if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return std::stol(digits);
 }
 
 }  // namespace
@@ -152,8 +172,27 @@ KelSettingRepository* KelSettingRepository::GetRepository(const char* name, int,
 }
 
 KelSettingRepository::KelSettingRepository(const std::string& folder, const std::string& name)
-    : _folder(folder), _path(folder.empty() ? std::string() : folder + "/" + name + ".settings") {
+    : _folder(folder), _name(name), _path(folder.empty() ? std::string() : folder + "/" + name + ".settings") {
+  RemoveDeadWritersTemporaries();
   Load();
+}
+
+void KelSettingRepository::RemoveDeadWritersTemporaries() {
+  if (_folder.empty()) return;
+  const std::string fileName = _name + ".settings";
+  std::vector<std::string> stale;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(_folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    const long pid = TemporaryWriter(entry, fileName);
+    // A writer that is gone cannot come back to its temporary.
+    if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      stale.push_back(entry);
+  }
+  if (stale.empty()) return;
+  KelFileLock lock(_path.Str() + ".lock");  // no writer of this repository is half-way meanwhile
+  if (!lock.IsHeld()) return;
+  for (const std::string& entry : stale) ::unlink((_folder + "/" + entry).c_str());
 }
 
 int KelSettingRepository::Reload() {
@@ -161,44 +200,52 @@ int KelSettingRepository::Reload() {
   return Load();
 }
 
-int KelSettingRepository::Load() {
-  _values.clear();
-  _damaged = false;
-  _unreadable = false;
-  _original.clear();
-  if (_path.IsEmpty()) return 0;
+KelSettingRepository::Snapshot KelSettingRepository::ReadFile() const {
+  Snapshot snapshot;
+  if (_path.IsEmpty()) return snapshot;
   const std::string& path = _path.Str();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    if (errno == ENOENT || errno == ENOTDIR) return 0;
-    const std::string why = std::strerror(errno);
-    _damaged = _unreadable = true;
-    Report("settings file " + path + " cannot be read (" + why + "); its settings are not available. " +
-           "Fix its permissions, or it will be moved to " + path + ".corrupt at the next change.");
-    return kStorageFailed;
+  auto unreadable = [&](std::string problem) {
+    snapshot.state = Snapshot::Unreadable;
+    snapshot.problem = std::move(problem);
+    return snapshot;
+  };
+  // Without blocking on a FIFO, and without reading a device: look before reading.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return snapshot;
+    return unreadable(std::string("cannot be read (") + std::strerror(errno) + ")");
   }
+  struct stat info;
   std::string content;
-  char buffer[8192];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  const int readErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    _damaged = _unreadable = true;
-    Report("settings file " + path + " cannot be read (" + std::strerror(readErrno) + "); its settings " +
-           "are not available. Fix or remove it, or it will be moved to " + path + ".corrupt at the next change.");
-    return kStorageFailed;
+  int readErrno = 0;
+  if (::fstat(fd, &info) != 0) {
+    readErrno = errno;
+  } else if (S_ISREG(info.st_mode) && info.st_size <= kMaxFileSize) {
+    char buffer[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) content.append(buffer, static_cast<std::size_t>(n));
+      else if (n == 0 || errno != EINTR) {
+        if (n < 0) readErrno = errno;
+        break;
+      }
+      if (content.size() > static_cast<std::size_t>(kMaxFileSize)) break;  // it grew meanwhile
+    }
   }
+  ::close(fd);
+  if (readErrno) return unreadable(std::string("cannot be read (") + std::strerror(readErrno) + ")");
+  if (!S_ISREG(info.st_mode)) return unreadable("is not a regular file");
+  if (content.size() > static_cast<std::size_t>(kMaxFileSize) || info.st_size > kMaxFileSize)
+    return unreadable("is larger than 64 MB");
 
-  int firstBadLine = 0;
-  int badLines = 0;
+  snapshot.state = Snapshot::Clean;
   int lineNumber = 0;
   for (std::size_t at = 0; at < content.size();) {
     const std::size_t end = std::min(content.find('\n', at), content.size());
-    const std::string line = content.substr(at, end - at);
+    std::string line = content.substr(at, end - at);
     at = end + 1;
     ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // written on Windows
     if (line.empty() || line[0] == '#') continue;
     const std::size_t keyEnd = line.size() > 2 ? line.find(' ', 2) : std::string::npos;
     std::string key;
@@ -211,58 +258,74 @@ int KelSettingRepository::Load() {
       good = value.isText ? Unescape(rest, &value.text) : ParseNumbers(rest, &value.numbers);
     }
     if (good) {
-      _values[key] = std::move(value);
-    } else if (badLines++ == 0) {
-      firstBadLine = lineNumber;
+      snapshot.values[key] = std::move(value);
+    } else if (snapshot.badLines++ == 0) {
+      snapshot.firstBadLine = lineNumber;
     }
   }
-  if (badLines) {
-    _damaged = true;
-    _original = std::move(content);
-    Report("settings file " + path + ": line " + std::to_string(firstBadLine) + " cannot be read" +
-           (badLines > 1 ? " (" + std::to_string(badLines) + " bad lines in all)" : std::string()) +
-           "; the readable settings are kept. At the next change the file is rewritten without the bad " +
-           "lines and the original is kept as " + path + ".corrupt; restore lost values from that copy.");
+  if (snapshot.badLines) {
+    snapshot.state = Snapshot::Damaged;
+    snapshot.original = std::move(content);
+  }
+  return snapshot;
+}
+
+int KelSettingRepository::Load() {
+  Snapshot snapshot = ReadFile();
+  _values = std::move(snapshot.values);
+  const std::string& path = _path.Str();
+  if (snapshot.state == Snapshot::Unreadable) {
+    Report(__LINE__, "settings file " + path + " " + snapshot.problem + "; its settings are not available. " +
+                         "Fix or remove it, or it will be moved to " + path + ".corrupt at the next change.");
+    return kStorageFailed;
+  }
+  if (snapshot.state == Snapshot::Damaged) {
+    Report(__LINE__, "settings file " + path + ": line " + std::to_string(snapshot.firstBadLine) + " cannot be read" +
+                         (snapshot.badLines > 1 ? " (" + std::to_string(snapshot.badLines) + " bad lines in all)"
+                                                : std::string()) +
+                         "; the readable settings are kept. At the next change the file is rewritten without the "
+                         "bad lines and the original is kept as " + path + ".corrupt; restore lost values from that copy.");
   }
   return 0;
 }
 
-bool KelSettingRepository::PreserveDamagedOriginal() {
+bool KelSettingRepository::PreserveDamagedOriginal(const Snapshot& disk) {
   const std::string& path = _path.Str();
   const std::string copy = path + ".corrupt";
   std::string error;
-  if (_unreadable) {
+  if (disk.state == Snapshot::Unreadable) {
     if (std::rename(path.c_str(), copy.c_str()) != 0 && errno != ENOENT) {
-      Report("settings file " + path + " cannot be moved aside to " + copy + " (" + std::strerror(errno) +
-             "); the change was not saved. Fix or remove the file.");
+      Report(__LINE__, "settings file " + path + " cannot be moved aside to " + copy + " (" + std::strerror(errno) +
+                           "); the change was not saved. Fix or remove the file.");
       return false;
     }
-  } else if (!WriteAtomically(copy, _original, &error)) {
-    Report("settings: the damaged original cannot be kept (" + error + "); the change was not saved so " +
-           "that nothing is lost. Free space or fix permissions in " + _folder + ".");
+  } else if (!WriteAtomically(copy, disk.original, &error)) {
+    Report(__LINE__, "settings: the damaged original cannot be kept (" + error + "); the change was not saved so " +
+                         "that nothing is lost. Free space or fix permissions in " + _folder + ".");
     return false;
   }
-  _damaged = _unreadable = false;
-  _original.clear();
   return true;
 }
 
-bool KelSettingRepository::Persist() {
+bool KelSettingRepository::EnsureFolder() {
   if (_folder.empty()) {
-    Report("settings: no settings folder; set ARBORIX_SETTINGS_DIR, XDG_CONFIG_HOME or HOME. "
-           "The change was not saved.");
+    Report(__LINE__, "settings: no settings folder; set ARBORIX_SETTINGS_DIR, XDG_CONFIG_HOME or HOME. "
+                     "The change was not saved.");
     return false;
   }
   std::error_code ec;
   std::filesystem::create_directories(_folder, ec);
   if (ec) {
-    Report("settings folder " + _folder + " cannot be created (" + ec.message() +
-           "); the change was not saved. Fix the path or its permissions.");
+    Report(__LINE__, "settings folder " + _folder + " cannot be created (" + ec.message() +
+                         "); the change was not saved. Fix the path or its permissions.");
     return false;
   }
-  if (_damaged && !PreserveDamagedOriginal()) return false;
+  return true;
+}
+
+std::string KelSettingRepository::Serialize(const Values& values) {
   std::string content(kHeader);
-  for (const auto& [key, value] : _values) {
+  for (const auto& [key, value] : values) {
     content += value.isText ? "s " : "i ";
     content += Escape(key);
     content += ' ';
@@ -276,25 +339,32 @@ bool KelSettingRepository::Persist() {
     }
     content += '\n';
   }
-  std::string error;
-  if (!WriteAtomically(_path.Str(), content, &error)) {
-    Report("settings: " + error + "; the change was not saved. Free space or fix permissions in " + _folder + ".");
-    return false;
-  }
-  return true;
+  return content;
 }
 
 int KelSettingRepository::Store(const std::string& key, Value value) {
-  std::lock_guard<std::mutex> lock(_mutex);
-  const auto found = _values.find(key);
-  const bool existed = found != _values.end();
-  Value previous;
-  if (existed) previous = std::exchange(found->second, std::move(value));
-  else _values.emplace(key, std::move(value));
-  if (Persist()) return 0;
-  if (existed) _values[key] = std::move(previous);
-  else _values.erase(key);
-  return kStorageFailed;
+  std::lock_guard<std::mutex> guard(_mutex);
+  if (!EnsureFolder()) return kStorageFailed;
+  // Another process may have written since this one read: read again under the lock, and
+  // change only this key.
+  KelFileLock lock(_path.Str() + ".lock");
+  if (!lock.IsHeld()) {
+    Report(__LINE__, "settings: " + lock.GetError() + "; the change was not saved. Fix permissions in " + _folder + ".");
+    return kStorageFailed;
+  }
+  Snapshot disk = ReadFile();
+  // What cannot be read is moved aside; this process's values are the best left to write.
+  Values merged = disk.state == Snapshot::Unreadable ? _values : std::move(disk.values);
+  merged[key] = std::move(value);
+  const bool damaged = disk.state == Snapshot::Damaged || disk.state == Snapshot::Unreadable;
+  if (damaged && !PreserveDamagedOriginal(disk)) return kStorageFailed;
+  std::string error;
+  if (!WriteAtomically(_path.Str(), Serialize(merged), &error)) {
+    Report(__LINE__, "settings: " + error + "; the change was not saved. Free space or fix permissions in " + _folder + ".");
+    return kStorageFailed;
+  }
+  _values = std::move(merged);
+  return 0;
 }
 
 int KelSettingRepository::ReadSetting(const char* key, int* values, int count) {

@@ -2,10 +2,15 @@
 // text file "<name>.settings" in the settings folder: $ARBORIX_SETTINGS_DIR when set, else
 // $XDG_CONFIG_HOME/arborix, else $HOME/.config/arborix. Every write reaches the file at once and
 // atomically (a temporary file in the same folder, then a rename), so a crash leaves either the
-// old or the new file. A damaged file is reported; its readable settings are kept, and before
-// the first rewrite the original is saved as "<name>.settings.corrupt".
+// old or the new file; temporaries that killed writers left behind are removed when the
+// repository is opened. A damaged file is reported; its readable settings are kept, and before
+// the first rewrite the original is saved as "<name>.settings.corrupt". Anything but a regular
+// file of at most 64 MB is reported and left alone: the repository starts empty, and a write
+// moves it aside to "<name>.settings.corrupt".
 //
-// Two processes writing the same repository do not merge: the last write wins the whole file.
+// Processes share a repository: a write takes a lock ("<name>.settings.lock"), reads the file
+// again, applies its one change and writes, so the key it changes wins and every other key on
+// disk is kept.
 //
 //   KelSettingRepository* repo = KelSettingRepository::GetRepository("navigation");
 //   int width[1] = {320};
@@ -56,20 +61,33 @@ class KelSettingRepository {
     std::vector<int> numbers;
     std::string text;
   };
+  using Values = std::map<std::string, Value>;
+
+  // What one reading of the file found.
+  struct Snapshot {
+    enum State { Missing, Clean, Damaged, Unreadable };
+    State state = Missing;
+    Values values;          // the readable settings
+    std::string original;   // Damaged: the file's bytes, saved before it is rewritten
+    int firstBadLine = 0;   // Damaged: where, and how many lines could not be read
+    int badLines = 0;
+    std::string problem;    // Unreadable: why, as it ends the sentence "settings file <path> ..."
+  };
 
   KelSettingRepository(const std::string& folder, const std::string& name);
+  Snapshot ReadFile() const;
   int Load();
   int Store(const std::string& key, Value value);
-  bool Persist();
-  bool PreserveDamagedOriginal();
+  bool EnsureFolder();
+  static std::string Serialize(const Values& values);
+  bool PreserveDamagedOriginal(const Snapshot& disk);
+  void RemoveDeadWritersTemporaries();
 
   std::mutex _mutex;
   std::string _folder;  // empty when no folder could be determined
+  std::string _name;
   KelUnicodeString _path;
-  std::map<std::string, Value> _values;
-  bool _damaged = false;     // the file had unreadable lines, or could not be read at all
-  bool _unreadable = false;  // the file could not be read at all
-  std::string _original;     // the damaged file's bytes, saved before the first rewrite
+  Values _values;
 };
 
 #endif

@@ -100,6 +100,17 @@ bool operator!=(const KelVar<A>& a, std::nullptr_t) {
   return a.get() != nullptr;
 }
 
+// A handle and a raw pointer do not compare: their addresses differ for one component reached
+// through a TIE. Compare components with IsEqual, or two handles.
+template <class A, class P>
+bool operator==(const KelVar<A>&, P*) = delete;
+template <class A, class P>
+bool operator==(P*, const KelVar<A>&) = delete;
+template <class A, class P>
+bool operator!=(const KelVar<A>&, P*) = delete;
+template <class A, class P>
+bool operator!=(P*, const KelVar<A>&) = delete;
+
 template <class I>
 inline bool KelListEquals(const KelVar<I>& a, const KelVar<I>& b) {
   return a == b;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "KelArxElementExtensions.h"
 #include "KelCallbackManager.h"
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
@@ -53,6 +54,15 @@ KelTextView::KelTextView(const KelTextViewOptions& options) {
   KelFillDictionary::RegisterExtension(options.containerClass.c_str(), KelTextViewGraphContainer::MetaObject());
   KelFillDictionary::RegisterExtension(options.nodeClass.c_str(), KelTextViewGraphNode::MetaObject());
   KelFillDictionary::RegisterExtension(options.linkClass.c_str(), KelTextViewGraphLink::MetaObject());
+  // The default classes show a working tree with no more setup: the library's element extensions
+  // are bound to them. An application that names classes of its own binds its own extensions.
+  const KelTextViewOptions defaults;
+  const auto whenDefault = [](const std::string& name, const std::string& defaultName) {
+    return name == defaultName ? name.c_str() : nullptr;
+  };
+  KelArxBindElementExtensions(whenDefault(options.nodeClass, defaults.nodeClass),
+                              whenDefault(options.linkClass, defaults.linkClass),
+                              whenDefault(options.containerClass, defaults.containerClass));
 
   _component = KelMake<KelNavigAdaptor>(StandIn(options.containerClass));
   KelIGraphContainer_var container(_component.get());
@@ -136,6 +146,8 @@ int KelTextView::LinkCount() const { return static_cast<int>(_container->LinkTab
 int KelTextView::UpdateViewCount() const { return _container->GetUpdateViewCount(); }
 
 int KelTextView::OnLinkSelectCount() const { return _container->GetOnLinkSelectCount(); }
+
+int KelTextView::ReorderCount() const { return _container->GetReorderCount(); }
 
 const std::vector<std::string>& KelTextView::Journal() const { return _container->Journal().Entries(); }
 

@@ -85,6 +85,8 @@ class KelTextView {
   int LinkCount() const;
   int UpdateViewCount() const;
   int OnLinkSelectCount() const;
+  // Accepted ReorderChildLinks calls, whatever the journal.
+  int ReorderCount() const;
 
   const std::vector<std::string>& Journal() const;
   void ClearJournal();

@@ -160,8 +160,7 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   link->_child = to;
   link->_number = ++_linksMade;
   link->_slot = static_cast<std::uint32_t>(_links.size());
-  from->_children.push_back(link);
-  link->_position = static_cast<std::uint32_t>(from->_children.size());
+  from->_children.Append(link);
   to->_fathers.push_back(link);
   _links.push_back(link);
   if (_journal.IsOn()) _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
@@ -183,8 +182,8 @@ void KelTextViewGraphContainer::AddGraphNode(const KelIGraphNode_var&, const Kel
 void KelTextViewGraphContainer::RemoveChildLinks(const KelIGraphNode_var& node) {
   KelTextViewGraphNode* father = Held(node, nullptr);
   if (_journal.IsOn()) _journal.Add("RemoveChildLinks(" + NameOf(NodeOf(node)) + ")");
-  if (!father || father->_children.empty()) return;
-  const std::vector<KelTextViewGraphLink*> cut = father->_children;
+  if (!father || father->_children.Empty()) return;
+  const std::vector<KelTextViewGraphLink*> cut = father->_children.Links();
   KelTextViewRemoval(*this).TakeOutBelow(cut, nullptr, father);
 }
 

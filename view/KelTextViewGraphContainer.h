@@ -56,12 +56,15 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   const std::vector<KelTextViewGraphLink*>& LinkTable() const { return _links; }
   int GetUpdateViewCount() const { return _updateViewCount; }
   int GetOnLinkSelectCount() const { return _onLinkSelectCount; }
+  // Accepted ReorderChildLinks calls on any of its nodes.
+  int GetReorderCount() const { return _reorderCount; }
 
   // The view node or link behind any pointer into its component, or null.
   static KelTextViewGraphNode* NodeOf(KelBaseUnknown* element);
   static KelTextViewGraphLink* LinkOf(KelBaseUnknown* element);
 
  private:
+  friend class KelTextViewGraphNode;
   friend class KelTextViewRemoval;
 
   // The node when this container holds it, else null (reported when `operation` is given).
@@ -80,6 +83,7 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   unsigned _linksMade = 0;
   int _updateViewCount = 0;
   int _onLinkSelectCount = 0;
+  int _reorderCount = 0;
 };
 
 #endif

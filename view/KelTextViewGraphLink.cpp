@@ -27,7 +27,10 @@ KelBaseUnknown* KelTextViewGraphLink::GetFatherNode() { return ComponentWithRefe
 
 KelBaseUnknown* KelTextViewGraphLink::GetChildNode() { return ComponentWithReference(_child); }
 
-int KelTextViewGraphLink::GetPositionInFather() { return static_cast<int>(_position); }
+int KelTextViewGraphLink::GetPositionInFather() {
+  if (_father) _father->_children.Links();  // a slot is the position once the holes are closed
+  return static_cast<int>(_position);
+}
 
 void KelTextViewGraphLink::Select(int mode) {
   Set(Selected, mode != 0);

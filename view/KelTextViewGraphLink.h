@@ -27,6 +27,7 @@ class KelTextViewGraphLink : public KelIGraphLink {
   KelTextViewGraphNode* Child() const { return _child; }
 
  private:
+  friend class KelTextViewChildLinks;
   friend class KelTextViewGraphContainer;
   friend class KelTextViewGraphNode;
   friend class KelTextViewRemoval;
@@ -40,7 +41,7 @@ class KelTextViewGraphLink : public KelIGraphLink {
   KelTextViewGraphNode* _child = nullptr;
   std::uint32_t _number = 0;
   std::uint32_t _slot = 0;      // position in the container's link table
-  std::uint32_t _position = 0;  // 1-based among the father's child links
+  std::uint32_t _position = 0;  // 1-based slot among the father's child links (KelTextViewChildLinks)
   std::uint8_t _flags = 0;
 };
 

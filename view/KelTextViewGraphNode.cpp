@@ -78,11 +78,11 @@ KelIGraphLink* KelTextViewGraphNode::GetFatherLink(int index) {
   return WithReference(_fathers[index - 1]);
 }
 
-int KelTextViewGraphNode::GetNbChildLinks() { return static_cast<int>(_children.size()); }
+int KelTextViewGraphNode::GetNbChildLinks() { return static_cast<int>(_children.Size()); }
 
 KelIGraphLink* KelTextViewGraphNode::GetChildLink(int index) {
   if (index < 1 || index > GetNbChildLinks()) return nullptr;
-  return WithReference(_children[index - 1]);
+  return WithReference(_children.At(static_cast<std::size_t>(index - 1)));
 }
 
 void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
@@ -92,7 +92,7 @@ void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
   for (int k = 1; valid && k <= count; ++k) {
     const int position = newPositions[k];
     valid = position >= 1 && position <= count && !reordered[position - 1];
-    if (valid) reordered[position - 1] = _children[k - 1];
+    if (valid) reordered[position - 1] = _children.At(static_cast<std::size_t>(k - 1));
   }
   if (KelTextViewJournal* journal = JournalIfOn()) {
     std::string entry = "ReorderChildLinks(" + KelTextViewJournal::NodeName(_number) + ",";
@@ -106,8 +106,8 @@ void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
         "view/KelTextViewGraphNode", __LINE__);
     return;
   }
-  _children.swap(reordered);
-  for (int k = 1; k <= count; ++k) _children[k - 1]->_position = static_cast<std::uint32_t>(k);
+  _children.Replace(reordered);
+  if (_container) ++_container->_reorderCount;
 }
 
 void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {

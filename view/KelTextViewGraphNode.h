@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KelIGraphNode.h"
+#include "KelTextViewChildLinks.h"
 
 class KelNavigInstance;
 class KelTextViewGraphContainer;
@@ -70,6 +71,7 @@ class KelTextViewGraphNode : public KelIGraphNode {
 
  private:
   friend class KelTextViewGraphContainer;
+  friend class KelTextViewGraphLink;
   friend class KelTextViewRemoval;
   friend class KelTextViewRender;
 
@@ -99,7 +101,7 @@ class KelTextViewGraphNode : public KelIGraphNode {
   KelNavigInstance* _instance = nullptr;
   KelListValKelUnicodeString _text;
   std::vector<KelTextViewGraphLink*> _fathers;
-  std::vector<KelTextViewGraphLink*> _children;
+  KelTextViewChildLinks _children;
   const char* _icon = "";
   void* _userData = nullptr;
   std::unique_ptr<KelUnicodeString> _shortHelp;

@@ -23,7 +23,7 @@ void KelTextViewRemoval::Collect(Node* start, Node* kept) {
     Node* node = stack.back();
     stack.pop_back();
     _below.push_back(node);
-    for (Link* link : node->_children) {
+    for (Link* link : node->_children.Links()) {
       Node* child = link->_child;
       if (child == kept || child->Has(Node::Mark)) continue;
       child->Set(Node::Mark, true);
@@ -46,7 +46,7 @@ void KelTextViewRemoval::KeepWhatIsHeld(Node* forced) {
   while (!stack.empty()) {
     Node* node = stack.back();
     stack.pop_back();
-    for (Link* link : node->_children) {
+    for (Link* link : node->_children.Links()) {
       Node* child = link->_child;
       if (link->Has(Link::Cut) || child == forced || !child->Has(Node::Mark) || child->Has(Node::Keep)) continue;
       child->Set(Node::Keep, true);
@@ -72,11 +72,12 @@ void KelTextViewRemoval::EmitBelow(Node* top) {
   std::vector<std::pair<Node*, std::size_t>> stack{{top, 0}};
   while (!stack.empty()) {
     auto& [node, next] = stack.back();
-    if (next == node->_children.size()) {
+    const std::vector<Link*>& links = node->_children.Links();
+    if (next == links.size()) {
       stack.pop_back();
       continue;
     }
-    Link* link = node->_children[next++];
+    Link* link = links[next++];
     Emit(link);
     Node* child = link->_child;
     if (!Goes(child) || child->Has(Node::Emitted)) continue;
@@ -134,24 +135,20 @@ void KelTextViewRemoval::TakeOutAll() {
 }
 
 void KelTextViewRemoval::Detach() {
-  // Nodes that stay but lose links: their lists are filtered once each.
+  // A father that stays loses each gone link in O(1) (its list closes the holes when next read);
+  // a child that stays, among several fathers, has its short father list filtered once.
   std::vector<Node*> touched;
-  auto touch = [&](Node* node) {
-    if (node->Has(Node::Emitted) || node->Has(Node::Mark)) return;
-    node->Set(Node::Mark, true);
-    touched.push_back(node);
-  };
   for (Link* link : _goneLinks) {
-    touch(link->_father);
-    touch(link->_child);
+    if (!link->_father->Has(Node::Emitted)) link->_father->_children.Remove(link);
+    Node* child = link->_child;
+    if (child->Has(Node::Emitted) || child->Has(Node::Mark)) continue;
+    child->Set(Node::Mark, true);
+    touched.push_back(child);
   }
   auto gone = [](const Link* link) { return link->Has(Link::Emitted); };
   for (Node* node : touched) {
     node->Set(Node::Mark, false);
-    node->_children.erase(std::remove_if(node->_children.begin(), node->_children.end(), gone), node->_children.end());
     node->_fathers.erase(std::remove_if(node->_fathers.begin(), node->_fathers.end(), gone), node->_fathers.end());
-    std::uint32_t position = 0;
-    for (Link* link : node->_children) link->_position = ++position;
   }
   for (Link* link : _goneLinks) {
     _container.Forget(link);
@@ -166,7 +163,7 @@ void KelTextViewRemoval::Detach() {
     _container.Forget(node);
     node->_container = nullptr;
     std::vector<Link*>().swap(node->_fathers);
-    std::vector<Link*>().swap(node->_children);
+    node->_children.Clear();
     node->Set(Node::Root, false);
     node->Set(Node::Added, false);
     node->Set(Node::Emitted, false);

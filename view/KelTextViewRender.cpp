@@ -41,12 +41,13 @@ std::string KelTextViewRender::Draw(const KelTextViewGraphContainer& container) 
     visit(root);
     while (!chain.empty()) {
       auto& [node, next] = chain.back();
-      if (next == node->_children.size()) {
+      const std::vector<KelTextViewGraphLink*>& links = node->_children.Links();
+      if (next == links.size()) {
         node->Set(Node::Mark, false);
         chain.pop_back();
         continue;
       }
-      visit(node->_children[next++]->_child);
+      visit(links[next++]->_child);
     }
   }
   return out;

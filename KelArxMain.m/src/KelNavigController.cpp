@@ -134,6 +134,7 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
   AddRepSubscriptions(element);
   if (!instance) return;
   KelBaseUnknown* implementation = element->GetImpl(0);
+  if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->Settle();
   // A second registration of an instance (a twin shown twice) hands over a second count, which
   // the registry of extra registrations keeps so that it is given back too.
   if (_instancesList && !_instancesList->Insert(instance, implementation)) _extraRegistrations.Add(instance);
@@ -174,6 +175,7 @@ int KelNavigController::UnregisterInstanceOf(const KelBaseUnknown_var& element) 
   if (!instance) return 0;
   const KelBaseUnknown_var reference = instance->GetReference();  // held while the registries change
   KelBaseUnknown* key = reference ? reference->GetImpl(0) : nullptr;
+  if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->Settle();
   // The count this removal gives back: the registration's while the instance is listed, else one
   // of its extra registrations; none when every count was given back already.
   const bool held = (_instancesList && _instancesList->RemoveValue(instance)) || _extraRegistrations.Remove(instance);

@@ -1,7 +1,6 @@
 #include "KelNavigControllerPrivateData.h"
 
 #include "KelNavigController.h"
-#include "KelNavigControllerMaps.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 #include "arx_cst.h"
@@ -72,10 +71,9 @@ int KelNavigControllerPrivateData::DecrementFastLookupCounter() { return --_fast
 int KelNavigControllerPrivateData::GetFastLookupCounter() { return _fastLookupCounter; }
 
 void KelNavigControllerPrivateData::NotifyAllPathsToUpdate() {
-  if (!_controller || !arx_cst::NewPathManagement()) return;
-  KelNavigInstancesMap(_controller->GetInstancesList()).ForEach([this](KelNavigInstance* instance, KelBaseUnknown*) {
-    NotifyPathToUpdate(instance);
-  });
+  if (!_controller || !arx_cst::NewPathManagement() || !_controller->GetInstancesList()) return;
+  // A mark, not a walk: each listed instance finds it when its path is next read.
+  KelNavigInstancePrivateData::MarkInstancesObsolete(this);
 }
 
 void KelNavigControllerPrivateData::NotifyPathToUpdate(KelNavigInstance* instance) {

@@ -4,6 +4,8 @@
 #ifndef KelNavigControllerPrivateData_H
 #define KelNavigControllerPrivateData_H
 
+#include <cstdint>
+
 #include "KelBaseUnknown.h"
 #include "KelHashObject.h"
 #include "KelPointerSet.h"
@@ -38,11 +40,18 @@ class KelNavigControllerPrivateData {
 
   static KelNavigControllerPrivateData* GetPrivateDataFromController(KelNavigController* controller);
 
+  // Development aid: writes the controller's tree, from the root of its first instance, to
+  // "c:/temp/ARX_graph_dump.txt" (diagnostics/KelNavigControllerPrivateDataDump.cpp).
+  void DumpGraph();
+
   // Read access for the debug trace stream's controller record.
   const KelPointerSet& GetExpandedNodesFromImpl() const { return _ExpandedNodesFromImpl; }
   const KelStringPointerMap& GetExpandedNodesFromPath() const { return _ExpandedNodesFromPath; }
   KelNavigController* GetController() const { return _controller; }
   unsigned int GetPathUpdateDepth() const { return _pathUpdateDepth; }
+  // When NotifyAllPathsToUpdate last ran, in the process-wide count of such marks; 0 never.
+  std::uint64_t GetPathsObsoleteAt() const { return _pathsObsoleteAt; }
+  void SetPathsObsoleteAt(std::uint64_t mark) { _pathsObsoleteAt = mark; }
 
  private:
   friend class KelNavigPathUpdateScope;
@@ -53,6 +62,7 @@ class KelNavigControllerPrivateData {
   int _fastLookupCounter;
   KelNavigController* _controller;
   unsigned int _pathUpdateDepth;
+  std::uint64_t _pathsObsoleteAt = 0;
 };
 
 #endif

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "KelARXTrace.h"
+#include "KelArxNodeRefresh.h"
 #include "KelError.h"
 #include "KelErrorReport.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstancePrivateData.h"
-#include "KelNavigNodeRefresh.h"
 #include "KelNavigPathUpdateScope.h"
 
 namespace {
@@ -141,10 +141,10 @@ void KelNavigController::Flush(int& toBeUpdated) {
           if (entry->type == KelNavigFullUpdate) {
             element->Update();
             toBeUpdated += container->GetMarked();
-          } else {
+          } else if (KelArxNodeRefresh* node = KelArxNodeRefresh::Of(element->GetImpl(1))) {
             // Both are always called.
-            const int textChanged = KelArxUpdateNodeText(element);
-            const int iconChanged = KelArxUpdateNodeIcon(element);
+            const int textChanged = node->UpdateText();
+            const int iconChanged = node->UpdateIcon();
             if (textChanged || iconChanged) toBeUpdated = 1;
           }
           _depth = depth;

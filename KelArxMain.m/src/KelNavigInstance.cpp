@@ -100,6 +100,7 @@ void KelNavigInstance::SetFather(KelNavigInstance* father) {
   if (father) father->AddRef();
   if (_father) _father->Release();
   _father = father;
+  if (_privateData) _privateData->FatherChanged();
 }
 
 KelBaseUnknown* KelNavigInstance::GetReferenceImpl() const { return _reference ? _reference->GetImpl(0) : nullptr; }

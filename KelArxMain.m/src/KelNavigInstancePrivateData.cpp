@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "KelHashObject.h"
+#include "KelNavigController.h"
+#include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelPointerSet.h"
@@ -16,6 +19,25 @@ std::vector<KelNavigControllerPrivateData*>& ControllersWithObsoletePaths() {
   static std::vector<KelNavigControllerPrivateData*> controllers;
   return controllers;
 }
+
+// Controllers that marked their instances obsolete at least once, each once, until destroyed.
+std::vector<KelNavigControllerPrivateData*>& ControllersThatMarked() {
+  static std::vector<KelNavigControllerPrivateData*> controllers;
+  return controllers;
+}
+
+// Counts the lazy "every path is obsolete" marks of all controllers.
+std::uint64_t g_obsolescenceCount = 0;
+// Bumped whenever a cached concatenated path may have gone stale.
+std::uint64_t g_chainGeneration = 1;
+std::uint64_t g_chainVersions = 0;
+// Walks in progress: a path asked for from inside a walk (a model object naming itself through
+// another instance's path) takes the walk too, so the cycle guard sees it.
+int g_walksInProgress = 0;
+
+// A father's path longer than this is not kept: along a very deep chain the caches would cost
+// the square of its length.
+constexpr std::size_t kLongestKeptChain = 4096;
 
 const KelUnicodeString& PathSeparator() {
   static const KelUnicodeString separator("!-!");
@@ -32,11 +54,12 @@ KelPointerSet& InstancesBeingVisited() {
 // Takes the walked instances out of the visited set on every way out, exceptions included.
 class VisitedChain {
  public:
-  VisitedChain() = default;
+  VisitedChain() { ++g_walksInProgress; }
   VisitedChain(const VisitedChain&) = delete;
   VisitedChain& operator=(const VisitedChain&) = delete;
   ~VisitedChain() {
     for (KelNavigInstance* instance : _instances) InstancesBeingVisited().Remove(instance);
+    --g_walksInProgress;
   }
   // False when the instance is null or already being visited.
   bool Enter(KelNavigInstance* instance) {
@@ -49,31 +72,118 @@ class VisitedChain {
   std::vector<KelNavigInstance*> _instances;
 };
 
+void FlushObsoleteControllers() {
+  std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
+  if (obsolete.empty()) return;
+  for (KelNavigControllerPrivateData* controllerData : obsolete)
+    if (controllerData) controllerData->NotifyAllPathsToUpdate();
+  obsolete.clear();
+}
+
+bool Lists(KelNavigControllerPrivateData* controllerData, KelNavigInstance* instance) {
+  KelNavigController* controller = controllerData->GetController();
+  KelHashObject* instances = controller ? controller->GetInstancesList() : nullptr;
+  return instances && instances->Contains(instance);
+}
+
+KelUnicodeString Joined(const std::string& fatherPath, const KelUnicodeString& own) {
+  std::string text;
+  text.reserve(fatherPath.size() + 3 + own.Str().size());
+  text += fatherPath;
+  text += PathSeparator().Str();
+  text += own.Str();
+  return KelUnicodeString(std::move(text));
+}
+
 }  // namespace
 
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(KelNavigInstance* instance)
-    : _instance(instance), _pathIID(nullptr), _pathToUpdate(1) {}
+    : _instance(instance),
+      _pathIID(nullptr),
+      _pathToUpdate(1),
+      _pathVersion(0),
+      _settledAt(g_obsolescenceCount) {}
+
+// The cached concatenated path belongs to the instance's place in its tree: a copy starts without.
+KelNavigInstancePrivateData::KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other)
+    : _instance(other._instance),
+      _path(other._path),
+      _pathList(other._pathList),
+      _pathIID(other._pathIID),
+      _pathToUpdate(other.IsPathToUpdate()),
+      _pathVersion(0),
+      _settledAt(g_obsolescenceCount) {}
+
+KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNavigInstancePrivateData& other) {
+  if (this == &other) return *this;
+  _instance = other._instance;
+  _path = other._path;
+  _pathList = other._pathList;
+  _pathIID = other._pathIID;
+  _pathToUpdate = other.IsPathToUpdate();
+  _settledAt = g_obsolescenceCount;
+  Changed();
+  _chain.reset();
+  return *this;
+}
 
 KelNavigInstancePrivateData::~KelNavigInstancePrivateData() {
   _instance = nullptr;
   _pathIID = nullptr;
   _pathList.clear();
+  if (_chain) ++g_chainGeneration;
+}
+
+void KelNavigInstancePrivateData::Changed() {
+  ++_pathVersion;
+  if (_chain) ++g_chainGeneration;
+}
+
+KelNavigInstancePrivateData* KelNavigInstancePrivateData::FatherData() const {
+  KelNavigInstance* father = _instance ? _instance->GetFather() : nullptr;
+  return father ? father->GetPvtData() : nullptr;
+}
+
+bool KelNavigInstancePrivateData::IsObsoleteByController() const {
+  for (KelNavigControllerPrivateData* controllerData : ControllersThatMarked())
+    if (controllerData->GetPathsObsoleteAt() > _settledAt && Lists(controllerData, _instance)) return true;
+  return false;
+}
+
+void KelNavigInstancePrivateData::Settle() {
+  if (_settledAt == g_obsolescenceCount) return;
+  const bool obsolete = IsObsoleteByController();
+  _settledAt = g_obsolescenceCount;
+  if (obsolete) {
+    _pathToUpdate = 1;
+    Changed();
+  }
+}
+
+unsigned char KelNavigInstancePrivateData::IsPathToUpdate() const {
+  if (_pathToUpdate) return 1;
+  return _settledAt != g_obsolescenceCount && IsObsoleteByController() ? 1 : 0;
+}
+
+bool KelNavigInstancePrivateData::OwnPathIsCurrent(const GUID* navigateIID) {
+  Settle();
+  return !_pathToUpdate && _pathIID == navigateIID;
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetNodePath(unsigned char force, const GUID* navigateIID) {
-  std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
-  if (!obsolete.empty()) {
-    for (KelNavigControllerPrivateData* controllerData : obsolete)
-      if (controllerData) controllerData->NotifyAllPathsToUpdate();
-    obsolete.clear();
-  }
+  FlushObsoleteControllers();
+  Settle();
 
   // Identifiers are compared by address: two equal identifiers at different addresses count as a change.
-  if (navigateIID != _pathIID) _pathToUpdate = 1;
-  _pathIID = navigateIID;
+  if (navigateIID != _pathIID) {
+    _pathToUpdate = 1;
+    _pathIID = navigateIID;
+    Changed();
+  }
   if (!_pathToUpdate && !force) return _path;
 
   _path = KelUnicodeString();
+  Changed();
   KelBaseUnknown* reference = _instance ? _instance->GetReference().get() : nullptr;
   if (KelINavigateObject_var navigate = GetKelINavigateObject(reference, navigateIID)) {
     const std::unique_ptr<KelListValKelUnicodeString> strings(navigate->GetIdentifiers());
@@ -88,31 +198,106 @@ KelUnicodeString KelNavigInstancePrivateData::GetNodePath(KelNavigInstance* inst
   return instance->GetPvtData()->GetNodePath(force, navigateIID);
 }
 
-KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned char force, const GUID* navigateIID) {
-  // Walked leaf first, as a loop: a chain of any length costs no stack. Each step's own component
-  // is computed before its father's, and only the leaf uses the identifier.
-  std::vector<KelUnicodeString> components;
-  VisitedChain chain;
-  KelNavigInstancePrivateData* step = this;
-  const GUID* stepIID = navigateIID;
-  while (step) {
-    if (!chain.Enter(step->_instance)) {
-      // The instance met twice contributes an empty component, still joined by the separator.
-      components.emplace_back();
+bool KelNavigInstancePrivateData::ChainIsCurrent() {
+  KelNavigInstancePrivateData* top = this;
+  for (;;) {
+    const Chain* chain = top->_chain.get();
+    if (!chain) return false;
+    if (chain->checkedAt == g_chainGeneration) break;
+    if (!top->OwnPathIsCurrent(nullptr) || chain->ownVersion != top->_pathVersion) return false;
+    KelNavigInstancePrivateData* father = top->FatherData();
+    if (!father) {
+      if (chain->fatherVersion != 0) return false;
       break;
     }
-    components.push_back(step->GetNodePath(force, stepIID));
-    stepIID = nullptr;
-    KelNavigInstance* father = step->_instance->GetFather();
-    step = father ? father->GetPvtData() : nullptr;
+    if (!father->_chain || father->_chain->version != chain->fatherVersion) return false;
+    top = father;
+  }
+  for (KelNavigInstancePrivateData* step = this; step != top; step = step->FatherData())
+    step->_chain->checkedAt = g_chainGeneration;
+  top->_chain->checkedAt = g_chainGeneration;
+  return true;
+}
+
+void KelNavigInstancePrivateData::StoreChain(const std::string& text, std::uint64_t fatherVersion) {
+  // A rebuilt cache has a new version, so the caches built on the old one must be checked again.
+  if (_chain)
+    ++g_chainGeneration;
+  else
+    _chain.reset(new Chain);
+  _chain->text = text;
+  _chain->version = ++g_chainVersions;
+  _chain->fatherVersion = fatherVersion;
+  _chain->ownVersion = _pathVersion;
+  _chain->checkedAt = 0;
+}
+
+KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned char force, const GUID* navigateIID) {
+  if (!_instance) return KelUnicodeString();
+  if (!force && g_walksInProgress == 0) {
+    FlushObsoleteControllers();
+    if (OwnPathIsCurrent(navigateIID)) {
+      KelNavigInstancePrivateData* father = FatherData();
+      if (!father) return _path;
+      if (father->ChainIsCurrent()) return Joined(father->_chain->text, _path);
+    }
+  }
+  return WalkChain(force, navigateIID);
+}
+
+KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, const GUID* navigateIID) {
+  // Walked leaf first, as a loop: a chain of any length costs no stack. Each step's own component
+  // is computed before its father's, and only the leaf uses the identifier. The walk stops at a
+  // father whose cache is current: above it, every step would answer from its cache.
+  std::vector<KelNavigInstancePrivateData*> steps;
+  std::vector<KelUnicodeString> components;
+  KelNavigInstancePrivateData* cachedTop = nullptr;
+  bool cycle = false;
+  {
+    VisitedChain visited;
+    KelNavigInstancePrivateData* step = this;
+    const GUID* stepIID = navigateIID;
+    while (step) {
+      if (!visited.Enter(step->_instance)) {
+        // The instance met twice contributes an empty component, still joined by the separator.
+        components.emplace_back();
+        cycle = true;
+        break;
+      }
+      if (step != this && !force && step->ChainIsCurrent()) {
+        cachedTop = step;
+        break;
+      }
+      components.push_back(step->GetNodePath(force, stepIID));
+      steps.push_back(step);
+      stepIID = nullptr;
+      step = step->FatherData();
+    }
   }
 
-  KelUnicodeString result;
-  for (auto component = components.rbegin(); component != components.rend(); ++component) {
-    if (component != components.rbegin()) result += PathSeparator();
-    result += *component;
+  std::string text;
+  bool keeping = !cycle;
+  std::uint64_t fatherVersion = 0;
+  if (cachedTop) {
+    text = cachedTop->_chain->text;
+    fatherVersion = cachedTop->_chain->version;
   }
-  return result;
+  std::vector<KelNavigInstancePrivateData*> kept;
+  const bool joinFirst = cachedTop != nullptr;
+  for (std::size_t i = components.size(); i-- > 0;) {
+    if (i + 1 != components.size() || joinFirst) text += PathSeparator().Str();
+    text += components[i].Str();
+    if (cycle && i + 1 == components.size()) continue;  // the empty component of the cycle
+    KelNavigInstancePrivateData* step = steps[i];
+    if (step == this || !keeping) continue;
+    keeping = text.size() <= kLongestKeptChain && step->OwnPathIsCurrent(nullptr);
+    if (!keeping) continue;
+    step->StoreChain(text, fatherVersion);
+    fatherVersion = step->_chain->version;
+    kept.push_back(step);
+  }
+  for (KelNavigInstancePrivateData* step : kept) step->_chain->checkedAt = g_chainGeneration;
+  return KelUnicodeString(std::move(text));
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(KelNavigInstance* instance, unsigned char force,
@@ -123,6 +308,7 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(KelNavigInst
 
 KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(unsigned char force,
                                                                                const GUID* navigateIID) {
+  Settle();
   // Strings read through another identifier than the last one are not these strings: read again.
   if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != _pathIID) GetNodePath(1, navigateIID);
   if (_pathList.empty() && _pathToUpdate) return nullptr;
@@ -139,15 +325,25 @@ void KelNavigInstancePrivateData::SetPaths(const KelListValKelUnicodeString& str
     _pathList.push_back(strings[i]);
   }
   _pathToUpdate = 0;
+  _settledAt = g_obsolescenceCount;
+  Changed();
 }
 
 void KelNavigInstancePrivateData::SetPath(const KelUnicodeString& path) {
   _path = path;
   _pathList.assign(1, path);
   _pathToUpdate = 0;
+  _settledAt = g_obsolescenceCount;
+  Changed();
 }
 
-void KelNavigInstancePrivateData::ResetPath() { _pathToUpdate = 1; }
+void KelNavigInstancePrivateData::ResetPath() {
+  _pathToUpdate = 1;
+  _settledAt = g_obsolescenceCount;
+  Changed();
+}
+
+void KelNavigInstancePrivateData::FatherChanged() { Changed(); }
 
 KelINavigateObject_var KelNavigInstancePrivateData::GetKelINavigateObject(KelBaseUnknown* object,
                                                                           const GUID* navigateIID) {
@@ -180,7 +376,25 @@ long KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(KelNavigCon
   return 0;
 }
 
+void KelNavigInstancePrivateData::MarkInstancesObsolete(KelNavigControllerPrivateData* controllerData) {
+  std::vector<KelNavigControllerPrivateData*>& marked = ControllersThatMarked();
+  if (std::find(marked.begin(), marked.end(), controllerData) == marked.end()) marked.push_back(controllerData);
+  controllerData->SetPathsObsoleteAt(++g_obsolescenceCount);
+  ++g_chainGeneration;
+}
+
 void KelNavigInstancePrivateData::OnControllerDestruction(KelNavigControllerPrivateData* controllerData) {
   std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
   obsolete.erase(std::remove(obsolete.begin(), obsolete.end(), controllerData), obsolete.end());
+
+  std::vector<KelNavigControllerPrivateData*>& marked = ControllersThatMarked();
+  const auto found = std::find(marked.begin(), marked.end(), controllerData);
+  if (found == marked.end()) return;
+  // The instances it still lists learn now what they would have learnt at their next read.
+  KelNavigController* controller = controllerData->GetController();
+  if (controller)
+    KelNavigInstancesMap(controller->GetInstancesList()).ForEach([](KelNavigInstance* instance, KelBaseUnknown*) {
+      if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->Settle();
+    });
+  marked.erase(found);
 }

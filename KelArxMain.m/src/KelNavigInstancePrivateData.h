@@ -4,9 +4,21 @@
 //
 //   root "Doc","1" and child "Part","A":  node paths "Doc1" and "PartA";
 //   the child's concatenated node path:   "Doc1!-!PartA"
+//
+// A father keeps its own concatenated path, so a child's is one append to it. That cache is
+// checked, not trusted: it records the version of its own node path and of its father's cache,
+// and a process-wide generation, bumped by any change that could make a cache stale, lets a
+// check stop at the first cache confirmed in the current generation.
+//
+// A controller's "every path is obsolete" is applied lazily: it stamps the controller, and each
+// instance, when its path is next read, asks the controllers stamped since its last read whether
+// they list it.
 #ifndef KelNavigInstancePrivateData_H
 #define KelNavigInstancePrivateData_H
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "KelINavigateObject.h"
@@ -19,8 +31,8 @@ class KelNavigInstance;
 class KelNavigInstancePrivateData {
  public:
   explicit KelNavigInstancePrivateData(KelNavigInstance* instance);
-  KelNavigInstancePrivateData(const KelNavigInstancePrivateData&) = default;
-  KelNavigInstancePrivateData& operator=(const KelNavigInstancePrivateData&) = default;
+  KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other);
+  KelNavigInstancePrivateData& operator=(const KelNavigInstancePrivateData& other);
   ~KelNavigInstancePrivateData();
 
   KelUnicodeString GetNodePath(unsigned char force, const GUID* navigateIID);
@@ -34,23 +46,54 @@ class KelNavigInstancePrivateData {
   void SetPath(const KelUnicodeString& path);
   void SetPaths(const KelListValKelUnicodeString& strings);
   void ResetPath();
+  // The instance's father changed: its concatenated path, and those built on it, are stale.
+  void FatherChanged();
+  // Applies now what the controllers' lazy marks say of this instance; a controller calls it
+  // right before it lists or unlists the instance, so a mark applies to what was listed then.
+  void Settle();
 
   // The cached path as it stands, valid or not (for the debug trace stream).
   const KelUnicodeString& GetCachedPath() const { return _path; }
-  unsigned char IsPathToUpdate() const { return _pathToUpdate; }
+  unsigned char IsPathToUpdate() const;
 
   // The navigate object of `object`: through `navigateIID` when it answers, else KelINavigateObject.
   static KelINavigateObject_var GetKelINavigateObject(KelBaseUnknown* object, const GUID* navigateIID);
   // 0 when the controller was added to the obsolete list, 1 when it was there already.
   static long RegisterPathOfControllerAsObsolete(KelNavigControllerPrivateData* controllerData);
   static void OnControllerDestruction(KelNavigControllerPrivateData* controllerData);
+  // Every instance the controller lists is obsolete from now on; each learns it when next read.
+  static void MarkInstancesObsolete(KelNavigControllerPrivateData* controllerData);
 
  private:
+  // The concatenated path of an instance that has children, with what it was built from.
+  struct Chain {
+    std::string text;
+    std::uint64_t version;        // unique in the process: a rebuilt or new cache never matches an old record
+    std::uint64_t fatherVersion;  // the father's cache version it was built on; 0 for a root
+    std::uint64_t checkedAt;      // the generation in which it was last confirmed
+    std::uint32_t ownVersion;     // this instance's path version it was built from
+  };
+
+  KelNavigInstancePrivateData* FatherData() const;
+  bool IsObsoleteByController() const;
+  // The node path, read with `navigateIID`, would be answered from the cache without a call.
+  bool OwnPathIsCurrent(const GUID* navigateIID);
+  // This instance's cache and every one above it still say what a walk would compute.
+  bool ChainIsCurrent();
+  // The path or its state changed.
+  void Changed();
+  void StoreChain(const std::string& text, std::uint64_t fatherVersion);
+  // The walk leaf first, with the guard against a cycle; it caches what its fathers compute.
+  KelUnicodeString WalkChain(unsigned char force, const GUID* navigateIID);
+
   KelNavigInstance* _instance;
   KelUnicodeString _path;
   std::vector<KelUnicodeString> _pathList;
   const GUID* _pathIID;
   unsigned char _pathToUpdate;
+  std::uint32_t _pathVersion;
+  std::uint64_t _settledAt;  // the controllers' obsolescence count last applied
+  std::unique_ptr<Chain> _chain;
 };
 
 #endif

@@ -8,8 +8,10 @@
 #include "KelCallbackManager.h"
 #include "KelCommand.h"
 #include "KelINavigateObject2.h"
+#include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
+#include "arx_cst.h"
 
 namespace {
 
@@ -214,6 +216,34 @@ TEST_F(ControllerTest, ADeleteNotificationUnregistersTheElementAndDropsItsCallba
   journal.clear();
   element->PublishAction();  // no longer reaches the controller
   EXPECT_TRUE(journal.empty());
+}
+
+// Marking every path obsolete costs no walk, yet it applies to exactly the instances the
+// controller listed when it was made: one listed later keeps its path, one the controller lets
+// go of later still learns it.
+TEST_F(ControllerTest, APathMarkAppliesToTheInstancesListedWhenItIsMade) {
+  ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
+  KitModelObject_var model = KitModelObject::New({"a"});
+  KelNavigInstance* early = nullptr;
+  AddRegisteredElement(model, "n1", &early);
+  early->AddRef();  // outlives the controller
+  auto* late = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
+  for (KelNavigInstance* each : {early, late}) KelNavigInstancePrivateData::GetNodePath(each, 0, nullptr);
+
+  controller->GetPvtData()->NotifyAllPathsToUpdate();
+  CoreTestElement* element = CoreTestElement::Make(&journal, "n2");
+  elements.push_back(KelBaseUnknown_var::Adopt(element));
+  element->SetInstance(late);
+  element->SetController(controller);
+  controller->AddElement(late, KelBaseUnknown_var(element), 0);
+  EXPECT_EQ(late->GetPvtData()->IsPathToUpdate(), 0);
+
+  DestroyController();
+  EXPECT_EQ(early->GetPvtData()->IsPathToUpdate(), 1);
+  model->ResetCalls();
+  EXPECT_EQ(KelNavigInstancePrivateData::GetNodePath(early, 0, nullptr).Str(), "a");
+  EXPECT_EQ(model->GetIdentifiersCalls(), 1);
+  early->Release();
 }
 
 struct NotificationCase {

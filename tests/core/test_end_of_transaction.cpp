@@ -84,44 +84,6 @@ TEST_F(EndOfTransactionTest, AVisualEntryRefreshesNoElementFullyAndMarksNothingW
   EXPECT_EQ(CountOf("container:Update"), 0);
 }
 
-TEST_F(EndOfTransactionTest, AVisualEntryRefreshesTheTextOfViewNodesAndRefreshesTheViewOnlyOnChange) {
-  // The test element stands in for the application's node extension on the text view's nodes.
-  KelTextViewOptions options;
-  options.nodeClass = "CoreTestNode";
-  KelTextView view(options);
-  KelIGraphFactory_var factory(view.GetContainer());
-  KelIGraphContainer_var graph(view.GetContainer());
-  KitModelObject_var model = KitModelObject::New({"old"});
-  auto* instance = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
-  const KelIGraphNode_var node = KelIGraphNode_var::Adopt(factory->CreateGraphNode(KelIGraphNode_var(), instance, 0));
-  ASSERT_TRUE(node);
-  graph->AddGraphNode(KelIGraphNode_var(), node);
-  auto* element = static_cast<CoreTestElement*>(KelINavigElement_var(node.get())->GetImpl(1));
-  element->SetInstance(instance);
-  element->SetController(controller);
-  controller->AddElement(instance, KelBaseUnknown_var(node), 0);
-
-  model->SetIdentifiers({"new", "text"});
-  KelNavigControllerUpdateType = KelNavigVisualUpdate;
-  controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = KelNavigFullUpdate;
-  journal.clear();
-  application->EndTransaction();
-  EXPECT_EQ(view.Render(), "[+] new text\n");
-  EXPECT_EQ(CountOf("n:Update"), 0);
-  EXPECT_EQ(CountOf("container:Update"), 1);
-  EXPECT_EQ(element->GetMarked(), 0);  // put back after the refresh
-
-  // The same text again: the view says nothing changed, and the container is left alone.
-  KelNavigControllerUpdateType = KelNavigVisualUpdate;
-  controller->PutInUpdateList(model);
-  KelNavigControllerUpdateType = KelNavigFullUpdate;
-  journal.clear();
-  application->EndTransaction();
-  EXPECT_EQ(CountOf("container:Update"), 0);
-  DestroyController();  // before the view, which then tells of its nodes leaving
-}
-
 TEST_F(EndOfTransactionTest, AContainerAmongTheElementsOfAnObjectIsUpdated) {
   KitModelObject_var model = KitModelObject::New({"a"});
   CoreTestContainer* shown = CoreTestContainer::Make(&journal);

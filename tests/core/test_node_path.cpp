@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -223,6 +224,105 @@ TEST_F(NodePathTest, ACycleInTheFatherChainEndsWithAnEmptyComponent) {
   EXPECT_EQ(ChainPath(pair.child), "a!-!b");
 }
 
+// A root, a middle node and two leaves under it.
+struct Chain {
+  Chain()
+      : rootModel(KitModelObject::New({"r"})),
+        middleModel(KitModelObject::New({"m"})),
+        firstModel(KitModelObject::New({"a"})),
+        secondModel(KitModelObject::New({"b"})) {
+    root = new KelNavigInstance(KelBaseUnknown_var(rootModel), nullptr);
+    middle = new KelNavigInstance(KelBaseUnknown_var(middleModel), root);
+    first = new KelNavigInstance(KelBaseUnknown_var(firstModel), middle);
+    second = new KelNavigInstance(KelBaseUnknown_var(secondModel), middle);
+  }
+  ~Chain() {
+    for (KelNavigInstance* each : {second, first, middle, root}) each->Release();
+  }
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
+  void ResetCalls() {
+    for (KitModelObject* each : {rootModel.get(), middleModel.get(), firstModel.get(), secondModel.get()})
+      each->ResetCalls();
+  }
+  KitModelObject_var rootModel, middleModel, firstModel, secondModel;
+  KelNavigInstance* root;
+  KelNavigInstance* middle;
+  KelNavigInstance* first;
+  KelNavigInstance* second;
+};
+
+TEST_F(NodePathTest, ASiblingsPathIsBuiltOnTheFathersWithoutAskingTheAncestorsAgain) {
+  Chain chain;
+  EXPECT_EQ(ChainPath(chain.first), "r!-!m!-!a");
+  EXPECT_EQ(ChainPath(chain.second), "r!-!m!-!b");
+  EXPECT_EQ(ChainPath(chain.middle), "r!-!m");
+  EXPECT_EQ(chain.rootModel->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(chain.middleModel->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(chain.secondModel->GetIdentifiersCalls(), 1);
+}
+
+// Each way a father's path goes stale, and the path of a leaf read after it.
+struct StaleFatherCase {
+  const char* name;
+  void (*change)(Chain&);
+  const char* expected;
+  int rootCalls;    // the root's model asked again
+  int middleCalls;  // the middle node's model asked again
+};
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const StaleFatherCase& c, std::ostream* os) { *os << c.name; }
+
+class StaleFather : public NodePathTest, public ::testing::WithParamInterface<StaleFatherCase> {};
+
+TEST_P(StaleFather, TheLeafsPathShowsTheChange) {
+  Chain chain;
+  ASSERT_EQ(ChainPath(chain.second), "r!-!m!-!b");
+  chain.ResetCalls();
+  GetParam().change(chain);
+  EXPECT_EQ(ChainPath(chain.second), GetParam().expected);
+  EXPECT_EQ(ChainPath(chain.second), GetParam().expected);
+  EXPECT_EQ(chain.rootModel->GetIdentifiersCalls(), GetParam().rootCalls);
+  EXPECT_EQ(chain.middleModel->GetIdentifiersCalls(), GetParam().middleCalls);
+  EXPECT_EQ(chain.secondModel->GetIdentifiersCalls(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StaleFather,
+    ::testing::Values(
+        StaleFatherCase{"middle_reset",
+                        [](Chain& c) {
+                          c.middleModel->SetIdentifiers({"M"});
+                          c.middle->GetPvtData()->ResetPath();
+                        },
+                        "r!-!M!-!b", 0, 1},
+        StaleFatherCase{"root_reset",
+                        [](Chain& c) {
+                          c.rootModel->SetIdentifiers({"R"});
+                          c.root->GetPvtData()->ResetPath();
+                        },
+                        "R!-!m!-!b", 1, 0},
+        StaleFatherCase{"root_set", [](Chain& c) { c.root->GetPvtData()->SetPath("S"); }, "S!-!m!-!b", 0, 0},
+        StaleFatherCase{"middle_read_through_an_identifier",
+                        [](Chain& c) {
+                          static const GUID kOther = {0x7e7f, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+                          c.middleModel->SetIdentifiers({"M"});
+                          KelNavigInstancePrivateData::GetNodePath(c.middle, 0, &kOther);
+                          c.middleModel->ResetCalls();
+                        },
+                        "r!-!M!-!b", 0, 1},
+        StaleFatherCase{"middle_moved_to_the_root",
+                        [](Chain& c) { c.middle->SetFather(nullptr); }, "m!-!b", 0, 0},
+        StaleFatherCase{"root_given_a_father",
+                        [](Chain& c) {
+                          auto* top = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"t"})), nullptr);
+                          c.root->SetFather(top);
+                          top->Release();  // held by the root now
+                        },
+                        "t!-!r!-!m!-!b", 0, 0}),
+    [](const ::testing::TestParamInfo<StaleFatherCase>& info) { return info.param.name; });
+
 // A model object that throws while naming itself.
 class ThrowingModel : public KitModelObject {
  public:
@@ -287,6 +387,24 @@ TEST_F(NodePathTest, ADestroyedControllerIsNeverNotified) {
   EXPECT_EQ(NodePath(kept), "m");  // would touch both destroyed records if they were still listed
   EXPECT_EQ(kept->GetPvtData()->IsPathToUpdate(), 0);
   EXPECT_EQ(model->GetIdentifiersCalls(), 1);
+}
+
+TEST_F(NodePathTest, AControllersMarkReachesTheListedFatherOfACachedPath) {
+  ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
+  KitModelObject_var rootModel = KitModelObject::New({"r"});
+  KitModelObject_var leafModel = KitModelObject::New({"c"});
+  ListedController controller;
+  KelNavigInstance* root = controller.List(rootModel);
+  auto* leaf = new KelNavigInstance(KelBaseUnknown_var(leafModel), root);
+  EXPECT_EQ(ChainPath(leaf), "r!-!c");
+  rootModel->SetIdentifiers({"R"});
+  EXPECT_EQ(ChainPath(leaf), "r!-!c");  // nothing said the root changed
+
+  controller.Data()->NotifyAllPathsToUpdate();
+  EXPECT_EQ(ChainPath(leaf), "R!-!c");
+  EXPECT_EQ(rootModel->GetIdentifiersCalls(), 2);
+  EXPECT_EQ(leafModel->GetIdentifiersCalls(), 1);  // the leaf is not listed: its own path stays
+  leaf->Release();
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ class ComponentTest : public ::testing::Test {
 };
 
 TEST_F(ComponentTest, QueryIsAnsweredThroughAnExtensionBoundToABaseClass) {
-  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var dog = KelMake<TestDog>();
   KelITestGreeter_var greeter(dog.get());
   ASSERT_TRUE(greeter);
   EXPECT_EQ(greeter->Greet(), "hello from TestDog");
@@ -127,7 +127,7 @@ TEST_F(ComponentTest, QueryIsAnsweredThroughAnExtensionBoundToABaseClass) {
 }
 
 TEST_F(ComponentTest, AnObjectAnswersAsTheClassItStandsFor) {
-  KelBaseUnknown_var standIn = KelBaseUnknown_var::Adopt(new TestStandIn(TestDog::MetaObject()));
+  KelBaseUnknown_var standIn = KelMake<TestStandIn>(TestDog::MetaObject());
   EXPECT_STREQ(standIn->IsA(), "TestDog");
   EXPECT_TRUE(standIn->IsAKindOf("TestAnimal"));
   KelITestGreeter_var greeter(standIn.get());
@@ -136,20 +136,20 @@ TEST_F(ComponentTest, AnObjectAnswersAsTheClassItStandsFor) {
 }
 
 TEST_F(ComponentTest, OneExtensionPerComponentHoweverOftenItIsQueried) {
-  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var dog = KelMake<TestDog>();
   for (int i = 0; i < 3; ++i) {
     KelITestGreeter_var greeter(dog.get());
     KelITestCounter_var counter(dog.get());
     EXPECT_EQ(counter->Count(), i + 1);
   }
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "greeter made"), 1);
-  KelBaseUnknown_var other = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var other = KelMake<TestDog>();
   KelITestGreeter_var otherGreeter(other.get());
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "greeter made"), 2);
 }
 
 TEST_F(ComponentTest, TiesAreCachedWhileAliveAndForgottenWhenTheyDie) {
-  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var dog = KelMake<TestDog>();
   KelITestGreeter_var first(dog.get());
   KelITestGreeter_var second(dog.get());
   EXPECT_EQ(first.get(), second.get());
@@ -174,7 +174,7 @@ TEST_F(ComponentTest, ATieKeepsItsComponentAlive) {
 }
 
 TEST_F(ComponentTest, IdentityAcrossInterfacesOfOneComponent) {
-  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var dog = KelMake<TestDog>();
   KelITestGreeter_var greeter(dog.get());
   KelITestCounter_var counter(dog.get());
   EXPECT_NE(static_cast<KelBaseUnknown*>(greeter.get()), static_cast<KelBaseUnknown*>(counter.get()));
@@ -186,7 +186,7 @@ TEST_F(ComponentTest, IdentityAcrossInterfacesOfOneComponent) {
 
   // Removal by value finds a handle on another interface of the same component.
   KelListValKelBaseUnknown_var list;
-  KelBaseUnknown_var other = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var other = KelMake<TestDog>();
   list.Append(other);
   list.Append(KelBaseUnknown_var(greeter));
   EXPECT_EQ(list.Locate(KelBaseUnknown_var(counter)), 2);
@@ -208,18 +208,22 @@ TEST_F(ComponentTest, LastReleaseDeletesExtensionsNewestFirstAndQueriesFromDestr
 }
 
 TEST_F(ComponentTest, UnansweredQueriesGiveNullHandles) {
-  KelBaseUnknown_var standIn = KelBaseUnknown_var::Adopt(new TestStandIn(KelBaseUnknown::MetaObject()));
+  KelBaseUnknown_var standIn = KelMake<TestStandIn>(KelBaseUnknown::MetaObject());
   KelITestGreeter_var greeter(standIn.get());
   EXPECT_FALSE(greeter);
   void* out = &out;
   EXPECT_LT(standIn->QueryInterface(IID_KelITestGreeter, &out), 0);
   EXPECT_EQ(out, nullptr);
+  // Without a place to put the pointer, even an answered query fails.
+  KelBaseUnknown_var dog = KelMake<TestDog>();
+  EXPECT_LT(dog->QueryInterface(IID_KelBaseUnknown, nullptr), 0);
+  EXPECT_LT(dog->QueryInterface(IID_KelITestGreeter, nullptr), 0);
   EXPECT_THROW(greeter->Greet(), KelNullHandleError);
   EXPECT_THROW(greeter->Greet(), KelError);
 }
 
 TEST_F(ComponentTest, NullMarkIsSharedByTheWholeComponent) {
-  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var dog = KelMake<TestDog>();
   KelITestGreeter_var greeter(dog.get());
   EXPECT_FALSE(greeter->IsNull());
   dog->MarkNull();
@@ -227,11 +231,11 @@ TEST_F(ComponentTest, NullMarkIsSharedByTheWholeComponent) {
 }
 
 TEST_F(ComponentTest, AssignmentOverTheLastReferenceTakesTheNewOneFirst) {
-  KelBaseUnknown_var dog = KelBaseUnknown_var::Adopt(new TestDog);
+  KelBaseUnknown_var dog = KelMake<TestDog>();
   KelBaseUnknown_var& alias = dog;
   dog = alias;  // self-assignment keeps the object
   EXPECT_EQ(TestDog::MetaObject()->GetAliveCount(), 1);
-  dog = KelBaseUnknown_var::Adopt(new TestDog);
+  dog = KelMake<TestDog>();
   EXPECT_EQ(TestDog::MetaObject()->GetAliveCount(), 1);
   EXPECT_EQ(TestDog::MetaObject()->GetCreatedCount() >= 2, true);
 }

@@ -1,6 +1,8 @@
 // Callbacks: dispatch by notification class, changes during dispatch, subscriber and publisher death.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,7 +61,7 @@ class EventsTest : public ::testing::Test {
 
   long liveAtStart = KelCallbackManager::Get().GetLiveCount();
   std::vector<std::string> journal;
-  KelBaseUnknown_var publisher = KelBaseUnknown_var::Adopt(new EventsTestPublisher);
+  KelBaseUnknown_var publisher = KelMake<EventsTestPublisher>();
 };
 
 TEST_F(EventsTest, ACallbackOnAClassNameReceivesItsSubclassesOnly) {
@@ -192,5 +194,129 @@ TEST_F(EventsTest, SubscriptionsThroughAnEventsInterface) {
   EXPECT_EQ(source->Publish(&n), 0);
   EXPECT_EQ(l->RemoveInterfaceSubscriptions(source, "KelITestEvents"), 1);
   source->Release();
+  l->Release();
+}
+
+TEST_F(EventsTest, SubscriptionsOnAPublisherWithoutTheEventsInterfaceFail) {
+  KelBindSelf<TestEventsSource, KelITestEvents>();
+  EventsTestListener* l = NewEventsTestListener("L");
+  const KelCallbackMethod method = KelCallback(&EventsTestListener::OnEvent);
+  EXPECT_EQ(l->AddSubscription(publisher, IID_KelITestEvents, "TestSelectNotification", method), 0);
+  EXPECT_EQ(l->AddSubscription(publisher, "KelITestEvents", "TestSelectNotification", method), 0);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 0);
+  // Callbacks made directly on it are not the subscriptions' to remove.
+  l->AddCallback(publisher, "TestSelectNotification", method);
+  EXPECT_EQ(l->RemoveSubscriptionsOn(publisher, IID_KelITestEvents, "TestSelectNotification"), 0);
+  EXPECT_EQ(l->RemoveSubscriptionsOn(publisher, "KelITestEvents", "TestSelectNotification"), 0);
+  EXPECT_EQ(l->RemoveInterfaceSubscriptions(publisher, IID_KelITestEvents), 0);
+  EXPECT_EQ(l->RemoveInterfaceSubscriptions(publisher, "KelITestEvents"), 0);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 1);
+  l->Release();
+}
+
+TEST_F(EventsTest, NumbersWrapToOnePassingOverLiveOnesAndDispatchStillCallsEveryCallback) {
+  KelCallbackManager& manager = KelCallbackManager::Get();
+  EventsTestListener* l = NewEventsTestListener("L");
+  manager.SetLastNumberForTest(0);
+  const int first = l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  manager.SetLastNumberForTest(INT_MAX - 1);
+  const int largest = l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  const int wrapped = l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(largest, INT_MAX);
+  EXPECT_EQ(wrapped, 2) << "1 is still in use";
+
+  // Registered before and after the wrap, all three are called, in registration order; one
+  // added during the dispatch waits for the next.
+  std::vector<int> numbers;
+  l->action = [&] {
+    numbers.push_back(l->lastNumber);
+    if (numbers.size() == 1) l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), 3);
+  EXPECT_EQ(numbers, (std::vector<int>{first, largest, wrapped}));
+
+  EXPECT_EQ(l->RemoveCallback(publisher, largest), 1);
+  EXPECT_EQ(l->RemoveCallback(publisher, largest), 0);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 3);
+  l->Release();
+}
+
+// Calls that find nothing to remove give 0 and leave every callback in place.
+struct NoRemovalCase {
+  const char* name;
+  std::function<int(EventsTestListener* owner, EventsTestListener* stranger, KelBaseUnknown* publisher,
+                    KelBaseUnknown* elsewhere, int number)>
+      call;
+};
+
+void PrintTo(const NoRemovalCase& c, std::ostream* out) { *out << c.name; }
+
+class EventsNoRemoval : public EventsTest, public ::testing::WithParamInterface<NoRemovalCase> {};
+
+TEST_P(EventsNoRemoval, GivesZeroAndKeepsTheCallbacks) {
+  EventsTestListener* owner = NewEventsTestListener("O");
+  EventsTestListener* stranger = NewEventsTestListener("S");
+  KelBaseUnknown_var elsewhere = KelMake<EventsTestPublisher>();
+  const int number = owner->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  stranger->AddCallback(elsewhere, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  EXPECT_EQ(GetParam().call(owner, stranger, publisher, elsewhere, number), 0);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 1);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(elsewhere), 1);
+  owner->Release();
+  stranger->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EventsNoRemoval,
+    ::testing::Values(
+        NoRemovalCase{"NumberNeverGiven",
+                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown* p, KelBaseUnknown*, int n) {
+                        return o->RemoveCallback(p, n + 1000);
+                      }},
+        NoRemovalCase{"NumberOfAnotherSubscriber",
+                      [](EventsTestListener*, EventsTestListener* s, KelBaseUnknown* p, KelBaseUnknown*, int n) {
+                        return s->RemoveCallback(p, n);
+                      }},
+        NoRemovalCase{"NumberOnAnotherPublisher",
+                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown*, KelBaseUnknown* e, int n) {
+                        return o->RemoveCallback(e, n);
+                      }},
+        NoRemovalCase{"NumberOnNullPublisher",
+                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown*, KelBaseUnknown*, int n) {
+                        return o->RemoveCallback(nullptr, n);
+                      }},
+        NoRemovalCase{"ZeroAndNegativeNumbers",
+                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown* p, KelBaseUnknown*, int) {
+                        return o->RemoveCallback(p, 0) + o->RemoveCallback(p, -1);
+                      }},
+        NoRemovalCase{"CallbacksOnNullPublisher",
+                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown*, KelBaseUnknown*, int) {
+                        return o->RemoveCallbacksOn(nullptr, "KelNotification") + o->RemoveCallbacksOn(nullptr, nullptr);
+                      }},
+        NoRemovalCase{"CallbacksOnOtherName",
+                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown* p, KelBaseUnknown*, int) {
+                        return o->RemoveCallbacksOn(p, "TestOtherNotification");
+                      }},
+        NoRemovalCase{"NullSubscriber",
+                      [](EventsTestListener*, EventsTestListener*, KelBaseUnknown* p, KelBaseUnknown*, int n) {
+                        KelCallbackManager& m = KelCallbackManager::Get();
+                        return m.RemoveSubscriber(nullptr, p) + m.RemoveSubscriber(nullptr, nullptr) +
+                               m.Remove(nullptr, p, n) + m.RemoveOn(nullptr, p, nullptr, nullptr);
+                      }},
+        NoRemovalCase{"SubscriberOnAPublisherItNeverUsed",
+                      [](EventsTestListener*, EventsTestListener* s, KelBaseUnknown* p, KelBaseUnknown*, int) {
+                        return s->RemoveSubscriberCallbacks(p);
+                      }}),
+    [](const ::testing::TestParamInfo<NoRemovalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EventsTest, RemovingASubscriberEverywhereTakesItsCallbacksOnEveryPublisher) {
+  EventsTestListener* l = NewEventsTestListener("L");
+  KelBaseUnknown_var elsewhere = KelMake<EventsTestPublisher>();
+  l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  l->AddCallback(elsewhere, "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent));
+  EXPECT_EQ(l->RemoveSubscriberCallbacks(nullptr), 2);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher) + KelCallbackManager::Get().CountCallbacks(elsewhere), 0);
   l->Release();
 }

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,8 +40,9 @@ std::string Folder() {
 
 // A repository name of this test alone, with its files removed.
 std::string FreshName(const std::string& suffix = "") {
-  const std::string name = std::string("test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
-  for (const char* extension : {".settings", ".settings.corrupt"}) fs::remove_all(Folder() + "/" + name + extension);
+  std::string name = std::string("test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+  std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests are named "Test/Case"
+  for (const char* extension : {".settings", ".settings.corrupt", ".settings.lock"}) fs::remove_all(Folder() + "/" + name + extension);
   return name;
 }
 
@@ -66,7 +72,14 @@ TEST(SettingRepository, RefusesNamesThatAreNotPlainFileNames) {
   const std::string tooLong(201, 'n');
   for (const char* name : {static_cast<const char*>(nullptr), "", ".", "..", "a/b", "../up", "x..y", "/abs", "tab\tname",
                            "line\nbreak", "del\x7f", tooLong.c_str()}) {
+    std::vector<KelReport> reports;
+    KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
     EXPECT_EQ(KelSettingRepository::GetRepository(name), nullptr) << (name ? name : "null");
+    ASSERT_EQ(reports.size(), 1u) << (name ? name : "null");
+    EXPECT_EQ(reports[0].kind, KelReport::Log);
+    EXPECT_EQ(reports[0].severity, 1) << "an error the caller can mend, not a fatal one";
+    EXPECT_EQ(reports[0].tag, "settings");
+    EXPECT_NE(reports[0].text.find("repository name refused"), std::string::npos) << reports[0].text;
   }
   KelSettingRepository* plain = KelSettingRepository::GetRepository(FreshName().c_str());
   ASSERT_NE(plain, nullptr);
@@ -190,6 +203,254 @@ TEST(SettingRepository, KeepsReadableLinesOfADamagedFileAndSavesTheOriginal) {
   EXPECT_EQ(repo->ReadSetting("text", &text), 1);
   EXPECT_EQ(repo->ReadSetting("added", added, 1), 1);
   EXPECT_EQ(Read(path).find("garbage"), std::string::npos);
+
+  // The file is clean now: a second write leaves the saved original alone.
+  ASSERT_EQ(repo->WriteSetting("second", added, 1), 0);
+  EXPECT_EQ(Read(path + ".corrupt"), original);
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(SettingRepository, AWriteThatCannotKeepTheDamagedOriginalFailsAndChangesNothing) {
+  const std::string name = FreshName();
+  const std::string path = Folder() + "/" + name + ".settings";
+  const std::string original = "i kept 1\nnot a setting\n";
+  WriteFile(path, original);
+  WriteFile(path + ".corrupt/in the way", "");  // a folder where the copy should go
+  std::vector<KelReport> reports;
+  KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  reports.clear();
+  int value[1] = {5};
+  EXPECT_EQ(repo->WriteSetting("new", value, 1), KelSettingRepository::kStorageFailed);
+  EXPECT_EQ(Read(path), original);
+  EXPECT_EQ(repo->ReadSetting("new", value, 1), 0);
+  EXPECT_EQ(repo->ReadSetting("kept", value, 1), 1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].text.find("the damaged original cannot be kept"), std::string::npos) << reports[0].text;
+  EXPECT_NE(reports[0].text.find("Is a directory"), std::string::npos) << reports[0].text;
+  fs::remove_all(path + ".corrupt");
+}
+
+TEST(SettingRepository, ReloadDropsAKeyThatAnotherProcessRemoved) {
+  const std::string name = FreshName();
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  int value[1] = {1};
+  ASSERT_EQ(repo->WriteSetting("stays", value, 1), 0);
+  ASSERT_EQ(repo->WriteSetting("goes", value, 1), 0);
+  ASSERT_EQ(InChild([&] {
+              WriteFile(repo->GetFilePath().Str(), "i stays 2\n");
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(repo->Reload(), 0);
+  EXPECT_EQ(repo->ReadSetting("goes", value, 1), 0);
+  EXPECT_EQ(repo->ReadSetting("stays", value, 1), 1);
+  EXPECT_EQ(value[0], 2);
+}
+
+TEST(SettingRepository, TwoWriterProcessesLoseNoKey) {
+  const std::string name = FreshName();
+  constexpr int kKeysEach = 500;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 2; ++w) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+      for (int k = 0; k < kKeysEach; ++k) {
+        int value[1] = {k};
+        if (!repo || repo->WriteSetting(("w" + std::to_string(w) + "_" + std::to_string(k)).c_str(), value, 1) != 0)
+          ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    writers.push_back(pid);
+  }
+  for (const pid_t pid : writers) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  ASSERT_EQ(repo->Reload(), 0);
+  int lost = 0;
+  for (int w = 0; w < 2; ++w)
+    for (int k = 0; k < kKeysEach; ++k) {
+      int value[1] = {-1};
+      lost += repo->ReadSetting(("w" + std::to_string(w) + "_" + std::to_string(k)).c_str(), value, 1) != 1 ||
+              value[0] != k;
+    }
+  EXPECT_EQ(lost, 0);
+}
+
+// Files edited by hand: what is read, and what the one report says.
+struct HandEditedCase {
+  const char* name;
+  const char* content;
+  const char* textKey;  // a text setting expected in the file, with its value
+  const char* textValue;
+  const char* reportHas;  // null: no report
+  const char* reportLacks;
+};
+
+void PrintTo(const HandEditedCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingRepositoryHandEdited : public ::testing::TestWithParam<HandEditedCase> {};
+
+TEST_P(SettingRepositoryHandEdited, ReadsWhatCanBeReadAndReportsOnce) {
+  const HandEditedCase& c = GetParam();
+  const std::string name = FreshName(std::string("_") + c.name);
+  WriteFile(Folder() + "/" + name + ".settings", c.content);
+  std::vector<KelReport> reports;
+  KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  KelString value;
+  ASSERT_EQ(repo->ReadSetting(c.textKey, &value), 1);
+  EXPECT_EQ(std::string(value.CastToCharPtr(), value.GetLength()), c.textValue);
+  if (!c.reportHas) {
+    EXPECT_TRUE(reports.empty()) << reports[0].text;
+    return;
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].text.find(c.reportHas), std::string::npos) << reports[0].text;
+  if (c.reportLacks) {
+    EXPECT_EQ(reports[0].text.find(c.reportLacks), std::string::npos) << reports[0].text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingRepositoryHandEdited,
+    ::testing::Values(
+        HandEditedCase{"LowercaseEscapes", "s key %6a%4B%2f%c3%a9\n", "key", "jK/\xc3\xa9", nullptr, nullptr},
+        HandEditedCase{"CrLfLines", "# saved on Windows\r\ni n 1 2\r\ns key two%20words\r\n", "key", "two words",
+                       nullptr, nullptr},
+        HandEditedCase{"CarriageReturnInsideAValue", "s key a%0Db\r\n", "key", "a\rb", nullptr, nullptr},
+        HandEditedCase{"OneBadLine", "s key v\nnonsense\n", "key", "v", "line 2 cannot be read;", "bad lines in all"},
+        HandEditedCase{"ThreeBadLines", "bad\ns key v\ni n x\ns bad %zz\n", "key", "v",
+                       "line 1 cannot be read (3 bad lines in all);", nullptr}),
+    [](const ::testing::TestParamInfo<HandEditedCase>& info) { return std::string(info.param.name); });
+
+// What is not a regular file of a sane size is refused on open without blocking or reading it,
+// reported once, and left as it is; the repository starts empty.
+struct OddFileCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;
+  std::function<bool(const std::string& path)> untouched;
+  const char* report;
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingRepositoryOddFile : public ::testing::TestWithParam<OddFileCase> {};
+
+TEST_P(SettingRepositoryOddFile, IsReportedOnceAndLeftAlone) {
+  const OddFileCase& c = GetParam();
+  const std::string name = FreshName(std::string("_") + c.name);
+  const std::string path = Folder() + "/" + name + ".settings";
+  fs::create_directories(Folder());
+  c.make(path);
+  std::vector<KelReport> reports;
+  KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].text.find(path + " " + c.report), std::string::npos) << reports[0].text;
+  EXPECT_TRUE(c.untouched(path));
+  int value[1] = {0};
+  EXPECT_EQ(repo->ReadSetting("any", value, 1), 0);
+  EXPECT_EQ(repo->Reload(), KelSettingRepository::kStorageFailed);
+  EXPECT_TRUE(c.untouched(path));
+  fs::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingRepositoryOddFile,
+    ::testing::Values(
+        OddFileCase{"Fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                    [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); }, "is not a regular file"},
+        OddFileCase{"LinkToDevZero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+                    [](const std::string& p) {
+                      return fs::is_symlink(fs::symlink_status(p)) && fs::read_symlink(p) == "/dev/zero";
+                    },
+                    "is not a regular file"},
+        OddFileCase{"OverSixtyFourMegabytes",
+                    [](const std::string& p) {
+                      WriteFile(p, "i n 1\n");
+                      fs::resize_file(p, (std::uintmax_t{64} << 20) + 1);  // sparse: no disk space used
+                    },
+                    [](const std::string& p) { return fs::file_size(p) == (std::uintmax_t{64} << 20) + 1; },
+                    "is larger than 64 MB"}),
+    [](const ::testing::TestParamInfo<OddFileCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingRepository, OpeningRemovesTheTemporariesOfDeadWritersOnly) {
+  const std::string name = FreshName();
+  const std::string base = Folder() + "/" + name + ".settings";
+  fs::create_directories(Folder());
+  std::fflush(nullptr);
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string deadPid = std::to_string(dead);
+  const std::string livePid = std::to_string(::getppid());
+  const std::vector<std::string> removed = {base + ".tmp" + deadPid, base + ".corrupt.tmp" + deadPid};
+  const std::vector<std::string> kept = {base + ".tmp" + livePid, base + ".tmpnotapid", base + ".tmp",
+                                         Folder() + "/other_" + name + ".settings.tmp" + deadPid,
+                                         base + "x.tmp" + deadPid};
+  for (const std::string& file : removed) WriteFile(file, "half written");
+  for (const std::string& file : kept) WriteFile(file, "not ours");
+  ASSERT_NE(KelSettingRepository::GetRepository(name.c_str()), nullptr);
+  for (const std::string& file : removed) EXPECT_FALSE(fs::exists(file)) << file;
+  for (const std::string& file : kept) {
+    EXPECT_TRUE(fs::exists(file)) << file;
+    fs::remove(file);
+  }
+}
+
+TEST(SettingRepository, ACannotWriteReportNamesTheErrorOfTheFailingStep) {
+  const std::string name = FreshName();
+  const int status = InChild([&] {
+    // Files may not grow past 16 bytes: the first write() of the temporary fails with EFBIG.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit small = {16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string text;
+    KelReportListenerScope watch([&](const KelReport& r) { text += r.text; });
+    KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+    int value[1] = {1};
+    const bool failed = repo && repo->WriteSetting("v", value, 1) == KelSettingRepository::kStorageFailed;
+    const bool named = text.find("cannot write " + repo->GetFilePath().Str() + ": " + std::strerror(EFBIG)) !=
+                       std::string::npos;
+    if (!named) std::fprintf(stderr, "report: %s\n", text.c_str());
+    return failed && named ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST(SettingRepository, ReportsNameTheLineOfTheFailingStep) {
+  std::vector<KelReport> reports;
+  KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
+  const std::string damaged = FreshName("_damaged");
+  WriteFile(Folder() + "/" + damaged + ".settings", "nonsense\n");
+  const std::string fifo = FreshName("_fifo");
+  ASSERT_EQ(::mkfifo((Folder() + "/" + fifo + ".settings").c_str(), 0644), 0);
+  ASSERT_NE(KelSettingRepository::GetRepository(damaged.c_str()), nullptr);
+  ASSERT_NE(KelSettingRepository::GetRepository(fifo.c_str()), nullptr);
+  WriteFile(Folder() + "/" + damaged + ".settings.corrupt/in the way", "");
+  int value[1] = {1};
+  EXPECT_LT(KelSettingRepository::GetRepository(damaged.c_str())->WriteSetting("v", value, 1), 0);
+  ASSERT_EQ(reports.size(), 3u);
+  std::set<int> lines;
+  for (const KelReport& r : reports) {
+    EXPECT_EQ(r.source, "platform/KelSettingRepository");
+    lines.insert(r.line);
+  }
+  EXPECT_EQ(lines.size(), 3u) << "damaged file, unreadable file and failed copy are three different steps";
+  fs::remove_all(Folder() + "/" + damaged + ".settings.corrupt");
+  fs::remove(Folder() + "/" + fifo + ".settings");
 }
 
 TEST(SettingRepository, AnUnreadableFileIsReportedAndMovedAsideOnWrite) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include "HandTree.h"
 #include "KelTextViewNotifications.h"
@@ -228,6 +229,32 @@ TEST_F(ViewCycleRemovalTest, SiblingsThatStayAreRenumbered) {
   EXPECT_EQ(third->GetPositionInFather(), 2);
   EXPECT_EQ(r->GetNbChildLinks(), 2);
   EXPECT_TRUE(HandTree::ChildLink(r, 2) == third);
+}
+
+// Several children leave one after the other, a new one comes, and only then is the order read.
+TEST_F(ViewCycleRemovalTest, ChildrenTakenOutOneByOneLeaveTheOthersInOrder) {
+  HandTree hand(Container());
+  KelIGraphNode_var r = hand.Root("R");
+  std::vector<KelIGraphNode_var> children;
+  for (const char* text : {"a", "b", "c", "d", "e", "f"}) children.push_back(hand.Child(r, text));
+  KelIGraphLink_var last = HandTree::ChildLink(r, 6);
+  hand.container->RemoveChildLink(HandTree::ChildLink(r, 2));  // b
+  hand.container->RemoveGraphNode(children[4]);                // e
+  hand.container->RemoveChildLink(HandTree::ChildLink(r, 1));  // a
+  hand.Child(r, "g");
+  EXPECT_EQ(r->GetNbChildLinks(), 4);
+  EXPECT_EQ(last->GetPositionInFather(), 3);
+  ExpectRender(View(),
+               "[-] R\n"
+               "  [-] c\n"
+               "  [-] d\n"
+               "  [-] f\n"
+               "  [-] g\n");
+  for (int position = 1; position <= 4; ++position)
+    EXPECT_EQ(HandTree::ChildLink(r, position)->GetPositionInFather(), position);
+  for (int taken = 0; taken < 4; ++taken) hand.container->RemoveChildLink(HandTree::ChildLink(r, 1));
+  EXPECT_EQ(r->GetNbChildLinks(), 0);
+  ExpectRender(View(), "[-] R\n");
 }
 
 TEST_F(ViewCycleRemovalTest, DestroyingTheViewTakesEverythingOutAndNodesHeldElsewhereSurviveDetached) {

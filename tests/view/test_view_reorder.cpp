@@ -52,6 +52,7 @@ TEST_P(ViewReorderTest, EntryKIsTheNewPositionOfTheKthChildLink) {
   }
   const bool refused = std::string(GetParam().order).empty();
   EXPECT_EQ(ChildOrder(r), refused ? "abc" : GetParam().order);
+  EXPECT_EQ(View().ReorderCount(), refused ? 0 : 1);  // only accepted tables count
   ASSERT_EQ(reports.size(), refused ? 1u : 0u);
   if (refused) {
     EXPECT_EQ(reports[0].kind, KelReport::CheckFailure);

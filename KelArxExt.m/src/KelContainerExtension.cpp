@@ -1,0 +1,169 @@
+// The container extension: attachment to a controller and the root operations.
+#include "KelContainerExtension.h"
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "KelErrorReport.h"
+#include "KelIGraphContainer.h"
+#include "KelIGraphFactory.h"
+#include "KelNavigAdaptor.h"
+#include "KelNavigController.h"
+#include "KelNavigControllerPrivateData.h"
+#include "KelNavigInstance.h"
+#include "KelNavigPathUpdateScope.h"
+#include "KelNodeExtension.h"
+
+KEL_IMPLEMENT_CLASS(KelContainerExtension, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Arborix")
+
+namespace {
+
+constexpr const char* kSource = "KelArxExt.m/src/KelContainerExtension";
+constexpr const char kNavigatePrefix[] = "KelINavigateObject";
+// The name is built in a buffer of this size; the last seven characters of the whole text go.
+constexpr std::size_t kNameBuffer = 128;
+constexpr std::size_t kCut = 7;
+
+// The model object a root node shows, or null.
+KelBaseUnknown* RootObject(const KelBaseUnknown_var& rootNode) {
+  const KelINavigElement_var element(rootNode.get());
+  KelNavigInstance* instance = element ? element->GetAssociatedInstance() : nullptr;
+  return instance ? instance->GetReference().get() : nullptr;
+}
+
+}  // namespace
+
+void KelContainerExtension::RegisterBindings() { KelBindTie<TIEKelINavigContainer<KelContainerExtension>>(); }
+
+KelContainerExtension::~KelContainerExtension() {
+  _controller = nullptr;
+  _marked = 0;
+}
+
+KelNavigAdaptor* KelContainerExtension::Adaptor() {
+  KelBaseUnknown* main = GetImpl(0);
+  return main == this ? nullptr : dynamic_cast<KelNavigAdaptor*>(main);
+}
+
+const KelNavigController* KelContainerExtension::GetController() {
+  // The controller does not tell its container when it goes: answer it only while it lives.
+  if (!_controller) return nullptr;
+  const KelListPtrKelBaseUnknown* live = KelNavigController::GetControllerList();
+  auto* controller = static_cast<KelBaseUnknown*>(const_cast<KelNavigController*>(_controller));
+  return live && live->Locate(controller) ? _controller : nullptr;
+}
+
+void KelContainerExtension::ChooseNavigateInterface(KelNavigController& controller) {
+  const KelIGraphContainer_var container(this);
+  if (!container) return;
+  const KelMetaClass* meta = container->GetImpl(0)->GetMetaObject();
+  const char* className = meta ? meta->GetName() : nullptr;
+  if (!className || !*className) return;
+  const std::size_t length = sizeof kNavigatePrefix - 1 + std::strlen(className);
+  // A name that does not fit the buffer names no navigate interface: the tree is then navigated
+  // through KelINavigateObject.
+  if (length >= kNameBuffer) return;
+  char name[kNameBuffer];
+  std::memcpy(name, kNavigatePrefix, sizeof kNavigatePrefix - 1);
+  std::memcpy(name + sizeof kNavigatePrefix - 1, className, length - (sizeof kNavigatePrefix - 1));
+  name[length - kCut] = '\0';
+  const KelMetaClass* navigate = QueryMetaObject(name);
+  if (navigate && navigate->GetTypeOfClass() == KelTypeOfClass_Interface) controller.SetNavigateIID(navigate->GetClassId());
+}
+
+void KelContainerExtension::SetController(const KelNavigController* controller) {
+  if (controller && !controller->GetNavigateIID())
+    ChooseNavigateInterface(*const_cast<KelNavigController*>(controller));
+  _controller = controller;
+  KelNavigAdaptor* adaptor = Adaptor();
+  if (adaptor && controller && !adaptor->GetData()) adaptor->SetData(const_cast<KelNavigController*>(controller));
+}
+
+void KelContainerExtension::AddRoot(const KelBaseUnknown_var& object) {
+  auto* controller = const_cast<KelNavigController*>(GetController());
+  if (!controller) return;
+  const KelIGraphFactory_var factory(this);
+  if (!factory) return;
+  // The instance's first count stays with the controller's registration.
+  auto* instance = new KelNavigInstance(object, nullptr);
+  const KelIGraphNode_var node =
+      KelIGraphNode_var::Adopt(factory->CreateGraphNode(nullptr, instance, controller->GetExtensionMode()));
+  if (!node) {
+    instance->Release();
+    return;
+  }
+  const auto activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
+  KelNodeExtension::UpdateGraphNodeState(*node, activators, KelINavigNodeCtrl::AlwaysExpandable, 0, 0);
+  controller->AddElement(instance, node, 1);
+  const KelINavigNodeCtrl_var control(node.get());
+  if (control) control->PutAssociatedInstance(instance);
+  const KelINavigElement_var element(node.get());
+  const int depth = controller->GetDepth();
+  if (element) element->Update();
+  const int depthAfterUpdate = controller->GetDepth();
+  controller->SetDepth(depth);
+
+  std::optional<int> levels;
+  if (depth - 1 != 0 && depthAfterUpdate != 0)
+    levels = depth - 1;
+  else if (controller->GetNbExpandedNodes() && !controller->GetFixDepthMode() && controller->ListedExpandedNode(instance))
+    levels = depth;
+  if (levels && element) {
+    if (auto* root = dynamic_cast<KelNodeExtension*>(element->GetImpl(1))) root->_noUpdateElem = 1;
+    if (control) control->Dereference(*levels);
+  }
+  if (const KelIGraphContainer_var container{factory->GetImpl(0)}) container->AddGraphNode(nullptr, node);
+  SetMarked(1);
+}
+
+void KelContainerExtension::RemoveRoot(const KelBaseUnknown_var& object) {
+  if (!Adaptor()) return;
+  const KelIGraphContainer_var container(this);
+  if (!container) return;
+  const std::unique_ptr<KelListValKelBaseUnknown_var> roots(container->GetRootNodes());
+  for (int position = 1; roots && position <= roots->Size(); ++position) {
+    const KelBaseUnknown_var& root = (*roots)[position];
+    KelBaseUnknown* shown = RootObject(root);
+    if (shown && object && shown->IsEqual(object.get())) {
+      container->RemoveGraphNode(KelIGraphNode_var(root.get()));
+      break;
+    }
+  }
+  container->UpdateView();
+}
+
+void KelContainerExtension::RemoveAllRoots() {
+  if (!Adaptor()) return;
+  auto* controller = const_cast<KelNavigController*>(GetController());
+  if (!controller) {
+    // The paths to invalidate belong to the controller: without one, nothing is removed.
+    KelSysCheckFailureSimple("GetController() != NULL", kSource, __LINE__);
+    return;
+  }
+  KelNavigControllerPrivateData* data = controller->GetPvtData();
+  std::optional<KelNavigPathUpdateScope> scope;
+  if (data) {
+    scope.emplace(data);
+    if (scope->IsOutermost()) data->NotifyAllPathsToUpdate();
+  }
+  const KelIGraphContainer_var container(this);
+  if (!container) return;
+  const std::unique_ptr<KelListValKelBaseUnknown_var> roots(container->GetRootNodes());
+  for (int position = 1; roots && position <= roots->Size(); ++position)
+    container->RemoveGraphNode(KelIGraphNode_var((*roots)[position].get()));
+}
+
+KelListValKelBaseUnknown_var* KelContainerExtension::GetAllRoots() {
+  const KelIGraphContainer_var container(this);
+  if (!container) return nullptr;
+  const std::unique_ptr<KelListValKelBaseUnknown_var> roots(container->GetRootNodes());
+  std::unique_ptr<KelListValKelBaseUnknown_var> objects;
+  for (int position = 1; roots && position <= roots->Size(); ++position) {
+    KelBaseUnknown* shown = RootObject((*roots)[position]);
+    if (!shown) continue;
+    if (!objects) objects = std::make_unique<KelListValKelBaseUnknown_var>();
+    objects->Append(KelBaseUnknown_var(shown));
+  }
+  return objects.release();
+}

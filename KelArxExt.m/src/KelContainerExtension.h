@@ -1,0 +1,67 @@
+// KelContainerExtension: the navigation behaviour of the root level of one tree, an extension of
+// the view container's component (main object: a KelNavigAdaptor). It answers KelINavigContainer
+// (and so KelINavigElement) through a TIE. The controller attaches itself with SetController; the
+// application adds the tree's first level with AddRoot and refreshes the whole tree with UpdateAll.
+//
+//   KelNavigController* controller = new KelNavigController(KelINavigContainer_var(view.GetContainer()), nullptr);
+//   KelINavigContainer_var(view.GetContainer())->AddRoot(model);
+//
+// UpdateAll, UpdateIfNotDone, SetNoMarkedTree and Update are virtual: a derived container may
+// replace each step of the tree-wide update.
+#ifndef KelContainerExtension_H
+#define KelContainerExtension_H
+
+#include "KelINavigContainer.h"
+#include "KelSysSimpleHashTable.h"
+
+class KelNavigAdaptor;
+class KelNavigController;
+class KelNavigInstance;
+
+class KelContainerExtension : public KelBaseUnknown {
+  KEL_DECLARE_CLASS(KelContainerExtension)
+ public:
+  KelContainerExtension() = default;
+  ~KelContainerExtension() override;
+  static KelBaseUnknown* CreateItself() { return new KelContainerExtension; }
+  static void RegisterBindings();
+
+  // Refreshes the view (not the elements).
+  virtual void Update();
+  virtual void Remove(int) {}
+  virtual KelINavigContainer* GetFatherContainer() { return nullptr; }
+  // The attached controller while it lives, else null.
+  virtual const KelNavigController* GetController();
+  virtual void ProcessAfterSelect() {}
+  virtual void ProcessAfterExtSelect() {}
+  virtual void ProcessAfterAction() {}
+  virtual void ProcessAfterExpand() {}
+  virtual void ProcessAfterMethod() {}
+  virtual KelNavigInstance* GetAssociatedInstance() { return nullptr; }
+  virtual void SetMarked(int flag) { _marked = flag; }
+  virtual int GetMarked() { return _marked; }
+  virtual void AddRoot(const KelBaseUnknown_var& object);
+  virtual void RemoveRoot(const KelBaseUnknown_var& object);
+  virtual void RemoveAllRoots();
+  // The roots' model objects in the view's order, or null when there is none; the caller deletes it.
+  virtual KelListValKelBaseUnknown_var* GetAllRoots();
+  virtual void SetController(const KelNavigController* controller);
+  // Updates every element below the roots once, shared nodes and cycles included.
+  virtual void UpdateAll();
+
+ protected:
+  virtual void UpdateIfNotDone(const KelINavigElement_var& element);
+  virtual void SetNoMarkedTree(const KelINavigElement_var& element);
+  void InternalSetNoMarkedTree(const KelINavigElement_var& element, KelSysSimpleHashTable& visited);
+
+ private:
+  // The main object, or null when the extension is detached.
+  KelNavigAdaptor* Adaptor();
+  // Chooses the controller's navigate interface from the view container's class name.
+  void ChooseNavigateInterface(KelNavigController& controller);
+
+  const KelNavigController* _controller = nullptr;
+  int _marked = 0;
+};
+
+#endif

@@ -1,0 +1,45 @@
+// KelLinkExtension: the navigation behaviour of one link of the tree, an extension of the view's
+// link component (main object: a KelNavigAdaptor holding the marked flag). It answers
+// KelINavigElement and KelINavigModify through TIEs; a link has no instance of its own. A
+// detached extension (main object no KelNavigAdaptor) reports a failed check and does nothing.
+#ifndef KelLinkExtension_H
+#define KelLinkExtension_H
+
+#include "KelINavigContainer.h"
+#include "KelUnicodeString.h"
+
+class KelNavigAdaptor;
+class KelNavigController;
+class KelNavigInstance;
+
+class KelLinkExtension : public KelBaseUnknown {
+  KEL_DECLARE_CLASS(KelLinkExtension)
+ public:
+  KelLinkExtension() = default;
+  ~KelLinkExtension() override = default;
+  static KelBaseUnknown* CreateItself() { return new KelLinkExtension; }
+  static void RegisterBindings();
+
+  virtual void Update();
+  virtual void Remove(int) {}
+  virtual KelINavigContainer* GetFatherContainer();
+  virtual const KelNavigController* GetController();
+  virtual void ProcessAfterSelect();
+  virtual void ProcessAfterExtSelect();
+  virtual void ProcessAfterAction() {}
+  virtual void ProcessAfterExpand() {}
+  virtual void ProcessAfterMethod() {}
+  virtual KelNavigInstance* GetAssociatedInstance() { return nullptr; }
+  virtual void SetMarked(int flag);
+  virtual int GetMarked();
+  virtual HRESULT ModifyShortHelp(KelUnicodeString&) { return E_FAIL; }
+  virtual void UpdateElem(KelNavigInstance*) {}
+  virtual void Select(int mode);
+  virtual int IsSelected();
+
+ private:
+  // The main object; when there is none, reports `expression` with `line` and gives null.
+  KelNavigAdaptor* Attached(const char* expression, int line);
+};
+
+#endif

@@ -1,0 +1,91 @@
+// KelNodeExtension: the navigation behaviour of one node of the tree, an extension of the view's
+// node component. The component's main object is a KelNavigAdaptor, which keeps the node's
+// instance (not counted) and its marked flag; the view answers KelIGraphNode on the same
+// component. The extension answers KelINavigElement, KelINavigNodeCtrl and KelINavigModify
+// through TIEs, and the core reaches it through KelArxNodeRefresh.
+//
+//   container->AddRoot(model);     // the container extension builds the root node
+//   view.Expand(rootNode);         // ProcessAfterExpand: Dereference(controller depth)
+//   controller->PutInUpdateList(model); app.EndTransaction();   // Update: text, children, icon
+//
+// An extension whose main object is no KelNavigAdaptor is detached: its operations do nothing.
+#ifndef KelNodeExtension_H
+#define KelNodeExtension_H
+
+#include "KelArxNodeRefresh.h"
+#include "KelIGraphContainer.h"
+#include "KelIGraphNode.h"
+#include "KelINavigContainer.h"
+#include "KelINavigNodeCtrl.h"
+#include "KelUnicodeString.h"
+
+class KelContainerExtension;
+class KelNavigAdaptor;
+class KelNavigController;
+class KelNavigInstance;
+
+class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
+  KEL_DECLARE_CLASS(KelNodeExtension)
+ public:
+  KelNodeExtension() : _noUpdateElem(0), _selectCount(0) {}
+  ~KelNodeExtension() override;
+  static KelBaseUnknown* CreateItself() { return new KelNodeExtension; }
+  // Objects of this class (and of classes built on it) answer the element interfaces through TIEs.
+  static void RegisterBindings();
+
+  virtual void Update();
+  virtual void ProcessAfterSelect();
+  virtual void ProcessAfterExtSelect();
+  virtual void ProcessAfterAction();
+  virtual void ProcessAfterExpand();
+  virtual void ProcessAfterMethod();
+  KelNavigInstance* GetAssociatedInstance() override;
+  virtual void SetMarked(int flag);
+  virtual int GetMarked();
+  virtual void Dereference(int levels);
+  virtual void Undereference();
+  virtual void PutAssociatedInstance(KelNavigInstance* instance);
+  virtual void GetExpansionMode(KelINavigNodeCtrl::ExpansionMode& mode) const;
+  virtual void UpdateElem(KelNavigInstance* instance);
+  virtual HRESULT ModifyShortHelp(KelUnicodeString& help);
+  virtual void Select(int mode);
+  virtual int IsSelected();
+  virtual void Remove(int mode);
+  // The navigation container of the node's view, with one reference; null when detached, without
+  // view node, or when the node has left its view.
+  virtual KelINavigContainer* GetFatherContainer();
+  // Not counted; null when the node is detached, out of its view or its controller is gone.
+  KelNavigController* GetController() override;
+
+  int UpdateChildren() override;
+  int UpdateText() override;
+  int UpdateIcon() override;
+  int AddRefForSelect();
+  int ReleaseForSelect();
+
+ private:
+  friend class KelContainerExtension;
+
+  // The node's main object, or null when the extension is detached.
+  KelNavigAdaptor* Adaptor();
+  // The controller of the view container `container`, not counted, or null.
+  static KelNavigController* ControllerOf(KelIGraphContainer* container);
+  // The expansion mode the node's KelINavigNodeCtrl gives (ExpandableIfChildren when it has none).
+  KelINavigNodeCtrl::ExpansionMode ExpansionModeOfNode();
+  // Calls the node's KelINavigModify::UpdateElem, keeping the controller's depth and the marked flag.
+  void CallUpdateElem(KelNavigController& controller, KelNavigInstance* instance);
+
+  void CreateNode(const KelIGraphNode_var& fatherNode, KelNavigInstance* fatherInstance,
+                  KelNavigInstance* childInstance, int levels);
+  static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
+                                   KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
+  int UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller, KelNavigInstance* instance);
+  int UpdateExpandedChildren(KelIGraphNode& node, KelIGraphContainer& container, KelNavigController& controller,
+                             KelNavigInstance* instance);
+
+  unsigned int _noUpdateElem : 1;
+  unsigned int _selectCount : 2;
+  int _nb_children = -1;
+};
+
+#endif

@@ -1,0 +1,225 @@
+// The node update: text, children and icon. The children update brings a node's child links in
+// step with its model object without rebuilding the children that stay: old children are matched
+// with the model's by the identity of their model objects (one table look-up per child), the gone
+// ones are removed, the new ones created, and the links reordered with one call.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KelArxTracesStream.h"
+#include "KelErrorReport.h"
+#include "KelHashTable.h"
+#include "KelINavigElement.h"
+#include "KelINavigateObject2.h"
+#include "KelListPtrKelNavigInstance.h"
+#include "KelNavigAdaptor.h"
+#include "KelNavigController.h"
+#include "KelNavigInstance.h"
+#include "KelNavigInstancePrivateData.h"
+#include "KelNodeExtension.h"
+#include "KelNodeReorderTable.h"
+#include "KelNodeTrace.h"
+
+namespace {
+
+// One old child link of the node being updated.
+struct OldChild {
+  KelBaseUnknown* key = nullptr;    // the child's model object (implementation); null: takes no part
+  KelIGraphLink_var link;           // held until the removals are done
+  int position = 0;                 // among the links that have a child node
+  int modelPosition = 0;            // fresh-list position once matched
+  OldChild* sameKey = nullptr;      // the next old child showing the same model object
+};
+
+unsigned int HashOldChild(void* item) {
+  return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(static_cast<OldChild*>(item)->key));
+}
+
+int CompareOldChildren(void* a, void* b) {
+  return static_cast<OldChild*>(a)->key == static_cast<OldChild*>(b)->key ? 0 : 1;
+}
+
+// The instance a child node shows. The library's node keeps it in its main object, which is
+// trusted when the controller registers that instance for that very node; any other node is
+// asked through its KelINavigElement.
+KelNavigInstance* ShownInstance(KelBaseUnknown* childNode, KelNavigController& controller) {
+  KelBaseUnknown* main = childNode->GetImpl(0);
+  if (auto* adaptor = dynamic_cast<KelNavigAdaptor*>(main)) {
+    auto* candidate = static_cast<KelNavigInstance*>(adaptor->GetData());
+    if (candidate && controller.GetAssociatedElement(candidate) == main) return candidate;
+  }
+  const KelINavigElement_var element(childNode);
+  return element ? element->GetAssociatedInstance() : nullptr;
+}
+
+void TraceRemoved(KelIGraphLink* link) {
+  const KelINavigElement_var element(link);
+  KelNavigInstance* instance = element ? element->GetAssociatedInstance() : nullptr;
+  KelArxTracesHold hold;
+  KelArxTracesLine() << "UpdateChildren Node Removed :" << static_cast<const void*>(link) << " "
+                     << KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 1, nullptr) << " id="
+                     << (instance ? static_cast<int>(instance->GetId()) : -1);
+}
+
+void TraceCreated(KelNavigInstance* instance) {
+  KelArxTracesHold hold;
+  KelArxTracesLine() << "UpdateChildren Node Created : Ref"
+                     << static_cast<const void*>(instance ? instance->GetReference().get() : nullptr) << " "
+                     << KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 1, nullptr) << " id="
+                     << (instance ? static_cast<int>(instance->GetId()) : -1);
+}
+
+}  // namespace
+
+void KelNodeExtension::Update() {
+  KelNodeTrace trace(this, "KelNodeExtension::Update{", "KelNodeExtension::Update}", "\n");
+  if (!Adaptor()) return;
+  const KelIGraphNode_var node(this);
+  if (!node) return;
+  const int text = UpdateText();
+  const int children = UpdateChildren();
+  const int icon = UpdateIcon();
+  const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
+  if (!container) return;
+  if (const KelINavigContainer_var navigation{container.get()}) navigation->SetMarked(text || children || icon ? 1 : 0);
+}
+
+int KelNodeExtension::UpdateChildren() {
+  KelNodeTrace trace(this, "KelNodeExtension::UpdateChildren[", "KelNodeExtension::UpdateChildren]", "\n");
+  const KelIGraphNode_var node(this);
+  const KelIGraphContainer_var container =
+      node ? KelIGraphContainer_var::Adopt(node->GetGraphContainer()) : KelIGraphContainer_var();
+  KelNavigController* controller = ControllerOf(container.get());
+  KelNavigInstance* instance = GetAssociatedInstance();
+  if (!node || !instance || !controller || !container) {
+    trace.Cancel();
+    return 0;
+  }
+  return node->IsExpanded() ? UpdateExpandedChildren(*node, *container, *controller, instance)
+                            : UpdateCollapsedChildren(*node, *controller, instance);
+}
+
+int KelNodeExtension::UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller,
+                                              KelNavigInstance* instance) {
+  const auto activators = static_cast<unsigned char>(controller.GetActivatorsVisibility());
+  KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
+  if (controller.GetDereferenceMode() && activators) {
+    mode = ExpansionModeOfNode();
+    if (mode == KelINavigNodeCtrl::ExpandableIfChildren) {
+      const KelBaseUnknown_var& reference = instance->GetReference();
+      const KelINavigateObject2_var cheap(reference.get());
+      unsigned char answer = 0xFF;
+      if (cheap && cheap->HasChildren(answer) == S_OK) {
+        _nb_children = answer ? 1 : 0;
+      } else {
+        const KelINavigateObject_var navigate =
+            KelNavigInstancePrivateData::GetKelINavigateObject(reference.get(), controller.GetNavigateIID());
+        const std::unique_ptr<KelListValKelBaseUnknown_var> children(navigate ? navigate->GetChildren() : nullptr);
+        _nb_children = children ? children->Size() : 0;
+      }
+    }
+  }
+  UpdateGraphNodeState(node, activators, mode, _nb_children, 0);
+  return 1;
+}
+
+int KelNodeExtension::UpdateExpandedChildren(KelIGraphNode& node, KelIGraphContainer& container,
+                                             KelNavigController& controller, KelNavigInstance* instance) {
+  int result = 0;
+  const std::unique_ptr<KelListPtrKelNavigInstance> fresh(instance->Dereference(controller.GetNavigateIID()));
+  const int freshCount = fresh ? fresh->Size() : 0;
+  _nb_children = freshCount;
+
+  // The old children, keyed by model object; links that show no model child take no part.
+  const int linkCount = node.GetNbChildLinks();
+  std::vector<OldChild> old(static_cast<std::size_t>(linkCount));
+  KelHashTable table(linkCount > 0 ? linkCount : 1, &HashOldChild, &CompareOldChildren);
+  int withChild = 0;
+  for (int i = 1; i <= linkCount; ++i) {
+    OldChild& child = old[i - 1];
+    KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(i));
+    const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
+    if (!childNode) continue;
+    child.position = ++withChild;
+    KelNavigInstance* shown = ShownInstance(childNode.get(), controller);
+    child.key = shown ? shown->GetReferenceImpl() : nullptr;
+    if (!child.key) continue;
+    child.link = std::move(link);
+    if (!table.Insert(&child)) {
+      // The model object shows twice among the old children: chain it behind the first.
+      OldChild* same = static_cast<OldChild*>(table.Locate(&child));
+      while (same->sameKey) same = same->sameKey;
+      same->sameKey = &child;
+    }
+  }
+
+  // Match the fresh children; a matched fresh instance is given back, the old node stays.
+  bool changed = false;
+  int created = 0;
+  for (int j = 1; j <= freshCount; ++j) {
+    KelNavigInstance* child = (*fresh)[j];
+    OldChild probe;
+    probe.key = child ? child->GetReferenceImpl() : nullptr;
+    auto* match = probe.key ? static_cast<OldChild*>(table.Locate(&probe)) : nullptr;
+    if (!match) {
+      ++created;
+      changed = true;
+      continue;
+    }
+    table.Remove(match);
+    if (match->sameKey) table.Insert(match->sameKey);
+    match->modelPosition = j;
+    changed = changed || match->position != j;
+    child->Release();
+    (*fresh)[j] = nullptr;
+  }
+
+  // Remove the old children that are gone.
+  const bool traces = KelArxTracesStream::IsActive();
+  std::vector<bool> removed(old.size(), false);
+  for (std::size_t k = 0; k < old.size(); ++k) {
+    OldChild& child = old[k];
+    if (!child.key || child.modelPosition) continue;
+    result = 1;
+    if (traces) TraceRemoved(child.link.get());
+    container.RemoveChildLink(child.link);
+    removed[k] = true;
+  }
+
+  // The links that stay, in their order, then one link per created child.
+  KelNodeReorderTable order(linkCount + created);
+  for (std::size_t k = 0; k < old.size(); ++k) {
+    if (!removed[k]) order.AddLink(old[k].modelPosition);
+    old[k].link = nullptr;
+  }
+  if (created) result = 1;
+  bool countsKnown = true;
+  for (int j = 1; j <= freshCount; ++j) {
+    KelNavigInstance* child = (*fresh)[j];
+    if (!child) continue;
+    if (traces) TraceCreated(child);
+    const int before = node.GetNbChildLinks();
+    CreateNode(KelIGraphNode_var(&node), instance, child, controller.GetDepth());
+    const int added = node.GetNbChildLinks() - before;
+    countsKnown = countsKnown && added >= 0;
+    for (int each = 0; each < added; ++each) order.AddLink(each == 0 ? j : 0);
+  }
+
+  if (changed) {
+    if (countsKnown && order.LinkCount() == node.GetNbChildLinks()) {
+      KelRawCollint table;
+      order.Fill(table);
+      node.ReorderChildLinks(table);
+    } else {
+      KelSysCheckFailureSimple("children update: the node's child links are the kept and created ones",
+                               "KelArxExt.m/src/KelNodeExtension", __LINE__);
+    }
+    result = 1;
+  }
+
+  const auto activators = static_cast<unsigned char>(controller.GetActivatorsVisibility());
+  const KelINavigNodeCtrl::ExpansionMode mode =
+      activators ? ExpansionModeOfNode() : KelINavigNodeCtrl::ExpandableIfChildren;
+  UpdateGraphNodeState(node, activators, mode, _nb_children, 1);
+  return result;
+}

@@ -1,0 +1,81 @@
+// KelBrowseEntry: one file-system entry as a model object of the navigation tree. It answers
+// KelINavigateObject (identification string: the entry's escaped name; children: the entries of
+// a directory, directories first, then by name) and KelINavigateObject2 (whether a directory has
+// children, answered from what was read or by reading only until the first shown entry).
+//
+// A directory reads its entries once and keeps them; Rescan reads again and keeps the objects of
+// the entries that stay, so the tree keeps their nodes, expansion and selection. Symbolic links
+// are never followed: they are leaves that show their target. A directory that cannot be read
+// has no children and tells why.
+//
+//   KelBrowseEntry_var root = KelBrowseEntry::NewRoot("/etc", false);
+//   root->Rescan();                      // after a change on disk; true when the entries changed
+//   for (const KelBrowseEntry_var& e : root->Children()) e->DisplayName();
+#ifndef KelBrowseEntry_H
+#define KelBrowseEntry_H
+
+#include <string>
+#include <vector>
+
+#include "KelINavigateObject.h"
+
+class KelBrowseEntry;
+using KelBrowseEntry_var = KelVar<KelBrowseEntry>;
+
+class KelBrowseEntry : public KelINavigateObject {
+  KEL_DECLARE_CLASS(KelBrowseEntry)
+ public:
+  enum Kind { File, Directory, Symlink, Other };
+
+  // The root entry of a tree: `path` as given (shown as it is, escaped), read as a directory.
+  static KelBrowseEntry_var NewRoot(const std::string& path, bool showHidden);
+  ~KelBrowseEntry() override;
+
+  KelListValKelUnicodeString* GetIdentifiers() override;
+  KelListValKelBaseUnknown_var* GetChildren() override;
+  // KelINavigateObject2, through its TIE.
+  HRESULT HasChildren(unsigned char& result);
+
+  // The entries, read on first use.
+  const std::vector<KelBrowseEntry_var>& Children();
+  // Reads the directory again; true when the shown entries or their kinds changed.
+  bool Rescan();
+  // Lets go of the entries read; the next use reads them again.
+  void Forget();
+  // Whether the entries were read at least once.
+  bool IsScanned() const { return _scanned; }
+  // The entry called `rawName` among the entries read, or null.
+  KelBrowseEntry* FindChild(const std::string& rawName) const;
+
+  Kind GetKind() const { return _kind; }
+  bool IsDirectory() const { return _kind == Directory; }
+  const std::string& RawName() const { return _rawName; }
+  const std::string& DisplayName() const { return _displayName; }
+  // The link's target, escaped; empty for other kinds.
+  const std::string& LinkTarget() const { return _linkTarget; }
+  // Why the directory cannot be read, or empty.
+  const std::string& ReadError() const { return _readError; }
+  // The path on disk, from the root's path down.
+  std::string Path() const;
+  // The names from below the root down to this entry, joined with '/'; empty for the root.
+  std::string RelativePath() const;
+  KelBrowseEntry* Father() const { return _father; }
+
+ private:
+  template <class T, class... Args>
+  friend KelVar<T> KelMake(Args&&... args);  // entries are made through NewRoot and Read only
+  KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, bool showHidden);
+  std::vector<KelBrowseEntry_var> Read();
+
+  KelBrowseEntry* _father;  // no reference: the father holds its children and forgets them last
+  std::string _rawName;
+  std::string _displayName;
+  std::string _linkTarget;
+  std::string _readError;
+  std::vector<KelBrowseEntry_var> _children;
+  Kind _kind;
+  bool _showHidden;
+  bool _scanned = false;
+};
+
+#endif

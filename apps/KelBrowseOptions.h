@@ -1,0 +1,28 @@
+// KelBrowseOptions: the command line of arborix-browse.
+//
+//   arborix-browse [--print] [-L N] [--all] [DIRECTORY]
+//   arborix-browse --help | --version
+//
+// Parse never exits: it fills `error` with one line for the user (exit code 2).
+#ifndef KelBrowseOptions_H
+#define KelBrowseOptions_H
+
+#include <string>
+#include <vector>
+
+struct KelBrowseOptions {
+  std::string path = ".";
+  bool print = false;
+  int depth = -1;  // -L: levels shown below the root by --print; negative for all
+  bool all = false;
+  bool help = false;
+  bool version = false;
+  std::string error;
+
+  static KelBrowseOptions Parse(const std::vector<std::string>& arguments);
+  // One line telling why `path` cannot be browsed (missing, no directory, unreadable), or empty.
+  static std::string CheckDirectory(const std::string& path);
+  static const char* Usage();
+};
+
+#endif

@@ -1,0 +1,127 @@
+#include "KelBrowseScreen.h"
+
+#include <curses.h>
+#include <langinfo.h>
+
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+enum Pair : short { FolderPair = 1, LinkPair, ProblemPair, MatchPair, StatusPair, SelectedPair };
+
+// The text as wide characters; bytes that do not decode (none, once escaped) become '?'.
+std::wstring Wide(const std::string& text) {
+  std::wstring wide;
+  std::mbstate_t state{};
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at < end) {
+    wchar_t c;
+    const std::size_t length = std::mbrtowc(&c, at, static_cast<std::size_t>(end - at), &state);
+    if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2) || length == 0) {
+      wide += L'?';
+      state = std::mbstate_t{};
+      ++at;
+      continue;
+    }
+    wide += c;
+    at += length;
+  }
+  return wide;
+}
+
+}  // namespace
+
+KelBrowseScreen::KelBrowseScreen() : _unicode(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+  initscr();
+  raw();
+  noecho();
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(25);
+  curs_set(0);
+  if (has_colors()) {
+    _colour = true;
+    start_color();
+    use_default_colors();
+    init_pair(FolderPair, COLOR_BLUE, -1);
+    init_pair(LinkPair, COLOR_CYAN, -1);
+    init_pair(ProblemPair, COLOR_RED, -1);
+    init_pair(MatchPair, COLOR_YELLOW, -1);
+    init_pair(StatusPair, COLOR_BLACK, COLOR_CYAN);
+    init_pair(SelectedPair, COLOR_GREEN, -1);
+  }
+}
+
+KelBrowseScreen::~KelBrowseScreen() { endwin(); }
+
+int KelBrowseScreen::Rows() const { return LINES; }
+
+int KelBrowseScreen::Columns() const { return COLS; }
+
+void KelBrowseScreen::Put(int row, int column, const std::string& text, int width) {
+  // Cut to the width left, counting each character's columns.
+  int used = 0;
+  std::wstring shown;
+  for (const wchar_t c : Wide(text)) {
+    const int columns = wcwidth(c);
+    if (columns < 0 || used + columns > width) break;
+    shown += c;
+    used += columns;
+  }
+  mvaddnwstr(row, column, shown.c_str(), static_cast<int>(shown.size()));
+}
+
+void KelBrowseScreen::Draw(const std::vector<Line>& lines, const std::string& status, const std::string& message) {
+  erase();
+  const int columns = COLS;
+  const int treeRows = TreeRows();
+  for (int row = 0; row < treeRows && row < static_cast<int>(lines.size()); ++row) {
+    const Line& line = lines[static_cast<std::size_t>(row)];
+    attr_t attributes = line.current ? A_REVERSE : A_NORMAL;
+    const std::string mark = line.selected ? (_unicode ? "\u25CF " : "* ") : "  ";
+    move(row, 0);
+    if (line.selected) attron(A_BOLD | (_colour ? COLOR_PAIR(SelectedPair) : 0));
+    Put(row, 0, mark, columns);
+    attrset(attributes);
+    const int leadColumn = 2;
+    Put(row, leadColumn, line.lead, columns - leadColumn);
+    int column = getcurx(stdscr);
+    short pair = 0;
+    switch (line.tone) {
+      case Folder: pair = FolderPair; break;
+      case Link: pair = LinkPair; break;
+      case Problem: pair = ProblemPair; break;
+      default: break;
+    }
+    if (line.match) pair = MatchPair;
+    attrset(attributes | (line.tone == Folder || line.match ? A_BOLD : A_NORMAL) | (_colour && pair ? COLOR_PAIR(pair) : 0));
+    Put(row, column, line.text, columns - column);
+    column = getcurx(stdscr);
+    attrset(attributes | (_colour && line.tone == Problem ? COLOR_PAIR(ProblemPair) : 0));
+    if (column < columns) Put(row, column, line.tail, columns - column);
+    attrset(A_NORMAL);
+  }
+  attrset(A_REVERSE | (_colour ? COLOR_PAIR(StatusPair) : 0));
+  mvhline(LINES - 2, 0, ' ', columns);
+  Put(LINES - 2, 0, status, columns);
+  attrset(A_NORMAL);
+  Put(LINES - 1, 0, message, columns);
+  refresh();
+}
+
+void KelBrowseScreen::DrawHelp(const std::vector<std::string>& lines) {
+  erase();
+  for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row)
+    Put(row, 1, lines[static_cast<std::size_t>(row)], COLS - 1);
+  refresh();
+}
+
+int KelBrowseScreen::NextKey(bool& function) {
+  wint_t key;
+  const int kind = get_wch(&key);
+  function = kind == KEY_CODE_YES;
+  if (kind == ERR) return -1;
+  return static_cast<int>(key);
+}

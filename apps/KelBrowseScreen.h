@@ -1,0 +1,48 @@
+// KelBrowseScreen: the terminal, through ncurses with wide characters. It owns the terminal
+// while it lives (raw keys, no echo, the keypad's keys decoded) and gives it back as it was.
+// It draws what the session hands it: tree lines, a status line and a message line; every text
+// it draws is already escaped, and is cut to the width of the terminal.
+#ifndef KelBrowseScreen_H
+#define KelBrowseScreen_H
+
+#include <string>
+#include <vector>
+
+class KelBrowseScreen {
+ public:
+  enum Tone { Plain, Folder, Link, Problem, Match };
+  struct Line {
+    std::string lead;  // indent and activator
+    std::string text;  // the name
+    std::string tail;  // what follows the name (link target, reason)
+    Tone tone = Plain;
+    bool current = false;
+    bool selected = false;
+    bool match = false;
+  };
+
+  KelBrowseScreen();
+  ~KelBrowseScreen();
+  KelBrowseScreen(const KelBrowseScreen&) = delete;
+  KelBrowseScreen& operator=(const KelBrowseScreen&) = delete;
+
+  int Rows() const;
+  int Columns() const;
+  // How many tree lines fit above the status and message lines.
+  int TreeRows() const { return Rows() > 2 ? Rows() - 2 : 1; }
+  // Whether the terminal shows Unicode (else the activators are plain ASCII).
+  bool Unicode() const { return _unicode; }
+
+  void Draw(const std::vector<Line>& lines, const std::string& status, const std::string& message);
+  void DrawHelp(const std::vector<std::string>& lines);
+  // The next key without waiting: a character, a KEY_ code (with `function` set), or -1.
+  int NextKey(bool& function);
+
+ private:
+  void Put(int row, int column, const std::string& text, int width);
+
+  bool _unicode;
+  bool _colour = false;
+};
+
+#endif

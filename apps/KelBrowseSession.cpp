@@ -1,0 +1,396 @@
+#include "KelBrowseSession.h"
+
+#include <curses.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "KelBrowseName.h"
+#include "KelBrowsePrinter.h"
+#include "KelTextViewGraphNode.h"
+
+namespace {
+
+constexpr auto kSlice = std::chrono::milliseconds(30);
+constexpr auto kMessageTime = std::chrono::seconds(4);
+constexpr int kControlR = 0x12;
+constexpr int kEscape = 0x1B;
+
+const std::vector<std::string>& HelpLines() {
+  static const std::vector<std::string> lines = {
+      "arborix-browse keys",
+      "",
+      "  Up/Down, k/j       move",
+      "  Enter, Right, l    expand, or go to the first entry inside",
+      "  Left, h            collapse, or go to the folder above",
+      "  Space              select the entry",
+      "  *                  expand everything below",
+      "  Home/End, g/G      first / last entry",
+      "  PgUp/PgDn          a page up / down",
+      "  /                  filter the shown names as you type (Enter keeps, Esc clears)",
+      "  n / N              next / previous match",
+      "  F5, Ctrl-R         read every open folder again",
+      "  ?                  this help",
+      "  q                  quit (the open folders are remembered)",
+      "",
+      "Press any key to go back.",
+  };
+  return lines;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+KelBrowseSession::KelBrowseSession(const std::string& directory, const std::string& absolute, bool showHidden)
+    : _root(KelBrowseEntry::NewRoot(directory, showHidden)), _settings("arborix-browse", absolute) {}
+
+int KelBrowseSession::Run() {
+  const std::vector<std::string> saved = _settings.Load();
+  const std::string notice = _settings.Notice();
+  _screen = std::make_unique<KelBrowseScreen>();
+  Say("Opening " + _root->DisplayName() + "...");
+  Draw();
+  _tree = std::make_unique<KelBrowseTree>(_root);
+  _tree->Restore(saved);
+  Changed();
+  Say(notice.empty() ? "Press ? for the keys" : notice);
+  while (!_quit) {
+    Draw();
+    const bool working = !_expandQueue.empty() || !_refreshQueue.empty();
+    const Clock::time_point now = Clock::now();
+    int timeout = working ? 0 : _watcher.TimeoutMs(now);
+    if (!_message.empty()) {
+      const int messageLeft = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(_messageUntil - now).count());
+      timeout = timeout < 0 ? std::max(messageLeft, 0) : std::min(timeout, std::max(messageLeft, 0));
+    }
+    pollfd waits[2] = {{0, POLLIN, 0}, {_watcher.Descriptor(), POLLIN, 0}};
+    poll(waits, _watcher.Descriptor() >= 0 ? 2 : 1, timeout);
+    bool function = false;
+    for (int key; !_quit && (key = _screen->NextKey(function)) != -1;) HandleKey(key, function);
+    if (_quit) break;
+    ApplyWatcher();
+    DoWork();
+    if (!_message.empty() && Clock::now() >= _messageUntil) _message.clear();
+  }
+  const std::vector<std::string> expanded = _tree->ExpandedPaths();
+  _tree.reset();
+  _screen.reset();
+  if (!_settings.Save(expanded)) {
+    std::fprintf(stderr, "arborix-browse: %s\n", _settings.Notice().c_str());
+  }
+  return 0;
+}
+
+void KelBrowseSession::Say(const std::string& message) {
+  _message = message;
+  _messageUntil = Clock::now() + kMessageTime;
+}
+
+bool KelBrowseSession::Matches(const KelBrowseEntry* entry) const {
+  return entry && !_filter.empty() && Lower(entry->DisplayName()).find(Lower(_filter)) != std::string::npos;
+}
+
+std::vector<int> KelBrowseSession::Visible() const {
+  const std::vector<KelBrowseTree::Row>& rows = _tree->Rows();
+  std::vector<int> visible;
+  if (_filter.empty()) {
+    visible.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) visible[i] = static_cast<int>(i);
+    return visible;
+  }
+  // A match is shown with the folders above it, so that it keeps its place in the tree.
+  std::vector<char> shown(rows.size(), 0);
+  std::vector<int> chain;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    chain.resize(static_cast<std::size_t>(std::min<int>(rows[i].level, static_cast<int>(chain.size()))));
+    chain.push_back(static_cast<int>(i));
+    if (i == 0 || Matches(rows[i].entry))
+      for (const int at : chain) shown[static_cast<std::size_t>(at)] = 1;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (shown[i]) visible.push_back(static_cast<int>(i));
+  return visible;
+}
+
+int KelBrowseSession::CurrentRow() const {
+  const int row = _tree->RowOf(_tree->Current());
+  const auto at = std::find(_visible.begin(), _visible.end(), row);
+  return at == _visible.end() ? 0 : static_cast<int>(at - _visible.begin());
+}
+
+void KelBrowseSession::Changed() {
+  _visible = Visible();
+  _watcher.WatchOnly(_tree->ExpandedDirectories());
+}
+
+void KelBrowseSession::MoveTo(int visibleIndex) {
+  if (_visible.empty()) return;
+  const int at = std::clamp(visibleIndex, 0, static_cast<int>(_visible.size()) - 1);
+  _tree->SetCurrent(_tree->Rows()[static_cast<std::size_t>(_visible[static_cast<std::size_t>(at)])].node);
+}
+
+void KelBrowseSession::Move(int rows) { MoveTo(CurrentRow() + rows); }
+
+void KelBrowseSession::Right() {
+  const int row = _tree->RowOf(_tree->Current());
+  if (row < 0) return;
+  const KelBrowseTree::Row current = _tree->Rows()[static_cast<std::size_t>(row)];
+  if (current.expanded) {
+    Move(1);
+  } else if (current.entry && current.entry->IsDirectory()) {
+    Say("Reading " + current.entry->DisplayName() + "...");
+    Draw();
+    _tree->Toggle(current.node);
+    _message.clear();
+    Changed();
+    if (current.entry && !current.entry->ReadError().empty())
+      Say(current.entry->DisplayName() + ": cannot read: " + current.entry->ReadError());
+  }
+}
+
+void KelBrowseSession::Left() {
+  const int row = _tree->RowOf(_tree->Current());
+  if (row < 0) return;
+  const std::vector<KelBrowseTree::Row>& rows = _tree->Rows();
+  const KelBrowseTree::Row current = rows[static_cast<std::size_t>(row)];
+  if (current.expanded) {
+    _tree->Toggle(current.node);
+    Changed();
+    return;
+  }
+  for (int i = row - 1; i >= 0; --i)
+    if (rows[static_cast<std::size_t>(i)].level < current.level) {
+      _tree->SetCurrent(rows[static_cast<std::size_t>(i)].node);
+      return;
+    }
+}
+
+void KelBrowseSession::NextMatch(int step) {
+  if (_filter.empty() || _visible.empty()) return;
+  const int count = static_cast<int>(_visible.size());
+  const int start = CurrentRow();
+  for (int k = 1; k <= count; ++k) {
+    const int at = ((start + step * k) % count + count) % count;
+    if (Matches(_tree->Rows()[static_cast<std::size_t>(_visible[static_cast<std::size_t>(at)])].entry)) {
+      MoveTo(at);
+      return;
+    }
+  }
+  Say("No match for " + _filter);
+}
+
+void KelBrowseSession::StartRefreshAll(const std::string& why) {
+  _refreshQueue.clear();
+  for (KelBrowseEntry* directory : _tree->ExpandedDirectories()) _refreshQueue.emplace_back(directory);
+  _refreshTotal = _refreshQueue.size();
+  std::reverse(_refreshQueue.begin(), _refreshQueue.end());  // taken from the back: the root first
+  Say(why);
+}
+
+void KelBrowseSession::HandleFilterKey(int key, bool function) {
+  if (!function && (key == '\n' || key == '\r')) {
+    _typing = false;
+  } else if (!function && key == kEscape) {
+    _typing = false;
+    _filter.clear();
+  } else if ((function && key == KEY_BACKSPACE) || (!function && (key == 0x7F || key == 0x08))) {
+    if (!_filter.empty()) {
+      // Drops the last character, whole.
+      std::size_t end = _filter.size() - 1;
+      while (end > 0 && (static_cast<unsigned char>(_filter[end]) & 0xC0) == 0x80) --end;
+      _filter.resize(end);
+    }
+  } else if (!function && key >= 0x20) {
+    char bytes[8];
+    std::mbstate_t state{};
+    const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(key), &state);
+    if (length != static_cast<std::size_t>(-1)) _filter.append(bytes, length);
+  } else {
+    return;
+  }
+  _visible = Visible();
+  if (!_filter.empty() && !Matches(_tree->Rows()[static_cast<std::size_t>(_visible[static_cast<std::size_t>(CurrentRow())])].entry))
+    NextMatch(1);
+}
+
+void KelBrowseSession::HandleKey(int key, bool function) {
+  if (function && key == KEY_RESIZE) return;  // the next draw fits the new size
+  if (_help) {
+    _help = false;
+    return;
+  }
+  if (_typing) {
+    HandleFilterKey(key, function);
+    return;
+  }
+  const int page = std::max(1, _screen->TreeRows() - 1);
+  if (function) {
+    switch (key) {
+      case KEY_UP: Move(-1); break;
+      case KEY_DOWN: Move(1); break;
+      case KEY_RIGHT: Right(); break;
+      case KEY_ENTER: Right(); break;
+      case KEY_LEFT: Left(); break;
+      case KEY_HOME: MoveTo(0); break;
+      case KEY_END: MoveTo(static_cast<int>(_visible.size()) - 1); break;
+      case KEY_PPAGE: Move(-page); break;
+      case KEY_NPAGE: Move(page); break;
+      case KEY_F(5): StartRefreshAll("Reading every open folder again..."); break;
+      default: break;
+    }
+    return;
+  }
+  switch (key) {
+    case 'k': Move(-1); break;
+    case 'j': Move(1); break;
+    case 'l':
+    case '\n':
+    case '\r': Right(); break;
+    case 'h': Left(); break;
+    case 'g': MoveTo(0); break;
+    case 'G': MoveTo(static_cast<int>(_visible.size()) - 1); break;
+    case ' ': {
+      KelTextViewGraphNode* current = _tree->Current();
+      _tree->Select(_tree->Selected() == current ? nullptr : current);
+      break;
+    }
+    case '*':
+      if (KelTextViewGraphNode* current = _tree->Current()) {
+        _expandQueue.assign(1, KelBaseUnknown_var(current->GetImpl(0)));
+        _expandedCount = 0;
+      }
+      break;
+    case '/':
+      _typing = true;
+      _filter.clear();
+      _visible = Visible();
+      break;
+    case 'n': NextMatch(1); break;
+    case 'N': NextMatch(-1); break;
+    case kControlR: StartRefreshAll("Reading every open folder again..."); break;
+    case '?': _help = true; break;
+    case 'q': _quit = true; break;
+    case kEscape:
+      _filter.clear();
+      _visible = Visible();
+      break;
+    default: break;
+  }
+}
+
+void KelBrowseSession::DoWork() {
+  const Clock::time_point until = Clock::now() + kSlice;
+  if (!_expandQueue.empty()) {
+    // Breadth first, a few folders at a time, until the slice is used up.
+    while (!_expandQueue.empty() && Clock::now() < until) {
+      std::vector<KelBaseUnknown_var> nodes;
+      while (!_expandQueue.empty() && nodes.size() < 16) {
+        nodes.push_back(std::move(_expandQueue.front()));
+        _expandQueue.pop_front();
+      }
+      _expandedCount += static_cast<long>(nodes.size());
+      for (KelBaseUnknown_var& child : _tree->ExpandAll(nodes)) _expandQueue.push_back(std::move(child));
+    }
+    Say(_expandQueue.empty() ? "Expanded " + std::to_string(_expandedCount) + " entries"
+                             : "Expanding... " + std::to_string(_expandedCount) + " entries, " +
+                                   std::to_string(_expandQueue.size()) + " to go");
+    Changed();
+  }
+  if (!_refreshQueue.empty()) {
+    std::vector<KelBrowseEntry*> batch;
+    while (!_refreshQueue.empty() && batch.size() < 64) {
+      batch.push_back(_refreshQueue.back().get());
+      _refreshQueue.pop_back();
+    }
+    _tree->Refresh(batch);
+    batch.clear();
+    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) + " open folders again"
+                              : "Reading again... " + std::to_string(_refreshTotal - _refreshQueue.size()) + " of " +
+                                    std::to_string(_refreshTotal) + " folders");
+    Changed();
+  }
+}
+
+void KelBrowseSession::ApplyWatcher() {
+  const Clock::time_point now = Clock::now();
+  _watcher.Drain(now);
+  KelBrowseWatcher::Changes changes = _watcher.Take(now);
+  if (changes.everything) {
+    StartRefreshAll("Too many changes at once: reading every open folder again");
+    return;
+  }
+  if (changes.directories.empty()) return;
+  std::vector<KelBrowseEntry*> directories;
+  for (const KelBrowseEntry_var& directory : changes.directories) directories.push_back(directory.get());
+  if (_tree->Refresh(directories)) Changed();
+  if (_watcher.Degraded() && _message.empty())
+    Say("Too many folders to watch: the others are read again every 2 s (F5 reads all now)");
+}
+
+std::string KelBrowseSession::Status() const {
+  const int row = _tree->RowOf(_tree->Current());
+  if (row < 0) return " (empty)";
+  const KelBrowseTree::Row& current = _tree->Rows()[static_cast<std::size_t>(row)];
+  std::string status = " " + (current.entry ? KelBrowseName::Escape(current.entry->Path()) : std::string("?"));
+  if (current.entry && current.entry->IsDirectory() && current.entry->IsScanned()) {
+    long folders = 0, files = 0;
+    for (const KelBrowseEntry_var& child : current.entry->Children()) (child->IsDirectory() ? folders : files)++;
+    status += "  (" + std::to_string(folders) + " folders, " + std::to_string(files) + " files)";
+  }
+  status += "  " + std::to_string(CurrentRow() + 1) + "/" + std::to_string(_visible.size());
+  if (!_filter.empty()) status += "  filter: " + _filter;
+  return status;
+}
+
+void KelBrowseSession::Draw() {
+  if (_help) {
+    _screen->DrawHelp(HelpLines());
+    return;
+  }
+  if (!_tree) {
+    _screen->Draw({}, "", _message);
+    return;
+  }
+  const int treeRows = _screen->TreeRows();
+  const int current = CurrentRow();
+  if (current < _top) _top = current;
+  if (current >= _top + treeRows) _top = current - treeRows + 1;
+  _top = std::clamp(_top, 0, std::max(0, static_cast<int>(_visible.size()) - treeRows));
+  const bool unicode = _screen->Unicode();
+  const KelTextViewGraphNode* currentNode = _tree->Current();
+  std::vector<KelBrowseScreen::Line> lines;
+  for (int i = _top; i < _top + treeRows && i < static_cast<int>(_visible.size()); ++i) {
+    const KelBrowseTree::Row& row = _tree->Rows()[static_cast<std::size_t>(_visible[static_cast<std::size_t>(i)])];
+    KelBrowseScreen::Line line;
+    line.lead.assign(static_cast<std::size_t>(2 * row.level), ' ');
+    if (!row.expandable)
+      line.lead += "  ";
+    else if (row.expanded)
+      line.lead += unicode ? "\u25BE " : "- ";
+    else
+      line.lead += unicode ? "\u25B8 " : "+ ";
+    if (row.entry) {
+      line.text = row.entry->DisplayName();
+      line.tail = KelBrowsePrinter::Decoration(*row.entry);
+      switch (row.entry->GetKind()) {
+        case KelBrowseEntry::Directory:
+          line.tone = row.entry->ReadError().empty() ? KelBrowseScreen::Folder : KelBrowseScreen::Problem;
+          break;
+        case KelBrowseEntry::Symlink: line.tone = KelBrowseScreen::Link; break;
+        default: break;
+      }
+    }
+    line.current = row.node == currentNode;
+    line.selected = row.selected;
+    line.match = Matches(row.entry);
+    lines.push_back(std::move(line));
+  }
+  const std::string message = _typing ? "/" + _filter : _message;
+  _screen->Draw(lines, Status(), message);
+}

@@ -1,0 +1,244 @@
+#include "KelBrowseTree.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "KelBrowseNavigation.h"
+#include "KelErrorReport.h"
+#include "KelNavigController.h"
+#include "KelNavigInstance.h"
+#include "KelTextViewGraphContainer.h"
+#include "KelTextViewGraphLink.h"
+#include "KelTextViewGraphNode.h"
+
+namespace {
+
+KelBrowseEntry* EntryOf(KelTextViewGraphNode* node) {
+  KelNavigInstance* instance = node ? node->GetInstance() : nullptr;
+  return instance ? dynamic_cast<KelBrowseEntry*>(instance->GetReferenceImpl()) : nullptr;
+}
+
+// The child node behind a node's child link at `index` (1-based), or null.
+KelTextViewGraphNode* ChildAt(KelTextViewGraphNode* node, int index) {
+  auto link = KelIGraphLink_var::Adopt(node->GetChildLink(index));
+  const KelTextViewGraphLink* viewLink = KelTextViewGraphContainer::LinkOf(link.get());
+  return viewLink ? viewLink->Child() : nullptr;
+}
+
+KelTextViewGraphNode* FatherOf(KelTextViewGraphNode* node) {
+  if (node->GetNbFatherLinks() < 1) return nullptr;
+  auto link = KelIGraphLink_var::Adopt(node->GetFatherLink(1));
+  const KelTextViewGraphLink* viewLink = KelTextViewGraphContainer::LinkOf(link.get());
+  return viewLink ? viewLink->Father() : nullptr;
+}
+
+bool IsExpanded(KelTextViewGraphNode* node) { return (node->GetDisplayState() & KelIGraphNode::Expanded) != 0; }
+
+}  // namespace
+
+KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root) : _root(root) {
+  _view = std::make_unique<KelTextView>(KelBrowseNavigation::ViewOptions());
+  KelINavigContainer_var container(_view->GetContainer());
+  if (!container)
+    KelFatalErrorSimple("the view's container answers no KelINavigContainer", "apps/KelBrowseTree", __LINE__);
+  _controller = new KelNavigController(container, nullptr);
+  container->AddRoot(KelBaseUnknown_var(_root));
+  _application.EndTransaction();
+  Rebuild();
+  if (!_rows.empty()) Toggle(_rows.front().node);
+}
+
+KelBrowseTree::~KelBrowseTree() {
+  _selected = Place();
+  _current = Place();
+  _rows.clear();
+  // The controller leaves before the view it drives.
+  _controller->Release();
+  _view.reset();
+}
+
+int KelBrowseTree::RowOf(const KelTextViewGraphNode* node) const {
+  for (std::size_t i = 0; i < _rows.size(); ++i)
+    if (_rows[i].node == node) return static_cast<int>(i);
+  return -1;
+}
+
+void KelBrowseTree::Rebuild() {
+  _rows.clear();
+  std::vector<std::pair<KelTextViewGraphNode*, int>> pending;  // node, level; depth first
+  const std::vector<KelBaseUnknown*> roots = _view->Roots();
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root)
+    if (KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(*root)) pending.emplace_back(node, 0);
+  while (!pending.empty()) {
+    const auto [node, level] = pending.back();
+    pending.pop_back();
+    if (!node->IsInView() || node->IsHidden()) continue;
+    const bool expanded = IsExpanded(node);
+    _rows.push_back({node, EntryOf(node), level, expanded, node->IsActivatorShown() != 0, node->IsSelected() != 0});
+    if (!expanded) continue;
+    for (int i = node->GetNbChildLinks(); i >= 1; --i)
+      if (KelTextViewGraphNode* child = ChildAt(node, i)) pending.emplace_back(child, level + 1);
+  }
+}
+
+void KelBrowseTree::Expand(KelTextViewGraphNode* node) {
+  KelBrowseEntry* entry = EntryOf(node);
+  if (entry && !IsExpanded(node)) entry->Rescan();
+  _view->Expand(node);
+}
+
+void KelBrowseTree::Toggle(KelTextViewGraphNode* node) {
+  if (!node) return;
+  Expand(node);
+  _application.EndTransaction();
+  Rebuild();
+}
+
+std::vector<KelBaseUnknown_var> KelBrowseTree::ExpandAll(const std::vector<KelBaseUnknown_var>& nodes) {
+  std::vector<KelBaseUnknown_var> children;
+  for (const KelBaseUnknown_var& held : nodes) {
+    KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(held.get());
+    const KelBrowseEntry* entry = EntryOf(node);
+    if (!node || !node->IsInView() || !entry || !entry->IsDirectory()) continue;
+    if (!IsExpanded(node)) Expand(node);
+    for (int i = 1; i <= node->GetNbChildLinks(); ++i)
+      if (KelTextViewGraphNode* child = ChildAt(node, i)) children.emplace_back(child->GetImpl(0));
+  }
+  _application.EndTransaction();
+  Rebuild();
+  return children;
+}
+
+KelTextViewGraphNode* KelBrowseTree::Live(const Place& place) {
+  KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(place.node.get());
+  return node && node->IsInView() ? node : nullptr;
+}
+
+KelTextViewGraphNode* KelBrowseTree::Selected() const {
+  KelTextViewGraphNode* node = Live(_selected);
+  return node && node->IsSelected() ? node : nullptr;
+}
+
+void KelBrowseTree::SetCurrent(KelTextViewGraphNode* node) { _current = node ? PlaceOf(node) : Place(); }
+
+KelTextViewGraphNode* KelBrowseTree::Current() const {
+  if (KelTextViewGraphNode* node = Live(_current)) return node;
+  return _rows.empty() ? nullptr : _rows.front().node;
+}
+
+void KelBrowseTree::Select(KelTextViewGraphNode* node) {
+  // The engine asks the view to show the node selected alone; the reference view keeps other
+  // nodes' marks, so the one selected before is cleared here.
+  if (KelTextViewGraphNode* previous = Selected())
+    if (previous != node) previous->Select(0);
+  _selected = Place();
+  if (node) {
+    _view->Select(node);
+    _selected = PlaceOf(node);
+  }
+  _application.EndTransaction();
+  Rebuild();
+}
+
+KelBrowseTree::Place KelBrowseTree::PlaceOf(KelTextViewGraphNode* node) const {
+  Place place;
+  place.node = KelBaseUnknown_var(node->GetImpl(0));
+  if (KelTextViewGraphNode* father = FatherOf(node)) {
+    place.father = KelBaseUnknown_var(father->GetImpl(0));
+    for (int i = 1; i <= father->GetNbChildLinks(); ++i)
+      if (ChildAt(father, i) == node) place.index = i;
+  }
+  return place;
+}
+
+KelTextViewGraphNode* KelBrowseTree::Successor(const Place& place) const {
+  KelTextViewGraphNode* father = KelTextViewGraphContainer::NodeOf(place.father.get());
+  if (!father || !father->IsInView()) return nullptr;
+  const int count = father->GetNbChildLinks();
+  if (count == 0 || !IsExpanded(father)) return father;
+  return ChildAt(father, std::min(std::max(place.index, 1), count));
+}
+
+bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
+  // Where the selected and current nodes stand now, to find their successors if they go.
+  if (KelTextViewGraphNode* selected = Selected()) _selected = PlaceOf(selected);
+  if (KelTextViewGraphNode* current = Live(_current)) _current = PlaceOf(current);
+  bool changed = false;
+  for (KelBrowseEntry* directory : directories) {
+    if (!directory || !directory->Rescan()) continue;
+    changed = true;
+    _controller->PutInUpdateList(directory);
+  }
+  if (!changed) return false;
+  _application.EndTransaction();
+  FollowPlaces();
+  Rebuild();
+  return true;
+}
+
+void KelBrowseTree::FollowPlaces() {
+  if (_current.node && !Live(_current)) {
+    KelTextViewGraphNode* successor = Successor(_current);
+    _current = successor ? PlaceOf(successor) : Place();
+  }
+  if (_selected.node && !Live(_selected)) {
+    KelTextViewGraphNode* successor = Successor(_selected);
+    _selected = Place();
+    if (successor) {
+      _view->Select(successor);
+      _selected = PlaceOf(successor);
+      _application.EndTransaction();
+    }
+  }
+}
+
+std::vector<KelBrowseEntry*> KelBrowseTree::ExpandedDirectories() const {
+  std::vector<KelBrowseEntry*> directories;
+  for (const Row& row : _rows)
+    if (row.expanded && row.entry && row.entry->IsDirectory()) directories.push_back(row.entry);
+  return directories;
+}
+
+std::vector<std::string> KelBrowseTree::ExpandedPaths() const {
+  std::vector<std::string> paths;
+  for (KelBrowseEntry* directory : ExpandedDirectories()) {
+    const std::string path = directory->RelativePath();
+    paths.push_back(path.empty() ? "." : path);
+  }
+  return paths;
+}
+
+KelTextViewGraphNode* KelBrowseTree::Find(const std::string& relativePath) const {
+  if (_rows.empty()) return nullptr;
+  KelTextViewGraphNode* node = _rows.front().node;
+  if (relativePath == "." || relativePath.empty()) return node;
+  for (std::size_t at = 0; node && at <= relativePath.size();) {
+    const std::size_t end = std::min(relativePath.find('/', at), relativePath.size());
+    const std::string name = relativePath.substr(at, end - at);
+    at = end + 1;
+    KelTextViewGraphNode* found = nullptr;
+    if (IsExpanded(node))
+      for (int i = 1; i <= node->GetNbChildLinks() && !found; ++i) {
+        KelTextViewGraphNode* child = ChildAt(node, i);
+        const KelBrowseEntry* entry = EntryOf(child);
+        if (entry && entry->RawName() == name) found = child;
+      }
+    node = found;
+    if (end == relativePath.size()) break;
+  }
+  return node;
+}
+
+void KelBrowseTree::Restore(const std::vector<std::string>& paths) {
+  if (paths.empty() || _rows.empty()) return;
+  // The root opened expanded; it stays so only when it was saved so.
+  const bool rootSaved = std::find(paths.begin(), paths.end(), ".") != paths.end();
+  if (!rootSaved) {
+    Toggle(_rows.front().node);
+    return;
+  }
+  for (const std::string& path : paths) {
+    KelTextViewGraphNode* node = Find(path);
+    if (node && !IsExpanded(node) && EntryOf(node) && EntryOf(node)->IsDirectory()) Toggle(node);
+  }
+}

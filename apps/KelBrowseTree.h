@@ -1,0 +1,99 @@
+// KelBrowseTree: a directory shown as a navigation tree by the engine, on the reference text
+// view. The tree is a controller over the view's container; the directory is its root. What the
+// user does reaches the engine as the view's events (select, expand); changes on disk reach it
+// as redraw requests on the entries, applied in one end of transaction.
+//
+// The browser reads the view to draw it: Rows() are the shown nodes, top to bottom.
+//
+//   KelBrowseTree tree(KelBrowseEntry::NewRoot("/etc", false));
+//   tree.Toggle(tree.Rows()[3].node);            // expands or collapses
+//   tree.Refresh({changedDirectory});            // after a change on disk
+#ifndef KelBrowseTree_H
+#define KelBrowseTree_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KelApplication.h"
+#include "KelBrowseEntry.h"
+#include "KelTextView.h"
+
+class KelNavigController;
+class KelTextViewGraphNode;
+
+class KelBrowseTree {
+ public:
+  struct Row {
+    KelTextViewGraphNode* node;
+    KelBrowseEntry* entry;
+    int level;
+    bool expanded;
+    bool expandable;
+    bool selected;
+  };
+
+  // Shows `root`, expanded one level.
+  explicit KelBrowseTree(const KelBrowseEntry_var& root);
+  ~KelBrowseTree();
+  KelBrowseTree(const KelBrowseTree&) = delete;
+  KelBrowseTree& operator=(const KelBrowseTree&) = delete;
+
+  const std::vector<Row>& Rows() const { return _rows; }
+  // The row of a node, or -1 when the node is not shown.
+  int RowOf(const KelTextViewGraphNode* node) const;
+  KelBrowseEntry& Root() const { return *_root; }
+
+  // Expands a collapsed node, collapses an expanded one. A directory is read again before it
+  // opens, so that it shows what is on disk now.
+  void Toggle(KelTextViewGraphNode* node);
+  // Expands the collapsed directories among `nodes` in one go; gives their child nodes.
+  std::vector<KelBaseUnknown_var> ExpandAll(const std::vector<KelBaseUnknown_var>& nodes);
+  // The node the user is on. When it leaves the tree, its nearest sibling (else its father)
+  // takes its place.
+  void SetCurrent(KelTextViewGraphNode* node);
+  KelTextViewGraphNode* Current() const;
+  // Selects the node alone; null clears the selection.
+  void Select(KelTextViewGraphNode* node);
+  KelTextViewGraphNode* Selected() const;
+
+  // Reads these directories again and brings the tree in step in one end of transaction; nodes
+  // that stay keep their place, expansion and selection. When the selected node went, its
+  // nearest sibling (else its father) is selected. Gives whether anything changed.
+  bool Refresh(const std::vector<KelBrowseEntry*>& directories);
+  // The directories shown expanded, the root first.
+  std::vector<KelBrowseEntry*> ExpandedDirectories() const;
+  // The expanded directories' paths below the root ("." for the root), fathers before children.
+  std::vector<std::string> ExpandedPaths() const;
+  // Opens the tree as `paths` (from ExpandedPaths) tell; paths that no longer exist are skipped.
+  void Restore(const std::vector<std::string>& paths);
+  // The node of an entry's path below the root (by raw names, '/'-separated), when shown.
+  KelTextViewGraphNode* Find(const std::string& relativePath) const;
+
+ private:
+  struct Place {
+    KelBaseUnknown_var node;    // held: the pointer stays valid even when the node left the view
+    KelBaseUnknown_var father;  // null for a root
+    int index = 0;              // 1-based among the father's children
+  };
+  void Rebuild();
+  void Expand(KelTextViewGraphNode* node);
+  Place PlaceOf(KelTextViewGraphNode* node) const;
+  // The node of a place while it is in the view, else null.
+  static KelTextViewGraphNode* Live(const Place& place);
+  // After changes: a place whose node left is given to its successor.
+  void FollowPlaces();
+  // The node that takes the place of one that left: the sibling now at its index, else the one
+  // before, else the father.
+  KelTextViewGraphNode* Successor(const Place& place) const;
+
+  KelBrowseEntry_var _root;
+  KelApplication _application;
+  std::unique_ptr<KelTextView> _view;
+  KelNavigController* _controller = nullptr;
+  std::vector<Row> _rows;
+  Place _selected;
+  Place _current;
+};
+
+#endif

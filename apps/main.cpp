@@ -1,0 +1,45 @@
+// arborix-browse: a directory as a live navigation tree in the terminal, or printed.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "KelBrowseEntry.h"
+#include "KelBrowseOptions.h"
+#include "KelBrowsePrinter.h"
+#include "KelBrowseSession.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const KelBrowseOptions options = KelBrowseOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options.error.empty()) {
+    std::cerr << "arborix-browse: " << options.error << '\n';
+    return 2;
+  }
+  if (options.help) {
+    std::cout << KelBrowseOptions::Usage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "arborix-browse " << ARBORIX_VERSION << '\n';
+    return 0;
+  }
+  const std::string problem = KelBrowseOptions::CheckDirectory(options.path);
+  if (!problem.empty()) {
+    std::cerr << "arborix-browse: " << problem << '\n';
+    return 2;
+  }
+  if (!options.print && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    char absolute[PATH_MAX];
+    const std::string key = realpath(options.path.c_str(), absolute) ? absolute : options.path;
+    return KelBrowseSession(options.path, key, options.all).Run();
+  }
+  KelBrowseEntry_var root = KelBrowseEntry::NewRoot(options.path, options.all);
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  KelBrowsePrinter(std::cout, options.depth, utf8).Print(*root);
+  return std::cout.good() ? 0 : 1;
+}

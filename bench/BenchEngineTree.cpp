@@ -1,0 +1,22 @@
+#include "BenchEngineTree.h"
+
+BenchEngineTree::BenchEngineTree(int depth) : _view(new KelTextView) {
+  _container = KelINavigContainer_var(_view->GetContainer());
+  _controller = new KelNavigController(_container, nullptr);
+  _controller->SetDepth(depth);
+}
+
+BenchEngineTree::~BenchEngineTree() { Teardown(); }
+
+bool BenchEngineTree::ReportsNoContainer(BenchLine& line) const {
+  if (HasContainer()) return false;
+  line.Set("error", "no_container_extension");
+  return true;
+}
+
+void BenchEngineTree::Teardown() {
+  if (_controller) _controller->Release();
+  _controller = nullptr;
+  _container = KelINavigContainer_var();
+  _view.reset();
+}

@@ -1,0 +1,205 @@
+#include "KelTreeChecker.h"
+
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "KelIGraphContainer.h"
+#include "KelIGraphLink.h"
+#include "KelIGraphNode.h"
+#include "KelINavigElement.h"
+#include "KelNavigController.h"
+#include "KelNavigControllerMaps.h"
+#include "KelNavigInstance.h"
+#include "KelNavigInstancePrivateData.h"
+
+namespace {
+
+using HandleList = KelListValKelBaseUnknown_var;
+
+class TreeCheck {
+ public:
+  explicit TreeCheck(KelNavigController* controller) : _controller(controller) {}
+
+  std::string Run() {
+    if (!_controller) return "no controller\n";
+    const KelIGraphContainer_var view(_controller->GetContainer());
+    if (!view) {
+      if (_controller->GetInstancesList() && _controller->GetInstancesList()->Size() > 0)
+        Report() << "the controller has instances but no view container\n";
+    } else {
+      WalkView(view);
+    }
+    CheckRegisteredInstancesShown();
+    CheckNoInstanceUnregistered();
+    return _message.str();
+  }
+
+ private:
+  std::ostream& Report() { return _message << "- "; }
+
+  std::string PathOf(KelNavigInstance* instance) {
+    if (!instance) return "(no instance)";
+    const KelUnicodeString path =
+        KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 0, _controller->GetNavigateIID());
+    return "'" + std::string(path.ConvertToChar()) + "'";
+  }
+
+  void WalkView(const KelIGraphContainer_var& view) {
+    const std::unique_ptr<HandleList> roots(view->GetRootNodes());
+    std::vector<KelBaseUnknown_var> pending;
+    if (roots)
+      for (int i = roots->Size(); i >= 1; --i) pending.push_back((*roots)[i]);
+    while (!pending.empty()) {
+      const KelBaseUnknown_var node = pending.back();
+      pending.pop_back();
+      if (!node || !_visited.insert(node->GetImpl(0)).second) continue;
+      const std::vector<KelBaseUnknown_var> children = CheckNode(node);
+      for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(*child);
+    }
+  }
+
+  // Checks one view node; gives its child nodes when it is expanded (they are shown), else none.
+  std::vector<KelBaseUnknown_var> CheckNode(const KelBaseUnknown_var& component) {
+    const KelIGraphNode_var node(component.get());
+    const KelINavigElement_var element(component.get());
+    std::vector<KelBaseUnknown_var> children;
+    if (!node) return children;
+    const std::string text = TextOf(node);
+    if (!element) {
+      Report() << "view node " << text << " answers no navigation element\n";
+      return children;
+    }
+    KelNavigInstance* instance = element->GetAssociatedInstance();
+    if (!instance) {
+      Report() << "view node " << text << " has no instance\n";
+      return children;
+    }
+    _shown.insert(instance);
+    const std::string path = PathOf(instance);
+    if (_controller->GetAssociatedElement(instance) != component->GetImpl(0))
+      Report() << "view node " << text << " (" << path << "): its instance is not registered for it\n";
+    CheckCount(instance, path);
+
+    const bool expanded = node->IsExpanded() != 0;
+    const bool listed = _controller->ListedExpandedNode(instance) != 0;
+    if (expanded && !listed) Report() << path << " is expanded but not listed in the expanded-node memory\n";
+    if (!expanded && listed) Report() << path << " is listed in the expanded-node memory but not expanded\n";
+    if (!expanded) return children;
+
+    std::vector<KelBaseUnknown*> shownObjects;
+    for (int k = 1; k <= node->GetNbChildLinks(); ++k) {
+      const auto link = KelIGraphLink_var::Adopt(node->GetChildLink(k));
+      const auto child = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
+      if (!child) continue;
+      children.push_back(child);
+      const KelINavigElement_var childElement(child.get());
+      KelNavigInstance* childInstance = childElement ? childElement->GetAssociatedInstance() : nullptr;
+      shownObjects.push_back(childInstance ? childInstance->GetReferenceImpl() : nullptr);
+    }
+    CheckChildren(instance, path, shownObjects);
+    return children;
+  }
+
+  static std::string TextOf(const KelIGraphNode_var& node) {
+    std::string text;
+    for (const KelUnicodeString& string : node->GetText())
+      text += (text.empty() ? "" : " ") + std::string(string.ConvertToChar());
+    return "\"" + text + "\"";
+  }
+
+  // The instance's count: one per registration of it, one per child instance.
+  void CheckCount(KelNavigInstance* instance, const std::string& path) {
+    int registrations = 0;
+    if (const std::unique_ptr<HandleList> elements{_controller->GetAssociatedElements(instance->GetReference())}) {
+      for (const KelBaseUnknown_var& handle : *elements) {
+        const KelINavigElement_var registered(handle.get());
+        if (registered && registered->GetAssociatedInstance() == instance) ++registrations;
+      }
+    }
+    const int expected = registrations + ChildCounts()[instance];
+    const int count = static_cast<int>(instance->AddRef()) - 1;
+    instance->Release();
+    if (count != expected)
+      Report() << path << " has the count " << count << ", not " << expected << " (" << registrations
+               << " registrations, " << ChildCounts()[instance] << " child instances)\n";
+  }
+
+  // Registered instance -> how many registered instances it fathers.
+  std::unordered_map<KelNavigInstance*, int>& ChildCounts() {
+    if (!_childCounts) {
+      _childCounts = std::make_unique<std::unordered_map<KelNavigInstance*, int>>();
+      ForEachRegistered([&](KelNavigInstance* instance) {
+        if (instance->GetFather()) ++(*_childCounts)[instance->GetFather()];
+      });
+    }
+    return *_childCounts;
+  }
+
+  void CheckChildren(KelNavigInstance* instance, const std::string& path, const std::vector<KelBaseUnknown*>& shown) {
+    std::vector<KelBaseUnknown*> model;
+    const KelINavigateObject_var navigate = KelNavigInstancePrivateData::GetKelINavigateObject(
+        instance->GetReference().get(), _controller->GetNavigateIID());
+    if (navigate)
+      if (const std::unique_ptr<HandleList> children{navigate->GetChildren()})
+        for (const KelBaseUnknown_var& child : *children)
+          if (child) model.push_back(child->GetImpl(0));
+    if (model == shown) return;
+    Report() << "the children of " << path << " are " << Describe(shown) << " in the view but "
+             << Describe(model) << " in the model\n";
+  }
+
+  static std::string Describe(const std::vector<KelBaseUnknown*>& objects) {
+    std::string text = "[";
+    for (KelBaseUnknown* object : objects) {
+      if (text.size() > 1) text += ", ";
+      const KelINavigateObject_var navigate(object);
+      const std::unique_ptr<KelListValKelUnicodeString> strings(navigate ? navigate->GetIdentifiers() : nullptr);
+      std::string name;
+      if (strings)
+        for (const KelUnicodeString& string : *strings) name += string.ConvertToChar();
+      text += object ? "'" + name + "'" : std::string("(none)");
+    }
+    return text + "]";
+  }
+
+  template <class Visit>
+  void ForEachRegistered(Visit visit) {
+    KelNavigInstancesMap(_controller->GetInstancesList()).ForEach([&](KelNavigInstance* instance, KelBaseUnknown*) {
+      if (instance) visit(instance);
+    });
+  }
+
+  void CheckRegisteredInstancesShown() {
+    ForEachRegistered([&](KelNavigInstance* instance) {
+      if (!_shown.count(instance)) Report() << PathOf(instance) << " is registered but not shown in the view\n";
+    });
+  }
+
+  void CheckNoInstanceUnregistered() {
+    std::unordered_set<KelNavigInstance*> registered;
+    if (const KelListPtrKelBaseUnknown* controllers = KelNavigController::GetControllerList()) {
+      for (KelBaseUnknown* each : *controllers) {
+        KelHashObject* instances = each ? static_cast<KelNavigController*>(each)->GetInstancesList() : nullptr;
+        KelNavigInstancesMap(instances).ForEach(
+            [&](KelNavigInstance* instance, KelBaseUnknown*) { registered.insert(instance); });
+      }
+    }
+    const long alive = KelNavigInstance::MetaObject()->GetAliveCount();
+    if (alive > static_cast<long>(registered.size()))
+      Report() << alive - static_cast<long>(registered.size())
+               << " live instances are registered with no controller\n";
+  }
+
+  KelNavigController* _controller;
+  std::ostringstream _message;
+  std::unordered_set<KelBaseUnknown*> _visited;
+  std::unordered_set<KelNavigInstance*> _shown;
+  std::unique_ptr<std::unordered_map<KelNavigInstance*, int>> _childCounts;
+};
+
+}  // namespace
+
+std::string KelTreeChecker::Check(KelNavigController* controller) { return TreeCheck(controller).Run(); }

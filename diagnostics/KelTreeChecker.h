@@ -1,0 +1,33 @@
+// KelTreeChecker: checks a controller's tree, as the view shows it, against the controller's
+// registries, its expanded-node memory and the model, and reports every broken invariant in one
+// readable message (one line each; empty when the tree is sound). Meant for an application's own
+// tests, after an end of transaction:
+//
+//   EXPECT_EQ(KelTreeChecker::Check(controller), "");
+//
+// From the roots of the controller's view, through the child links of expanded nodes:
+// - every view node answers a navigation element whose instance the controller registered for
+//   that element, and the instance's count is its registrations plus one per child instance;
+// - a node shown expanded is listed in the expanded-node memory, and a listed node is shown
+//   expanded. The memory follows expansions and collapses only: outside a KelArxTransaction it
+//   knows a node by its path, so a node renamed while expanded (or below a renamed node) is
+//   reported until it is collapsed or expanded again, and two nodes of one path count as one;
+//   inside a transaction it knows the node's model object too;
+// - the children of every expanded node are, in order, its model object's current children;
+// - every instance the controller registered shows in the view, and no live instance of the
+//   process is left unregistered by every controller.
+// The check reads instance counts by taking and giving back one, which the flow trace channel
+// records; it changes nothing else.
+#ifndef KelTreeChecker_H
+#define KelTreeChecker_H
+
+#include <string>
+
+class KelNavigController;
+
+class KelTreeChecker {
+ public:
+  static std::string Check(KelNavigController* controller);
+};
+
+#endif

@@ -1,0 +1,41 @@
+// KelCallbackNumbers: hands out callback numbers and finds the record of a number in one step.
+//
+// Numbers count up from 1 and wrap from the largest int back to 1. The table is direct-mapped:
+// a live number sits in slot (number & mask), and a number whose slot is taken is passed over,
+// so no two live callbacks share a number, a look-up is one slot, and the table stays at most
+// half full. Handing out a number scans forward from the last one; each slot passed over costs
+// once per sweep of the counter through the table, so the cost is O(1) amortised.
+//
+//   const int number = numbers.Assign(record);   // record->number is set
+//   numbers.Find(number) == record;
+//   numbers.Forget(record);
+#ifndef KelCallbackNumbers_H
+#define KelCallbackNumbers_H
+
+#include <cstddef>
+#include <vector>
+
+struct KelCallbackRecord;
+
+class KelCallbackNumbers {
+ public:
+  // Gives `record` the next free number, stores it in `record->number` and returns it.
+  int Assign(KelCallbackRecord* record);
+  // The live record of that number, or null.
+  KelCallbackRecord* Find(int number) const;
+  // The record's number becomes free.
+  void Forget(const KelCallbackRecord* record);
+  // The next number handed out is the first free one after `number`.
+  void SetLast(int number) { _last = number; }
+
+ private:
+  std::size_t SlotOf(int number) const { return static_cast<std::size_t>(number) & _mask; }
+  void Grow();
+
+  std::vector<KelCallbackRecord*> _slots;
+  std::size_t _mask = 0;
+  std::size_t _count = 0;
+  int _last = 0;
+};
+
+#endif

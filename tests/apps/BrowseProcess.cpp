@@ -1,0 +1,55 @@
+#include "BrowseProcess.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+BrowseRun BrowseProcess::Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                             bool unprivileged) {
+  char outPath[] = "/tmp/arborix-browse-out-XXXXXX";
+  char errPath[] = "/tmp/arborix-browse-err-XXXXXX";
+  const int out = mkstemp(outPath);
+  const int err = mkstemp(errPath);
+  BrowseRun run;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    std::vector<char*> argv;
+    std::string program = Program();
+    argv.push_back(&program[0]);
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.code = WEXITSTATUS(status);
+  close(out);
+  close(err);
+  run.out = Slurp(outPath);
+  run.err = Slurp(errPath);
+  unlink(outPath);
+  unlink(errPath);
+  return run;
+}

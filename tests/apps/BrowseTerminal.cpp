@@ -1,0 +1,105 @@
+#include "BrowseTerminal.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "BrowseProcess.h"
+
+namespace {
+
+// A word for the shell, in single quotes.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Output(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  pclose(pipe);
+  return output;
+}
+
+}  // namespace
+
+BrowseTerminal::BrowseTerminal(const std::string& folder, const std::string& settingsFolder)
+    : _folder(folder),
+      _settingsFolder(settingsFolder),
+      _socket("/tmp/arborix-browse-tmux-" + std::to_string(getpid()) + "-" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+
+BrowseTerminal::~BrowseTerminal() {
+  Tmux("kill-server");
+  std::remove(_socket.c_str());
+  std::remove(StatusFile().c_str());
+}
+
+std::string BrowseTerminal::Tmux(const std::string& arguments) const {
+  return Output("tmux -S " + Quoted(_socket) + " -f /dev/null " + arguments + " 2>&1");
+}
+
+void BrowseTerminal::Start() {
+  // The shell around the program writes its exit code where WaitForExit finds it.
+  std::remove(StatusFile().c_str());
+  const std::string command = "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " +
+                              Quoted(BrowseProcess::Program()) + " " + Quoted(_folder) + "; echo $? > " +
+                              Quoted(StatusFile());
+  Tmux("kill-session -t browse");
+  Tmux("new-session -d -s browse -x 100 -y 30 " + Quoted(command));
+  Tmux("set-option -t browse remain-on-exit on");
+}
+
+void BrowseTerminal::Keys(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) Tmux("send-keys -t browse " + Quoted(key));
+}
+
+void BrowseTerminal::Resize(int columns, int rows) {
+  Tmux("resize-window -t browse -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+void BrowseTerminal::Type(const std::string& text) { Tmux("send-keys -t browse -l " + Quoted(text)); }
+
+std::string BrowseTerminal::Screen() const { return Tmux("capture-pane -p -t browse"); }
+
+bool BrowseTerminal::WaitUntil(const std::function<bool(const std::string&)>& test, int ms) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (test(Screen())) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+bool BrowseTerminal::WaitFor(const std::string& text, int ms) const {
+  return WaitUntil([&text](const std::string& screen) { return screen.find(text) != std::string::npos; }, ms);
+}
+
+int BrowseTerminal::WaitForExit(int ms) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    std::ifstream status(StatusFile());
+    int code = -1;
+    if (status >> code) return code;
+    if (std::chrono::steady_clock::now() >= until) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+}
+
+std::string BrowseTerminal::LineWith(const std::string& text) const {
+  const std::string screen = Screen();
+  const std::size_t at = screen.find(text);
+  if (at == std::string::npos) return "";
+  const std::size_t start = screen.rfind('\n', at);
+  const std::size_t end = screen.find('\n', at);
+  return screen.substr(start == std::string::npos ? 0 : start + 1,
+                       (end == std::string::npos ? screen.size() : end) - (start == std::string::npos ? 0 : start + 1));
+}

@@ -1,0 +1,48 @@
+// BrowseTerminal: arborix-browse in a real terminal: a tmux server of its own (private socket)
+// with one window of a fixed size, keys sent as a user types them, and the screen read back.
+// Waits poll the screen with a bounded wait, never a fixed sleep.
+//
+//   BrowseTerminal terminal(folder, settingsFolder);
+//   terminal.Keys({"Down", "Right"});
+//   ASSERT_TRUE(terminal.WaitFor("  - roses/"));
+#ifndef BrowseTerminal_H
+#define BrowseTerminal_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class BrowseTerminal {
+ public:
+  BrowseTerminal(const std::string& folder, const std::string& settingsFolder);
+  ~BrowseTerminal();
+  BrowseTerminal(const BrowseTerminal&) = delete;
+  BrowseTerminal& operator=(const BrowseTerminal&) = delete;
+
+  // Starts the program (again) in the window.
+  void Start();
+  // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
+  void Keys(const std::vector<std::string>& keys);
+  void Resize(int columns, int rows);
+  // Types the text as it is.
+  void Type(const std::string& text);
+  std::string Screen() const;
+  // Waits (up to `ms`) until the screen holds `text`; false when it never did.
+  bool WaitFor(const std::string& text, int ms = 5000) const;
+  // Waits until `test` holds for the screen.
+  bool WaitUntil(const std::function<bool(const std::string&)>& test, int ms = 5000) const;
+  // Waits until the program has ended; its exit code, or -1 when it did not end in time.
+  int WaitForExit(int ms = 5000) const;
+  // The screen line that holds `text`, or "" when none does.
+  std::string LineWith(const std::string& text) const;
+
+ private:
+  std::string Tmux(const std::string& arguments) const;
+  std::string StatusFile() const { return _socket + ".status"; }
+
+  std::string _folder;
+  std::string _settingsFolder;
+  std::string _socket;
+};
+
+#endif

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "BrowseProcess.h"
+#include "BrowseScratch.h"
+
+namespace {
+
+const std::vector<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
+const std::vector<std::string> kAscii = {"LC_ALL=C"};
+
+class BrowsePrint : public testing::Test {
+ protected:
+  void SetUp() override {
+    scratch.Folder("garden/roses");
+    scratch.Folder("garden/Tools");
+    scratch.Folder("garden/.shed");
+    scratch.File("garden/roses/red");
+    scratch.File("garden/roses/white");
+    scratch.File("garden/Tools/rake");
+    scratch.File("garden/.shed/mower");
+    scratch.File("garden/bench");
+    scratch.File("garden/.hidden");
+    scratch.File("garden/Acorn");
+    scratch.Link("garden/Tools/back", "..");     // a loop, never followed
+    scratch.Link("garden/roses/gone", "nowhere");
+  }
+  std::string Garden() const { return scratch.Path("garden"); }
+
+  BrowseScratch scratch;
+};
+
+TEST_F(BrowsePrint, DirectoriesFirstThenNamesLinksNotFollowed) {
+  const BrowseRun run = BrowseProcess::Run({"--print", Garden()}, kUtf8);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, Garden() +
+                         "\n"
+                         "├── Tools/\n"
+                         "│   ├── back -> ..\n"
+                         "│   └── rake\n"
+                         "├── roses/\n"
+                         "│   ├── gone -> nowhere\n"
+                         "│   ├── red\n"
+                         "│   └── white\n"
+                         "├── Acorn\n"
+                         "└── bench\n"
+                         "\n"
+                         "2 directories, 7 files\n");
+}
+
+TEST_F(BrowsePrint, AllShowsHiddenEntriesAndDepthStops) {
+  const BrowseRun run = BrowseProcess::Run({"--print", "--all", "-L", "1", Garden()}, kAscii);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, Garden() +
+                         "\n"
+                         "|-- .shed/\n"
+                         "|-- Tools/\n"
+                         "|-- roses/\n"
+                         "|-- .hidden\n"
+                         "|-- Acorn\n"
+                         "`-- bench\n"
+                         "\n"
+                         "3 directories, 3 files\n");
+}
+
+TEST_F(BrowsePrint, PrintsWhenTheOutputIsNoTerminal) {
+  const BrowseRun run = BrowseProcess::Run({"-L", "1", scratch.Path("garden/roses")}, kAscii);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, scratch.Path("garden/roses") +
+                         "\n"
+                         "|-- gone -> nowhere\n"
+                         "|-- red\n"
+                         "`-- white\n"
+                         "\n"
+                         "0 directories, 3 files\n");
+}
+
+TEST_F(BrowsePrint, NamesAndTargetsAreEscaped) {
+  scratch.Folder("odd");
+  scratch.File("odd/line\nbreak");
+  scratch.File("odd/\x1B]0;owned\a");
+  scratch.File("odd/bad\xFF" "byte");
+  scratch.Link("odd/link", "\x1B[31mred");
+  const BrowseRun run = BrowseProcess::Run({"--print", scratch.Path("odd")}, kAscii);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, scratch.Path("odd") +
+                         "\n"
+                         "|-- \\x1B]0;owned\\a\n"
+                         "|-- bad\\xFFbyte\n"
+                         "|-- line\\nbreak\n"
+                         "`-- link -> \\x1B[31mred\n"
+                         "\n"
+                         "0 directories, 4 files\n");
+}
+
+TEST_F(BrowsePrint, AnUnreadableFolderSaysSoAndTheRestIsShown) {
+  scratch.Folder("garden/locked/inside");
+  scratch.Folder("garden/locked", 0);
+  const BrowseRun run = BrowseProcess::Run({"--print", scratch.Path("garden")}, kAscii, true);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, Garden() +
+                         "\n"
+                         "|-- Tools/\n"
+                         "|   |-- back -> ..\n"
+                         "|   `-- rake\n"
+                         "|-- locked/  [cannot read: Permission denied]\n"
+                         "|-- roses/\n"
+                         "|   |-- gone -> nowhere\n"
+                         "|   |-- red\n"
+                         "|   `-- white\n"
+                         "|-- Acorn\n"
+                         "`-- bench\n"
+                         "\n"
+                         "3 directories, 7 files\n");
+}
+
+struct BadInput {
+  const char* what;
+  std::vector<std::string> arguments;  // "@" stands for the scratch folder
+  std::string error;                   // "@" likewise
+  bool unprivileged;
+};
+
+TEST_F(BrowsePrint, BadInputGivesOneLineAndCodeTwo) {
+  scratch.Folder("garden/locked", 0);
+  const BadInput cases[] = {
+      {"missing", {"--print", "@/none"}, "arborix-browse: cannot open '@/none': No such file or directory\n", false},
+      {"a file", {"--print", "@/garden/bench"}, "arborix-browse: '@/garden/bench' is not a directory\n", false},
+      {"unreadable", {"--print", "@/garden/locked"}, "arborix-browse: cannot read '@/garden/locked': Permission denied\n",
+       true},
+      {"control characters", {"--print", "@/\x1B[2J"},
+       "arborix-browse: cannot open '@/\\x1B[2J': No such file or directory\n", false},
+      {"unknown option", {"--colour"}, "arborix-browse: unknown option '--colour' (see --help)\n", false},
+      {"bad depth", {"-L", "0", "@"}, "arborix-browse: -L needs a number of levels of at least 1, not '0'\n", false},
+  };
+  const auto place = [this](std::string text) {
+    for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, scratch.Root());
+    return text;
+  };
+  for (const BadInput& c : cases) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) arguments.push_back(place(argument));
+    const BrowseRun run = BrowseProcess::Run(arguments, kAscii, c.unprivileged);
+    EXPECT_EQ(run.code, 2) << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+    EXPECT_EQ(run.err, place(c.error)) << c.what;
+  }
+}
+
+TEST(BrowseCommandLine, HelpAndVersion) {
+  const BrowseRun help = BrowseProcess::Run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.out.rfind("Usage: arborix-browse [OPTION]... [DIRECTORY]\n", 0), 0u) << help.out;
+  const BrowseRun version = BrowseProcess::Run({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, std::string("arborix-browse ") + ARBORIX_VERSION + "\n");
+}
+
+}  // namespace

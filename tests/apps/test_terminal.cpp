@@ -1,0 +1,171 @@
+// arborix-browse in a real terminal (tmux): what a user sees after each key.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "BrowseScratch.h"
+#include "BrowseTerminal.h"
+
+namespace {
+
+bool StartsWithMark(const std::string& line) { return line.rfind("\u25CF", 0) == 0; }
+
+class BrowseSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0) << "tmux is needed: apt-get install tmux";
+    scratch.Folder("garden/roses");
+    scratch.Folder("garden/Tools");
+    scratch.Folder("settings");
+    scratch.File("garden/roses/red");
+    scratch.File("garden/roses/white");
+    scratch.File("garden/Tools/rake");
+    scratch.File("garden/Acorn");
+    scratch.File("garden/bench");
+    terminal = std::make_unique<BrowseTerminal>(scratch.Path("garden"), scratch.Path("settings"));
+    terminal->Start();
+    ASSERT_TRUE(terminal->WaitFor("\u25B8 roses/")) << terminal->Screen();
+  }
+  void TearDown() override {
+    if (!terminal) return;
+    terminal->Keys({"q"});
+    EXPECT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+  }
+  // From the top, onto the folder "roses", expanded.
+  void OpenRoses() {
+    terminal->Keys({"g", "Down", "Down", "Right"});
+    ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
+  }
+
+  BrowseScratch scratch;
+  std::unique_ptr<BrowseTerminal> terminal;
+};
+
+TEST_F(BrowseSession, OpensTheFolderOneLevelDeep) {
+  const std::string screen = terminal->Screen();
+  EXPECT_NE(screen.find("\u25BE " + scratch.Path("garden")), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u25B8 Tools/"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Acorn"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("red"), std::string::npos) << screen;
+  EXPECT_LT(screen.find("Tools/"), screen.find("roses/"));
+  EXPECT_LT(screen.find("roses/"), screen.find("Acorn"));
+}
+
+TEST_F(BrowseSession, ExpandCollapseAndMoveToTheFather) {
+  OpenRoses();
+  ASSERT_TRUE(terminal->WaitFor("        red"));
+  terminal->Keys({"Left"});  // collapses
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("red") == std::string::npos; }))
+      << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos);
+  terminal->Keys({"l", "j", "h"});  // opens again, onto "red", back to its father
+  ASSERT_TRUE(terminal->WaitFor("        red"));
+  terminal->Keys({"h"});  // on the father: collapses it
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("red") == std::string::npos; }))
+      << terminal->Screen();
+}
+
+TEST_F(BrowseSession, SpaceSelectsOneEntry) {
+  OpenRoses();
+  terminal->Keys({"Down", "Space"});
+  ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }))
+      << terminal->Screen();
+  terminal->Keys({"Down", "Space"});
+  ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("white")); }))
+      << terminal->Screen();
+  EXPECT_FALSE(StartsWithMark(terminal->LineWith("red"))) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
+  OpenRoses();
+  terminal->Keys({"/"});
+  terminal->Type("wh");
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
+    return s.find("white") != std::string::npos && s.find("Acorn") == std::string::npos;
+  })) << terminal->Screen();
+  const std::string filtered = terminal->Screen();
+  EXPECT_NE(filtered.find("roses/"), std::string::npos) << "a match keeps the folders above it";
+  EXPECT_EQ(filtered.find("red"), std::string::npos);
+  EXPECT_NE(filtered.find("/wh"), std::string::npos) << "the prompt shows what is typed";
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("filter: wh")) << terminal->Screen();
+  terminal->Keys({"Escape"});
+  ASSERT_TRUE(terminal->WaitFor("Acorn")) << terminal->Screen();
+  // n goes to the next match, here the only one: the status line names it.
+  // n and N go to the next and previous match; the status line names the entry.
+  terminal->Keys({"/"});
+  terminal->Type("e");  // garden, roses, red, white, bench
+  terminal->Keys({"Enter", "g", "n"});
+  ASSERT_TRUE(terminal->WaitFor("garden/roses  (")) << terminal->Screen();
+  terminal->Keys({"n", "n"});
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  ")) << terminal->Screen();
+  terminal->Keys({"N"});
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/red  ")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, ANewFileAppearsAndExpansionAndSelectionStay) {
+  OpenRoses();
+  terminal->Keys({"Down", "Space"});
+  ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
+  scratch.File("garden/roses/pink");
+  ASSERT_TRUE(terminal->WaitFor("        pink", 3000)) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos) << terminal->Screen();
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith("red"))) << terminal->Screen();
+  const std::string screen = terminal->Screen();
+  EXPECT_LT(screen.find("pink"), screen.find("red"));
+}
+
+TEST_F(BrowseSession, TheSelectedFileRemovedSelectsItsSibling) {
+  OpenRoses();
+  terminal->Keys({"Down", "Space"});
+  ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
+  scratch.Remove("garden/roses/red");
+  ASSERT_TRUE(terminal->WaitUntil([this](const std::string& s) {
+    return s.find("red") == std::string::npos && StartsWithMark(terminal->LineWith("white"));
+  }, 3000)) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos);
+}
+
+TEST_F(BrowseSession, ARestartReopensTheTree) {
+  OpenRoses();
+  terminal->Keys({"g", "Down", "Right"});  // Tools
+  ASSERT_TRUE(terminal->WaitFor("\u25BE Tools/")) << terminal->Screen();
+  terminal->Keys({"q"});
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  terminal->Start();
+  ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25BE Tools/"), std::string::npos) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("rake"), std::string::npos) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, ACorruptSettingsFileStartsFreshWithANotice) {
+  terminal->Keys({"q"});
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  std::ofstream(scratch.Path("settings/arborix-browse.settings")) << "not a settings line\n";
+  terminal->Start();
+  ASSERT_TRUE(terminal->WaitFor("Saved trees unreadable")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos);
+}
+
+TEST_F(BrowseSession, NamesAreShownEscaped) {
+  scratch.File("garden/\x1B[7mevil\a");
+  terminal->Keys({"F5"});
+  ASSERT_TRUE(terminal->WaitFor("\\x1B[7mevil\\a")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, HelpAndResize) {
+  terminal->Keys({"?"});
+  ASSERT_TRUE(terminal->WaitFor("arborix-browse keys")) << terminal->Screen();
+  terminal->Keys({"x"});
+  ASSERT_TRUE(terminal->WaitFor("\u25B8 roses/")) << terminal->Screen();
+  terminal->Resize(60, 12);
+  // Redrawn to the new size: the status line is now the eleventh line.
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
+    std::size_t at = 0;
+    for (int line = 0; line < 10 && at != std::string::npos; ++line) at = s.find('\n', at + 1);
+    return at != std::string::npos && s.compare(at + 1, 7, " /tmp/a") == 0;
+  })) << terminal->Screen();
+}
+
+}  // namespace

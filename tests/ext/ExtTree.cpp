@@ -1,0 +1,69 @@
+#include "ExtTree.h"
+
+#include <mutex>
+
+#include "KelDictionary.h"
+#include "KelIGraphNode.h"
+#include "KelINavigElement.h"
+
+KitModelObject_var Model(const std::string& name, std::initializer_list<KitModelObject_var> children,
+                         bool answersHasChildren) {
+  KitModelObject_var model = KitModelObject::New({name}, answersHasChildren);
+  for (const KitModelObject_var& child : children) model->AddChild(child.get());
+  return model;
+}
+
+void ExtTreeFixture::TearDown() {
+  models.clear();
+  KitTreeFixture::TearDown();
+}
+
+KelBaseUnknown* ExtTreeFixture::NodeShowing(const std::string& text) {
+  for (KelBaseUnknown* node : View().Nodes()) {
+    KelIGraphNode_var graph(node);
+    std::string shown;
+    for (const KelUnicodeString& each : graph->GetText()) shown += (shown.empty() ? "" : " ") + each.Str();
+    if (shown == text) return node;
+  }
+  ADD_FAILURE() << "no node shows " << text;
+  return nullptr;
+}
+
+KelNodeExtension* ExtTreeFixture::ExtensionOf(KelBaseUnknown* node) {
+  const KelINavigElement_var element(node);
+  return element ? dynamic_cast<KelNodeExtension*>(element->GetImpl(1)) : nullptr;
+}
+
+std::vector<std::string> ExtTreeFixture::JournalOf(const std::string& prefix) {
+  std::vector<std::string> calls;
+  for (const std::string& call : View().Journal())
+    if (call.rfind(prefix, 0) == 0) calls.push_back(call);
+  return calls;
+}
+
+KEL_IMPLEMENT_CLASS(ExtHookNode, KelNodeExtension, KelTypeOfClass_DataExtension, "KelNull", "ArborixExtTests")
+
+std::function<void(ExtHookNode&)> ExtHookNode::onUpdateElem;
+std::function<void(ExtHookNode&)> ExtHookNode::onUpdate;
+std::vector<std::string> ExtHookNode::updateElemCalls;
+
+void ExtHookNode::Bind() {
+  static std::once_flag bound;
+  std::call_once(bound, [] { KelFillDictionary::RegisterExtension("ExtHookTreeNode", MetaObject()); });
+}
+
+void ExtHookNode::UpdateElem(KelNavigInstance*) {
+  const KelIGraphNode_var node(this);
+  std::string shown;
+  if (node)
+    for (const KelUnicodeString& each : node->GetText()) shown += (shown.empty() ? "" : " ") + each.Str();
+  updateElemCalls.push_back(shown);
+  if (onUpdateElem) onUpdateElem(*this);
+}
+
+void ExtHookNode::Update() {
+  if (onUpdate) onUpdate(*this);
+  KelNodeExtension::Update();
+}
+
+KEL_IMPLEMENT_CLASS(ExtWalkContainer, KelContainerExtension, KelTypeOfClass_DataExtension, "KelNull", "ArborixExtTests")

@@ -1,0 +1,67 @@
+// What the element extension tests share: a tree fixture over the reference view with the
+// library's extensions, helpers to build model trees and reach view nodes, and a node extension
+// whose hooks a test sets.
+//
+//   class MyTest : public ExtTreeFixture {};
+//   KitModelObject_var root = Model("R", {Model("A"), Model("B")});
+//   AddRoot(root);
+//   View().Expand(NodeShowing("R"));
+#ifndef ExtTree_H
+#define ExtTree_H
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "KelContainerExtension.h"
+#include "KelNodeExtension.h"
+#include "KitModelObject.h"
+#include "KitTreeFixture.h"
+
+// A model object with one identification string and these children.
+KitModelObject_var Model(const std::string& name, std::initializer_list<KitModelObject_var> children = {},
+                         bool answersHasChildren = false);
+
+class ExtTreeFixture : public KitTreeFixture {
+ protected:
+  void TearDown() override;
+
+  KelNavigController& Controller() { return *tree->controller; }
+  KelINavigContainer_var Navigation() { return KelINavigContainer_var(Container()); }
+  void AddRoot(const KitModelObject_var& model) { Navigation()->AddRoot(KelBaseUnknown_var(model.get())); }
+  // The first node (in creation order) of the view whose text is `text`; a test failure when none.
+  KelBaseUnknown* NodeShowing(const std::string& text);
+  // The node extension of a view node.
+  static KelNodeExtension* ExtensionOf(KelBaseUnknown* node);
+  // The calls the view journal holds that start with `prefix`.
+  std::vector<std::string> JournalOf(const std::string& prefix);
+
+  // Model objects the test keeps; released before the leak check.
+  std::vector<KitModelObject_var> models;
+};
+
+// A node extension whose UpdateElem and Update run a hook the test sets; it counts UpdateElem calls
+// per model object name. Bound to the node class "ExtHookTreeNode".
+class ExtHookNode : public KelNodeExtension {
+  KEL_DECLARE_CLASS(ExtHookNode)
+ public:
+  static KelBaseUnknown* CreateItself() { return new ExtHookNode; }
+  static void Bind();
+  void UpdateElem(KelNavigInstance* instance) override;
+  void Update() override;
+
+  static std::function<void(ExtHookNode&)> onUpdateElem;
+  static std::function<void(ExtHookNode&)> onUpdate;
+  static std::vector<std::string> updateElemCalls;  // the node's text at each call
+};
+
+// A container built on the library's that reaches the walk's steps, as a derived container may.
+class ExtWalkContainer : public KelContainerExtension {
+  KEL_DECLARE_CLASS(ExtWalkContainer)
+ public:
+  static KelBaseUnknown* CreateItself() { return new ExtWalkContainer; }
+  using KelContainerExtension::UpdateIfNotDone;
+};
+
+#endif

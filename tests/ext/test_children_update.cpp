@@ -1,0 +1,158 @@
+// The children update: matching by model identity, removals, creations, one reorder call with a
+// full permutation, the collapsed recount and the display state.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "ExtTree.h"
+#include "KitExpectRender.h"
+
+namespace {
+
+struct ChildrenCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::vector<std::string> after;
+  int result;
+  std::vector<std::string> reorder;  // the ReorderChildLinks calls
+  int created;
+  int removed;
+};
+
+class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterface<ChildrenCase> {
+ protected:
+  KelTextViewOptions ViewOptions() const override {
+    KelTextViewOptions options;
+    options.journal = true;
+    return options;
+  }
+  // One model object per name, made on first use.
+  KitModelObject* Named(const std::string& name) {
+    auto found = byName.find(name);
+    if (found != byName.end()) return found->second.get();
+    return (byName[name] = Model(name)).get();
+  }
+  void TearDown() override {
+    byName.clear();
+    ExtTreeFixture::TearDown();
+  }
+  std::map<std::string, KitModelObject_var> byName;
+};
+
+std::string Drawn(const std::vector<std::string>& children) {
+  std::string text = children.empty() ? "[ ] R\n" : "[-] R\n";  // expanded and found empty: no activator
+  for (const std::string& child : children) text += "  [ ] " + child + "\n";
+  return text;
+}
+
+TEST_P(ChildrenUpdate, KeepsTheNodesThatStayAndSendsOneFullReorder) {
+  const ChildrenCase& c = GetParam();
+  models.push_back(Model("R"));
+  KitModelObject* root = models.back().get();
+  for (const std::string& name : c.before) root->AddChild(Named(name));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ExpectRender(View(), Drawn(c.before));
+  std::map<std::string, KelBaseUnknown*> nodes;
+  for (const std::string& name : c.before) nodes.emplace(name, NodeShowing(name));
+
+  root->ClearChildren();
+  for (const std::string& name : c.after) root->AddChild(Named(name));
+  View().ClearJournal();
+  EXPECT_EQ(ExtensionOf(NodeShowing("R"))->UpdateChildren(), c.result);
+  ExpectRender(View(), Drawn(c.after));
+  EXPECT_EQ(JournalOf("ReorderChildLinks"), c.reorder);
+  EXPECT_EQ(static_cast<int>(JournalOf("CreateGraphNode").size()), c.created);
+  EXPECT_EQ(static_cast<int>(JournalOf("RemoveChildLink(").size()), c.removed);
+  for (const auto& [name, node] : nodes)
+    if (std::find(c.after.begin(), c.after.end(), name) != c.after.end()) {
+      EXPECT_EQ(NodeShowing(name), node) << name << " kept its node";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChildrenUpdate,
+    ::testing::Values(
+        ChildrenCase{"unchanged", {"a", "b", "c"}, {"a", "b", "c"}, 0, {}, 0, 0},
+        ChildrenCase{"removedAtTheEnd", {"a", "b", "c"}, {"a", "b"}, 1, {}, 0, 1},
+        ChildrenCase{"removedInTheMiddle", {"a", "b", "c"}, {"a", "c"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
+        ChildrenCase{"removedAtTheFront", {"a", "b", "c"}, {"b", "c"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
+        ChildrenCase{"swapped", {"a", "b"}, {"b", "a"}, 1, {"ReorderChildLinks(node1, 2 1)"}, 0, 0},
+        ChildrenCase{"insertedInFront", {"a", "b"}, {"X", "a", "b"}, 1, {"ReorderChildLinks(node1, 2 3 1)"}, 1, 0},
+        // An old child matched out of place before the kept ones still gets its entry.
+        ChildrenCase{"movedOutOfPlace", {"a", "b", "c"}, {"Y", "b", "a"}, 1, {"ReorderChildLinks(node1, 3 2 1)"}, 1, 1},
+        ChildrenCase{"newChildIsATwin", {"a", "b"}, {"a", "b", "a"}, 1, {"ReorderChildLinks(node1, 1 2 3)"}, 1, 0},
+        ChildrenCase{"twinRemoved", {"a", "a", "b"}, {"a", "b"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
+        ChildrenCase{"allGone", {"a", "b"}, {}, 1, {}, 0, 2}),
+    [](const ::testing::TestParamInfo<ChildrenCase>& info) { return info.param.name; });
+
+class CollapsedRecount : public ExtTreeFixture {};
+
+TEST_F(CollapsedRecount, ACollapsedNodeAsksWhetherItHasChildrenAndShowsItsActivatorSo) {
+  models.push_back(Model("R"));
+  KitModelObject* root = models.back().get();
+  AddRoot(models.back());
+  KelNodeExtension* node = ExtensionOf(NodeShowing("R"));
+  ExpectRender(View(), "[ ] R\n");
+  models.push_back(Model("a"));
+  root->AddChild(models.back());
+  EXPECT_EQ(node->UpdateChildren(), 1);
+  ExpectRender(View(), "[+] R\n");
+  root->ClearChildren();
+  node->UpdateChildren();
+  ExpectRender(View(), "[ ] R\n");
+}
+
+TEST_F(CollapsedRecount, AnObjectThatTellsItHasNoChildrenIsNotAskedForThem) {
+  models.push_back(Model("R", {Model("a")}, true));
+  KitModelObject* root = models.back().get();
+  root->SetHasChildren(S_OK, 0);
+  AddRoot(models.back());
+  ExpectRender(View(), "[ ] R\n");  // the answer wins over the list
+  EXPECT_EQ(root->GetChildrenCalls(), 0);
+  root->SetHasChildren(S_OK, 1);
+  root->ClearChildren();
+  ExtensionOf(NodeShowing("R"))->UpdateChildren();
+  ExpectRender(View(), "[+] R\n");
+  root->SetHasChildren(E_NOTIMPL, 0);  // no answer: the children are counted
+  ExtensionOf(NodeShowing("R"))->UpdateChildren();
+  ExpectRender(View(), "[ ] R\n");
+  EXPECT_EQ(root->GetChildrenCalls(), 1);
+}
+
+TEST_F(CollapsedRecount, WithTheDereferenceModeOffTheLastKnownCountDecides) {
+  Controller().SetDereferenceMode(0);
+  models.push_back(Model("R"));
+  KitModelObject* root = models.back().get();
+  AddRoot(models.back());
+  ExpectRender(View(), "[+] R\n");  // never counted: keeps its activator
+  EXPECT_EQ(root->GetChildrenCalls(), 0);
+  View().Expand(NodeShowing("R"));  // found empty
+  View().Expand(NodeShowing("R"));
+  ExpectRender(View(), "[ ] R\n");
+  models.push_back(Model("a"));
+  root->AddChild(models.back());
+  root->ResetCalls();
+  ExtensionOf(NodeShowing("R"))->UpdateChildren();
+  ExpectRender(View(), "[ ] R\n");
+  EXPECT_EQ(root->GetChildrenCalls(), 0);
+}
+
+TEST_F(CollapsedRecount, AnUpdateThroughTheEndOfTransactionKeepsSubTreesExpansionAndSelection) {
+  KitModelObject_var b = Model("b");
+  models.push_back(Model("R", {Model("a", {Model("a1")}), b}));
+  KitModelObject* root = models.back().get();
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  View().Expand(NodeShowing("a"));
+  View().Select(NodeShowing("a1"));
+  models.push_back(Model("c"));
+  root->AddChild(models.back());
+  root->RemoveChild(b);
+  Controller().PutInUpdateList(root);
+  tree->application.EndTransaction();
+  ExpectRender(View(), "[-] R\n  [-] a\n    [ ] a1 *\n  [ ] c\n");
+}
+
+}  // namespace

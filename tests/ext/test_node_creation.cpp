@@ -1,0 +1,252 @@
+// Node creation and expansion through the reference view: the level-count rule, the expanded-node
+// memory, fix-depth mode, twins, the UpdateElem hooks and expand/collapse through view events.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ExtTree.h"
+#include "KelArxSwitches.h"
+#include "KelErrorReport.h"
+#include "KitExpectRender.h"
+
+namespace {
+
+// R has A (A1, A11, A111 in a chain) and B.
+KitModelObject_var ChainModel() {
+  return Model("R", {Model("A", {Model("A1", {Model("A11", {Model("A111")})})}), Model("B")});
+}
+
+struct DepthCase {
+  const char* name;
+  int depth;
+  const char* render;
+};
+
+class NodeCreationDepth : public ExtTreeFixture, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(NodeCreationDepth, ARootOpensAsManyLevelsAsTheControllerDepthAsks) {
+  Controller().SetDepth(GetParam().depth);
+  models.push_back(ChainModel());
+  AddRoot(models.back());
+  ExpectRender(View(), GetParam().render);
+  EXPECT_EQ(Controller().GetDepth(), GetParam().depth);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, NodeCreationDepth,
+    ::testing::Values(DepthCase{"zero", 0, "[+] R\n"}, DepthCase{"one", 1, "[+] R\n"},
+                      DepthCase{"three", 3, "[-] R\n  [-] A\n    [+] A1\n  [ ] B\n"},
+                      DepthCase{"all", -1,
+                                "[-] R\n  [-] A\n    [-] A1\n      [-] A11\n        [ ] A111\n  [ ] B\n"}),
+    [](const ::testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+
+class NodeCreationTest : public ExtTreeFixture {};
+
+TEST_F(NodeCreationTest, ExpandAndCollapseFollowTheViewAndTheExpandedNodeMemory) {
+  models.push_back(ChainModel());
+  AddRoot(models.back());
+  KelBaseUnknown* root = NodeShowing("R");
+  KelNavigInstance* rootInstance = ExtensionOf(root)->GetAssociatedInstance();
+  ASSERT_NE(rootInstance, nullptr);
+  const int viewUpdates = View().UpdateViewCount();
+
+  View().Expand(root);
+  ExpectRender(View(), "[-] R\n  [+] A\n  [ ] B\n");
+  EXPECT_EQ(View().UpdateViewCount(), viewUpdates + 1);
+  EXPECT_TRUE(Controller().ListedExpandedNode(rootInstance));
+  View().Expand(NodeShowing("A"));
+  EXPECT_EQ(Controller().GetNbExpandedNodes(), 2);
+
+  View().Expand(root);  // collapses
+  ExpectRender(View(), "[+] R\n");
+  EXPECT_FALSE(Controller().ListedExpandedNode(rootInstance));
+  EXPECT_EQ(Controller().GetNbExpandedNodes(), 1);  // A's place is still remembered
+
+  View().Action(root);  // the action event toggles like the expand event; A opens as it was
+  ExpectRender(View(), "[-] R\n  [-] A\n    [+] A1\n  [ ] B\n");
+  EXPECT_EQ(View().UpdateViewCount(), viewUpdates + 4);
+}
+
+TEST_F(NodeCreationTest, ARebuiltRootReopensWhatWasOpenUnlessInFixDepthMode) {
+  models.push_back(ChainModel());
+  const KitModelObject_var& model = models.back();
+  AddRoot(model);
+  View().Expand(NodeShowing("R"));
+  View().Expand(NodeShowing("A"));
+  const std::string open = "[-] R\n  [-] A\n    [+] A1\n  [ ] B\n";
+  ExpectRender(View(), open);
+
+  Navigation()->RemoveRoot(KelBaseUnknown_var(model.get()));
+  ExpectRender(View(), "");
+  AddRoot(model);
+  ExpectRender(View(), open);
+
+  Navigation()->RemoveRoot(KelBaseUnknown_var(model.get()));
+  Controller().SetFixDepthMode(1);
+  AddRoot(model);
+  ExpectRender(View(), "[+] R\n");
+  View().Expand(NodeShowing("R"));  // an explicit expansion still opens one level
+  ExpectRender(View(), "[-] R\n  [+] A\n  [ ] B\n");
+}
+
+TEST_F(NodeCreationTest, DereferenceLevelCounts) {
+  models.push_back(ChainModel());
+  const KitModelObject_var& model = models.back();
+  AddRoot(model);
+  KelNodeExtension* root = ExtensionOf(NodeShowing("R"));
+  const std::string all = "[-] R\n  [-] A\n    [-] A1\n      [-] A11\n        [ ] A111\n  [ ] B\n";
+
+  root->Dereference(0);  // not listed: nothing
+  ExpectRender(View(), "[+] R\n");
+  root->Dereference(-1);  // to the leaves
+  ExpectRender(View(), all);
+
+  // With depth 0 a rebuilt root reopens what is listed, and only that.
+  Navigation()->RemoveRoot(KelBaseUnknown_var(model.get()));
+  Controller().SetDepth(0);
+  AddRoot(model);
+  ExpectRender(View(), all);
+  ExtensionOf(NodeShowing("A1"))->Undereference();
+  Navigation()->RemoveRoot(KelBaseUnknown_var(model.get()));
+  AddRoot(model);
+  ExpectRender(View(), "[-] R\n  [-] A\n    [+] A1\n  [ ] B\n");
+
+  ExtensionOf(NodeShowing("R"))->Undereference();
+  ExpectRender(View(), "[+] R\n");
+  Controller().SetDepth(1);
+  ExtensionOf(NodeShowing("R"))->Dereference(1);  // one level, the children collapsed unless listed
+  ExpectRender(View(), "[-] R\n  [-] A\n    [+] A1\n  [ ] B\n");
+}
+
+TEST_F(NodeCreationTest, ActivatorsFollowTheControllersVisibilityByItsLowestByte) {
+  models.push_back(Model("R", {Model("A", {Model("A1")}), Model("B")}));
+  for (int visibility : {0, 256}) {
+    Controller().SetActivatorsVisibility(visibility);
+    AddRoot(models.back());  // reopened from the memory the second time
+    if (!KelIGraphNode_var(NodeShowing("R"))->IsExpanded()) ExtensionOf(NodeShowing("R"))->Dereference(1);
+    ExpectRender(View(), "[ ] R\n  [ ] A\n  [ ] B\n");
+    Navigation()->RemoveAllRoots();
+  }
+  Controller().SetActivatorsVisibility(1);
+  AddRoot(models.back());
+  ExpectRender(View(), "[-] R\n  [+] A\n  [ ] B\n");  // reopened from the memory
+}
+
+TEST_F(NodeCreationTest, AModelObjectWithoutChildrenExpandsToAHiddenActivator) {
+  models.push_back(Model("Leaf"));
+  AddRoot(models.back());
+  ExpectRender(View(), "[ ] Leaf\n");  // its update found no children
+  View().Expand(NodeShowing("Leaf"));
+  KelIGraphNode_var leaf(NodeShowing("Leaf"));
+  EXPECT_EQ(leaf->GetDisplayState(), KelIGraphNode::Expanded | KelIGraphNode::ActivatorHidden);
+  EXPECT_EQ(Controller().GetNbExpandedNodes(), 0);  // an expansion that found nothing is not remembered
+}
+
+struct TwinCase {
+  const char* name;
+  bool severalFathers;
+  bool noDuplicate;
+  const char* render;
+  int elementsOfX;
+};
+
+class NodeTwins : public ExtTreeFixture, public ::testing::WithParamInterface<TwinCase> {
+  KelTextViewOptions ViewOptions() const override {
+    KelTextViewOptions options;
+    options.acceptsSeveralFathers = GetParam().severalFathers;
+    return options;
+  }
+};
+
+TEST_P(NodeTwins, ASecondOccurrenceIsSharedOrGetsANodeOfItsOwn) {
+  KitModelObject_var x = Model("X");
+  models.push_back(Model("R", {x, Model("Y", {x})}));
+  if (GetParam().noDuplicate) Controller().SetNoDuplicate();
+  Controller().SetDepth(-1);
+  AddRoot(models.back());
+  ExpectRender(View(), GetParam().render);
+  std::unique_ptr<KelListValKelBaseUnknown_var> elements(Controller().GetAssociatedElements(KelBaseUnknown_var(x.get())));
+  ASSERT_NE(elements, nullptr);
+  EXPECT_EQ(elements->Size(), GetParam().elementsOfX);
+  // The counts of every registration are given back with the tree: the fixture finds nothing alive.
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fathers, NodeTwins,
+    ::testing::Values(
+        // The shared node takes the display state of its new father's child count.
+        TwinCase{"shared", true, true, "[-] R\n  [-] X\n  [-] Y\n    [-] X\n", 1},
+        TwinCase{"ownNodeForTheTwin", false, true, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2},
+        TwinCase{"duplicatesAllowed", true, false, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2}),
+    [](const ::testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
+
+class NodeHooks : public ExtTreeFixture {
+ protected:
+  KelTextViewOptions ViewOptions() const override {
+    ExtHookNode::Bind();
+    KelTextViewOptions options;
+    options.nodeClass = "ExtHookTreeNode";
+    return options;
+  }
+  void TearDown() override {
+    ExtHookNode::onUpdateElem = nullptr;
+    ExtHookNode::onUpdate = nullptr;
+    ExtHookNode::updateElemCalls.clear();
+    ExtTreeFixture::TearDown();
+  }
+  int CallsOn(const std::string& text) const {
+    return static_cast<int>(std::count(ExtHookNode::updateElemCalls.begin(), ExtHookNode::updateElemCalls.end(), text));
+  }
+};
+
+TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkDoesNotChangeThemForTheExpansion) {
+  models.push_back(ChainModel());
+  AddRoot(models.back());
+  KelNodeExtension* root = ExtensionOf(NodeShowing("R"));
+  root->SetMarked(5);
+  ExtHookNode::onUpdateElem = [this](ExtHookNode& node) {
+    Controller().SetDepth(9);
+    node.SetMarked(7);
+  };
+  View().Expand(NodeShowing("R"));
+  View().Expand(NodeShowing("R"));
+  EXPECT_EQ(Controller().GetDepth(), 1);
+  EXPECT_EQ(root->GetMarked(), 5);
+  EXPECT_EQ(CallsOn("R"), 3);  // the root's update, its expansion and its collapse
+}
+
+TEST_F(NodeHooks, OnlyOneOfTheTwoExpansionsOfANewNodeCallsUpdateElem) {
+  ASSERT_GE(KelArxSwitches::CreateNodeUpdateElem(), 1) << "runs with the switch at its default";
+  Controller().SetDepth(3);
+  models.push_back(ChainModel());
+  AddRoot(models.back());
+  EXPECT_EQ(CallsOn("A"), 1);  // its update at creation; its own expansion skips UpdateElem
+  EXPECT_EQ(CallsOn("R"), 1);  // the root's expansion at AddRoot skips it too
+}
+
+// The switch is read when the library is loaded: this runs in a process of its own (disabled in
+// the suite's own run).
+TEST_F(NodeHooks, DISABLED_WithCreateNodeUpdateElemZeroTheNewNodesExpansionCallsItAndTheFathersDoesNot) {
+  ASSERT_EQ(KelArxSwitches::CreateNodeUpdateElem(), 0) << "runs with KelARXCreateNodeUpdateElem=0";
+  Controller().SetDepth(3);
+  models.push_back(ChainModel());
+  AddRoot(models.back());
+  EXPECT_EQ(CallsOn("A"), 2);  // its update, then the end of its own expansion
+  EXPECT_EQ(CallsOn("R"), 1);
+}
+
+TEST_F(NodeHooks, ANodeWhoseUpdateDropsTheControllerStopsItsFathersExpansionWithoutLeaks) {
+  models.push_back(Model("R", {Model("A"), Model("B"), Model("C")}));
+  AddRoot(models.back());
+  const KelINavigContainer_var navigation = Navigation();
+  ExtHookNode::onUpdate = [&navigation](ExtHookNode& node) {
+    KelIGraphNode_var graph(&node);
+    if (!graph->GetText().Size()) navigation->SetController(nullptr);  // the new node, before its text
+  };
+  View().Expand(NodeShowing("R"));
+  // A was made (its text needs the controller too); B and C found none and gave their instances back.
+  ExpectRender(View(), "[-] R\n  [+]\n");
+  navigation->SetController(tree->controller);
+}
+
+}  // namespace

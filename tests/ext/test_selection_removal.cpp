@@ -1,0 +1,158 @@
+// Node and link selection, node removal and the accessors' answers when detached.
+#include <gtest/gtest.h>
+
+#include "ExtTree.h"
+#include "KelErrorReport.h"
+#include "KelIGraphLink.h"
+#include "KelINavigModify.h"
+#include "KelLinkExtension.h"
+#include "KitExpectRender.h"
+
+namespace {
+
+class NodeSelection : public ExtTreeFixture {
+ protected:
+  KelTextViewOptions ViewOptions() const override {
+    KelTextViewOptions options;
+    options.journal = true;
+    return options;
+  }
+};
+
+TEST_F(NodeSelection, TheViewsSelectEventsSelectTheNodeWithTheirModes) {
+  models.push_back(Model("R", {Model("A"), Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  View().ClearJournal();
+  View().Select(NodeShowing("A"));
+  View().ExtendSelect(NodeShowing("B"));
+  EXPECT_EQ(JournalOf("Select("), (std::vector<std::string>{"Select(node2, 2)", "Select(node3, 1)"}));
+  ExpectRender(View(), "[-] R\n  [ ] A *\n  [ ] B *\n");
+  EXPECT_EQ(ExtensionOf(NodeShowing("A"))->IsSelected(), 1);
+  View().ClearJournal();
+  View().Methods(NodeShowing("A"));  // changes nothing
+  EXPECT_TRUE(View().Journal().empty());
+}
+
+TEST_F(NodeSelection, ADeadModelObjectLosesItsNodesAtTheEndOfTransaction) {
+  KitModelObject_var a = Model("A");
+  models.push_back(Model("R", {a, Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  a->MarkNull();
+  Controller().PutInUpdateList(a);
+  tree->application.EndTransaction();
+  ExpectRender(View(), "[-] R\n  [ ] B\n");
+  std::unique_ptr<KelListValKelBaseUnknown_var> elements(Controller().GetAssociatedElements(KelBaseUnknown_var(a.get())));
+  EXPECT_TRUE(!elements || elements->Size() == 0);
+}
+
+TEST_F(NodeSelection, RemoveIgnoresItsArgument) {
+  models.push_back(Model("R", {Model("A"), Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ExtensionOf(NodeShowing("A"))->Remove(0);
+  ExtensionOf(NodeShowing("B"))->Remove(1);
+  ExpectRender(View(), "[-] R\n");
+}
+
+TEST_F(NodeSelection, GetControllerGivesBackTheContainerReferenceItTook) {
+  models.push_back(Model("R"));
+  AddRoot(models.back());
+  KelBaseUnknown* container = Container();
+  container->AddRef();
+  const ULONG before = container->Release();
+  EXPECT_EQ(ExtensionOf(NodeShowing("R"))->GetController(), tree->controller);
+  container->AddRef();
+  EXPECT_EQ(container->Release(), before);
+}
+
+TEST(NodeExtensionDetached, AnswersNothingAndCountsSelections) {
+  {
+    KelVar<KelNodeExtension> node = KelVar<KelNodeExtension>::Adopt(static_cast<KelNodeExtension*>(KelNodeExtension::CreateItself()));
+    EXPECT_EQ(node->GetMarked(), -1);
+    EXPECT_EQ(node->GetAssociatedInstance(), nullptr);
+    EXPECT_EQ(node->GetController(), nullptr);
+    EXPECT_EQ(node->GetFatherContainer(), nullptr);
+    EXPECT_EQ(node->IsSelected(), 0);
+    EXPECT_EQ(node->UpdateText(), 0);
+    EXPECT_EQ(node->UpdateIcon(), 0);
+    EXPECT_EQ(node->UpdateChildren(), 0);
+    KelUnicodeString help("kept");
+    EXPECT_EQ(node->ModifyShortHelp(help), S_OK);
+    EXPECT_EQ(help, "kept");
+    const std::vector<int> added = {node->AddRefForSelect(), node->AddRefForSelect(), node->AddRefForSelect()};
+    EXPECT_EQ(added, (std::vector<int>{1, 2, 1}));
+    node->AddRefForSelect();
+    const std::vector<int> released = {node->ReleaseForSelect(), node->ReleaseForSelect(), node->ReleaseForSelect()};
+    EXPECT_EQ(released, (std::vector<int>{1, 0, 0}));
+  }
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+}
+
+struct LinkReportCase {
+  const char* name;
+  std::function<void(KelLinkExtension&)> call;
+  const char* expression;
+  int line;
+};
+
+class LinkExtensionDetached : public ::testing::TestWithParam<LinkReportCase> {};
+
+TEST_P(LinkExtensionDetached, ReportsItsFailedCheckAndDoesNothing) {
+  std::vector<KelReport> reports;
+  {
+    KelVar<KelLinkExtension> link = KelVar<KelLinkExtension>::Adopt(static_cast<KelLinkExtension*>(KelLinkExtension::CreateItself()));
+    KelReportListenerScope watch([&](const KelReport& report) { reports.push_back(report); });
+    GetParam().call(*link);
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].kind, KelReport::CheckFailure);
+  EXPECT_EQ(reports[0].text, GetParam().expression);
+  EXPECT_EQ(reports[0].source, "KelArxExt.m/src/KelLinkExtension");
+  EXPECT_EQ(reports[0].line, GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, LinkExtensionDetached,
+    ::testing::Values(LinkReportCase{"Update", [](KelLinkExtension& l) { l.Update(); }, "GetImpl()", 41},
+                      LinkReportCase{"GetFatherContainer",
+                                     [](KelLinkExtension& l) { EXPECT_EQ(l.GetFatherContainer(), nullptr); },
+                                     "GetImpl()", 65},
+                      LinkReportCase{"ProcessAfterSelect", [](KelLinkExtension& l) { l.ProcessAfterSelect(); },
+                                     "GetImpl()", 107},
+                      LinkReportCase{"ProcessAfterExtSelect", [](KelLinkExtension& l) { l.ProcessAfterExtSelect(); },
+                                     "GetImpl()", 146},
+                      LinkReportCase{"SetMarked", [](KelLinkExtension& l) { l.SetMarked(1); }, "adapter", 199},
+                      LinkReportCase{"GetMarked", [](KelLinkExtension& l) { EXPECT_EQ(l.GetMarked(), -1); }, "adapter",
+                                     209},
+                      LinkReportCase{"Select", [](KelLinkExtension& l) { l.Select(1); }, "GetImpl()", 222},
+                      LinkReportCase{"IsSelected", [](KelLinkExtension& l) { EXPECT_EQ(l.IsSelected(), 0); },
+                                     "GetImpl()", 241}),
+    [](const ::testing::TestParamInfo<LinkReportCase>& info) { return info.param.name; });
+
+class LinkSelection : public NodeSelection {};
+
+TEST_F(LinkSelection, ALinkSelectsThroughItsViewLinkAndHasNoContainerOfItsOwn) {
+  models.push_back(Model("R", {Model("A")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  KelBaseUnknown* link = View().Links().at(0);
+  KelINavigElement_var element(link);
+  ASSERT_TRUE(element);
+  EXPECT_EQ(element->GetAssociatedInstance(), nullptr);
+  EXPECT_EQ(element->GetController(), nullptr);  // a link answers no KelIGraphNode: no father container
+  const int linkSelects = View().OnLinkSelectCount();
+  View().Select(link);
+  EXPECT_EQ(View().OnLinkSelectCount(), linkSelects);
+  KelINavigModify_var modify(link);
+  modify->Select(1);
+  EXPECT_EQ(modify->IsSelected(), 1);
+  KelUnicodeString help("kept");
+  EXPECT_EQ(modify->ModifyShortHelp(help), E_FAIL);
+  EXPECT_EQ(help, "kept");
+  element->SetMarked(3);
+  EXPECT_EQ(element->GetMarked(), 3);
+}
+
+}  // namespace

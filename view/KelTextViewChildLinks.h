@@ -1,0 +1,42 @@
+// KelTextViewChildLinks: a node's child links in order. Taking one out is O(1): it leaves a hole
+// at its slot, and the holes are closed (and the positions renumbered) once, by the next read
+// that needs the order. So removing k of n children one by one costs O(k + n), not O(k * n).
+//
+// A link's `_position` is its slot + 1, which is its position among the child links whenever
+// the list has no hole.
+//
+//   children.Append(link);          // link->_position == children.Size()
+//   children.Remove(link);          // O(1)
+//   for (Link* each : children.Links()) ...  // holes closed first
+#ifndef KelTextViewChildLinks_H
+#define KelTextViewChildLinks_H
+
+#include <cstddef>
+#include <vector>
+
+class KelTextViewGraphLink;
+
+class KelTextViewChildLinks {
+ public:
+  void Append(KelTextViewGraphLink* link);
+  // The link must be in this list.
+  void Remove(KelTextViewGraphLink* link);
+  std::size_t Size() const { return _slots.size() - _holes; }
+  bool Empty() const { return Size() == 0; }
+  // The links in order, without holes; valid until the list changes.
+  const std::vector<KelTextViewGraphLink*>& Links();
+  KelTextViewGraphLink* At(std::size_t index) { return Links()[index]; }
+  // Takes `reordered` (the same links in a new order) as the list.
+  void Replace(std::vector<KelTextViewGraphLink*>& reordered);
+  // Forgets every link and gives back the memory.
+  void Clear();
+
+ private:
+  void CloseHoles();
+  void Renumber();
+
+  std::vector<KelTextViewGraphLink*> _slots;
+  std::size_t _holes = 0;
+};
+
+#endif
