@@ -6,6 +6,7 @@
 
 #include "KelHashObject.h"
 #include "KelNavigController.h"
+#include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelPointerSet.h"
@@ -418,11 +419,9 @@ void KelNavigInstancePrivateData::OnControllerDestruction(KelNavigControllerPriv
   if (found == marked.end()) return;
   // The instances it still lists learn now what they would have learnt at their next read.
   KelNavigController* controller = controllerData->GetController();
-  if (KelHashObject* instances = controller ? controller->GetInstancesList() : nullptr) {
-    void* key = nullptr;
-    void* value = nullptr;
-    for (instances->Begin(); instances->Next(key, value);)
-      if (KelNavigInstancePrivateData* paths = static_cast<KelNavigInstance*>(key)->GetPvtData()) paths->Settle();
-  }
+  if (controller)
+    KelNavigInstancesMap(controller->GetInstancesList()).ForEach([](KelNavigInstance* instance, KelBaseUnknown*) {
+      if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->Settle();
+    });
   marked.erase(found);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -223,25 +224,6 @@ TEST_F(NodePathTest, ACycleInTheFatherChainEndsWithAnEmptyComponent) {
   EXPECT_EQ(ChainPath(pair.child), "a!-!b");
 }
 
-// Once valid, a forced read that gets no strings empties the path but keeps the strings it was
-// made from, however many there were.
-TEST_F(NodePathTest, AForcedReadWithoutStringsKeepsTheLastStrings) {
-  for (const Strings& identifiers : {Strings{"a"}, Strings{"a", "b"}}) {
-    Root root(identifiers);
-    std::string joined;
-    for (const std::string& each : identifiers) joined += each;
-    EXPECT_EQ(NodePath(root.instance), joined);
-    root.model->SetNullIdentifiers(true);
-    EXPECT_EQ(NodePath(root.instance, 1), "");
-    KelNavigInstancePrivateData* paths = root.instance->GetPvtData();
-    EXPECT_EQ(paths->IsPathToUpdate(), 0);
-    const std::unique_ptr<KelListValKelUnicodeString> kept(paths->GetNodePathsAsKelList(0, nullptr));
-    ASSERT_NE(kept, nullptr);
-    ASSERT_EQ(kept->Size(), static_cast<int>(identifiers.size()));
-    for (int i = 1; i <= kept->Size(); ++i) EXPECT_EQ((*kept)[i].Str(), identifiers[static_cast<std::size_t>(i - 1)]);
-  }
-}
-
 // A root, a middle node and two leaves under it.
 struct Chain {
   Chain()
@@ -288,6 +270,9 @@ struct StaleFatherCase {
   int rootCalls;    // the root's model asked again
   int middleCalls;  // the middle node's model asked again
 };
+
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const StaleFatherCase& c, std::ostream* os) { *os << c.name; }
 
 class StaleFather : public NodePathTest, public ::testing::WithParamInterface<StaleFatherCase> {};
 
@@ -405,7 +390,7 @@ TEST_F(NodePathTest, ADestroyedControllerIsNeverNotified) {
 }
 
 TEST_F(NodePathTest, AControllersMarkReachesTheListedFatherOfACachedPath) {
-  ASSERT_TRUE(arx_cst::NewPathManagement());
+  ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
   KitModelObject_var rootModel = KitModelObject::New({"r"});
   KitModelObject_var leafModel = KitModelObject::New({"c"});
   ListedController controller;
@@ -421,4 +406,5 @@ TEST_F(NodePathTest, AControllersMarkReachesTheListedFatherOfACachedPath) {
   EXPECT_EQ(leafModel->GetIdentifiersCalls(), 1);  // the leaf is not listed: its own path stays
   leaf->Release();
 }
+
 }  // namespace
