@@ -21,6 +21,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelHashObject.h
   platform/KelHashTable.h
   platform/KelInterfaceEvents.h
+  platform/KelLargePageAllocator.h
   platform/KelList.h
   platform/KelListValKelUnicodeString.h
   platform/KelMetaClass.h
@@ -78,6 +79,7 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxExt.m/src/KelNodeExtension.h
   redraw/KelRedrawObject.h
   redraw/KelRedrawObjectEvtRedrawNotificationEvt.h
+  redraw/TIEKelIRedrawEventKelRedrawObject.h
   # the reference text view
   view/KelTextView.h
   view/KelTextViewChildLinks.h

@@ -223,6 +223,25 @@ TEST_F(NodePathTest, ACycleInTheFatherChainEndsWithAnEmptyComponent) {
   EXPECT_EQ(ChainPath(pair.child), "a!-!b");
 }
 
+// Once valid, a forced read that gets no strings empties the path but keeps the strings it was
+// made from, however many there were.
+TEST_F(NodePathTest, AForcedReadWithoutStringsKeepsTheLastStrings) {
+  for (const Strings& identifiers : {Strings{"a"}, Strings{"a", "b"}}) {
+    Root root(identifiers);
+    std::string joined;
+    for (const std::string& each : identifiers) joined += each;
+    EXPECT_EQ(NodePath(root.instance), joined);
+    root.model->SetNullIdentifiers(true);
+    EXPECT_EQ(NodePath(root.instance, 1), "");
+    KelNavigInstancePrivateData* paths = root.instance->GetPvtData();
+    EXPECT_EQ(paths->IsPathToUpdate(), 0);
+    const std::unique_ptr<KelListValKelUnicodeString> kept(paths->GetNodePathsAsKelList(0, nullptr));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->Size(), static_cast<int>(identifiers.size()));
+    for (int i = 1; i <= kept->Size(); ++i) EXPECT_EQ((*kept)[i].Str(), identifiers[static_cast<std::size_t>(i - 1)]);
+  }
+}
+
 // A root, a middle node and two leaves under it.
 struct Chain {
   Chain()
