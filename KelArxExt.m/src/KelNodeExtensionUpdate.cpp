@@ -206,9 +206,9 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
 
   if (changed) {
     if (countsKnown && order.LinkCount() == node.GetNbChildLinks()) {
-      KelRawCollint table;
-      order.Fill(table);
-      node.ReorderChildLinks(table);
+      KelRawCollint positions;
+      order.Fill(positions);
+      node.ReorderChildLinks(positions);
     } else {
       KelSysCheckFailureSimple("children update: the node's child links are the kept and created ones",
                                "KelArxExt.m/src/KelNodeExtension", __LINE__);
