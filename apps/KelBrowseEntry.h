@@ -63,7 +63,7 @@ class KelBrowseEntry : public KelINavigateObject {
 
  private:
   template <class T, class... Args>
-  friend KelVar<T> KelMake(Args&&... args);
+  friend KelVar<T> KelMake(Args&&... args);  // entries are made through NewRoot and Read only
   KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, bool showHidden);
   std::vector<KelBrowseEntry_var> Read();
 

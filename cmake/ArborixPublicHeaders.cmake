@@ -21,6 +21,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelHashObject.h
   platform/KelHashTable.h
   platform/KelInterfaceEvents.h
+  platform/KelLargePageAllocator.h
   platform/KelList.h
   platform/KelListValKelUnicodeString.h
   platform/KelMetaClass.h
@@ -73,6 +74,7 @@ set(ARBORIX_PUBLIC_HEADERS
   diagnostics/KelTreeChecker.h
   diagnostics/KelTreeRepository.h
   # the element extensions and the redraw object
+  KelArxExt.m/src/KelArxElementExtensions.h
   KelArxExt.m/src/KelContainerExtension.h
   KelArxExt.m/src/KelLinkExtension.h
   KelArxExt.m/src/KelNodeExtension.h

@@ -40,7 +40,7 @@ set(ARBORIX_TEST_SETTINGS_DIR ${CMAKE_CURRENT_BINARY_DIR}/settings)
 # into tests/platform/switches/): not listed as plain entries.
 set(ARBORIX_UNLISTED_SUITES LeakReportAtExit)
 # gtest prints these for a skipped test and for a run that matched no test.
-set(ARBORIX_NOT_RUN_OUTPUT "\\[  SKIPPED \\]|\\[  PASSED  \\] 0 tests")
+set(ARBORIX_NOT_RUN_OUTPUT "\\[  SKIPPED \\]|\\[==========\\] 0 tests from")
 
 function(arborix_add_suite name folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/test_*.cpp)
@@ -55,6 +55,7 @@ function(arborix_add_suite name folder)
   if(support_sources)
     add_library(${name}_support STATIC ${support_sources})
     target_link_libraries(${name}_support PUBLIC ${ARGN} GTest::gtest GTest::gmock)
+    target_include_directories(${name}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
     target_compile_options(${name}_support PRIVATE ${ARBORIX_WARNINGS})
     set(libraries ${name}_support)
   endif()
@@ -117,7 +118,9 @@ function(arborix_unset_switches result)
 endfunction()
 
 function(arborix_own_process_test program name filter)
-  set_property(GLOBAL APPEND PROPERTY ${program}_ENTRY_FILTERS ${filter})
+  # The tests an entry runs: its filter's positive patterns.
+  string(REGEX REPLACE "(^|:)-.*$" "" positive "${filter}")
+  set_property(GLOBAL APPEND PROPERTY ${program}_ENTRY_FILTERS ${positive})
   arborix_unset_switches(unset_switches ${ARGN})
   file(MAKE_DIRECTORY ${ARBORIX_OWN_PROCESS_SCRATCH}/${name})
   add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter}

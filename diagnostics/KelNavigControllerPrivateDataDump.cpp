@@ -24,6 +24,7 @@
 #include "KelINavigElement.h"
 #include "KelINavigateObject.h"
 #include "KelNavigController.h"
+#include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
@@ -105,10 +106,9 @@ class GraphDump {
   const std::unordered_map<KelBaseUnknown*, KelNavigInstance*>& InstanceOfElement() {
     if (!_instanceOfElement) {
       _instanceOfElement = std::make_unique<std::unordered_map<KelBaseUnknown*, KelNavigInstance*>>();
-      void* key = nullptr;
-      void* value = nullptr;
-      for (_instances->Begin(); _instances->Next(key, value);)
-        _instanceOfElement->emplace(static_cast<KelBaseUnknown*>(value), static_cast<KelNavigInstance*>(key));
+      KelNavigInstancesMap(_instances).ForEach([this](KelNavigInstance* instance, KelBaseUnknown* element) {
+        _instanceOfElement->emplace(element, instance);
+      });
     }
     return *_instanceOfElement;
   }
@@ -138,11 +138,9 @@ void KelNavigControllerPrivateData::DumpGraph() {
   if (dumpsMade > 1) out << "\n\n\n\n";
   KelHashObject* instances = _controller ? _controller->GetInstancesList() : nullptr;
   if (!instances) KelFatalErrorSimple("associated_instances", kSource, __LINE__);
-  void* key = nullptr;
-  void* value = nullptr;
-  instances->Begin();
-  if (instances->Next(key, value)) {
-    auto* root = static_cast<KelNavigInstance*>(key);
+  KelNavigInstance* root = nullptr;
+  KelBaseUnknown* element = nullptr;
+  if (KelNavigInstancesMap(instances).First(root, element)) {
     while (root->GetFather()) root = root->GetFather();
     GraphDump(_controller, instances, out).FromRoot(root);
   }

@@ -11,6 +11,7 @@
 #include "KelIGraphNode.h"
 #include "KelINavigElement.h"
 #include "KelNavigController.h"
+#include "KelNavigControllerMaps.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 
@@ -171,12 +172,9 @@ class TreeCheck {
 
   template <class Visit>
   void ForEachRegistered(Visit visit) {
-    KelHashObject* instances = _controller->GetInstancesList();
-    if (!instances) return;
-    void* key = nullptr;
-    void* value = nullptr;
-    for (instances->Begin(); instances->Next(key, value);)
-      if (key) visit(static_cast<KelNavigInstance*>(key));
+    KelNavigInstancesMap(_controller->GetInstancesList()).ForEach([&](KelNavigInstance* instance, KelBaseUnknown*) {
+      if (instance) visit(instance);
+    });
   }
 
   void CheckRegisteredInstancesShown() {
@@ -190,11 +188,8 @@ class TreeCheck {
     if (const KelListPtrKelBaseUnknown* controllers = KelNavigController::GetControllerList()) {
       for (KelBaseUnknown* each : *controllers) {
         KelHashObject* instances = each ? static_cast<KelNavigController*>(each)->GetInstancesList() : nullptr;
-        void* key = nullptr;
-        void* value = nullptr;
-        if (instances)
-          for (instances->Begin(); instances->Next(key, value);)
-            registered.insert(static_cast<KelNavigInstance*>(key));
+        KelNavigInstancesMap(instances).ForEach(
+            [&](KelNavigInstance* instance, KelBaseUnknown*) { registered.insert(instance); });
       }
     }
     const long alive = KelNavigInstance::MetaObject()->GetAliveCount();

@@ -94,8 +94,8 @@ void TraceController(KelNavigController* controller, const char* head) {
 // Restores the update type on every way out of a visual-only redraw.
 class VisualUpdateType {
  public:
-  VisualUpdateType() { KelNavigControllerUpdateType = 2; }
-  ~VisualUpdateType() { KelNavigControllerUpdateType = 1; }
+  VisualUpdateType() { KelNavigControllerUpdateType = KelNavigVisualUpdate; }
+  ~VisualUpdateType() { KelNavigControllerUpdateType = KelNavigFullUpdate; }
   VisualUpdateType(const VisualUpdateType&) = delete;
   VisualUpdateType& operator=(const VisualUpdateType&) = delete;
 };

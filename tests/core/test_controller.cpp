@@ -7,6 +7,7 @@
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
 #include "KelCommand.h"
+#include "KelINavigateObject2.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
@@ -174,7 +175,7 @@ TEST_F(ControllerTest, AddElementWithANullElementRaisesTheNullHandleErrorBeforeR
 }
 
 TEST_F(ControllerTest, TwinsAreAnsweredOnlyInNoDuplicateMode) {
-  KitModelObject_var model = KitModelObject::New({"shared"});
+  KitModelObject_var model = KitModelObject::New({"shared"}, true);
   KelNavigInstance* first = nullptr;
   AddRegisteredElement(model, "n1", &first);
   auto* twin = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
@@ -183,6 +184,18 @@ TEST_F(ControllerTest, TwinsAreAnsweredOnlyInNoDuplicateMode) {
   EXPECT_EQ(controller->GetFirstTwinInstance(twin, "KelIGraphNode"), first);
   EXPECT_EQ(controller->GetFirstTwinInstance(first, nullptr), first);
   EXPECT_EQ(controller->GetFirstTwinInstance(nullptr, nullptr), nullptr);
+  // A twin whose reference is another pointer into the same component is a twin too.
+  CoreBindAlternateNavigation();
+  const KelBaseUnknown_var throughTie = KelINavigateObject2_var(model);
+  const KelBaseUnknown_var throughExtension =
+      KelBaseUnknown_var::Adopt(KelQueryInterface(model.get(), IID_CoreAlternateNavigation));
+  for (const KelBaseUnknown_var& reference : {throughTie, throughExtension}) {
+    ASSERT_TRUE(reference);
+    ASSERT_NE(reference.get(), static_cast<KelBaseUnknown*>(model.get())) << "another pointer than the main object";
+    auto* other = new KelNavigInstance(reference, nullptr);
+    EXPECT_EQ(controller->GetFirstTwinInstance(other, nullptr), first) << reference->IsA();
+    other->Release();
+  }
   auto* stranger = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"other"})), nullptr);
   EXPECT_EQ(controller->GetFirstTwinInstance(stranger, nullptr), nullptr);
   stranger->Release();
@@ -209,7 +222,7 @@ TEST_F(ControllerTest, ADeleteNotificationUnregistersTheElementAndDropsItsCallba
 // controller listed when it was made: one listed later keeps its path, one the controller lets
 // go of later still learns it.
 TEST_F(ControllerTest, APathMarkAppliesToTheInstancesListedWhenItIsMade) {
-  ASSERT_TRUE(arx_cst::NewPathManagement());
+  ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
   KitModelObject_var model = KitModelObject::New({"a"});
   KelNavigInstance* early = nullptr;
   AddRegisteredElement(model, "n1", &early);

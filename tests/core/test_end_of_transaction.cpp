@@ -84,6 +84,19 @@ TEST_F(EndOfTransactionTest, AVisualEntryRefreshesNoElementFullyAndMarksNothingW
   EXPECT_EQ(CountOf("container:Update"), 0);
 }
 
+TEST_F(EndOfTransactionTest, AContainerAmongTheElementsOfAnObjectIsUpdated) {
+  KitModelObject_var model = KitModelObject::New({"a"});
+  CoreTestContainer* shown = CoreTestContainer::Make(&journal);
+  elements.push_back(KelBaseUnknown_var::Adopt(shown));
+  auto* instance = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
+  controller->AddElement(instance, KelBaseUnknown_var(shown), 0);
+  controller->PutInUpdateList(model);
+  journal.clear();
+  application->EndTransaction();
+  // The listed container's Update; the controller's own container is only unmarked.
+  EXPECT_EQ(journal, (CoreJournal{"container:Update", "container:SetMarked(0)"}));
+}
+
 TEST_F(EndOfTransactionTest, AnEmptyFlushStillClearsTheMarkAndUpdatesOnlyAMarkedContainer) {
   application->EndTransaction();
   EXPECT_EQ(journal, CoreJournal{"container:SetMarked(0)"});

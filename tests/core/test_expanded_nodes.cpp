@@ -112,6 +112,8 @@ TEST_F(ExpandedNodesTest, TheTwoStoresDoNotSeeEachOther) {
   EXPECT_EQ(controller->ListedExpandedNode(plain), 1);
 }
 
+// The paths stay stored when the controller goes: the sanitizer build's leak check fails this test
+// unless the destructor empties the plain table.
 TEST_F(ExpandedNodesTest, PlainPathsFollowTheFatherChain) {
   KitModelObject_var parentModel = KitModelObject::New({"Doc", "1"});
   KitModelObject_var childModel = KitModelObject::New({"Part", "A"});

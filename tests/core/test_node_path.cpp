@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -270,6 +271,9 @@ struct StaleFatherCase {
   int middleCalls;  // the middle node's model asked again
 };
 
+// GoogleTest shows a case by its name, never by the bytes of the struct (padding included).
+void PrintTo(const StaleFatherCase& c, std::ostream* os) { *os << c.name; }
+
 class StaleFather : public NodePathTest, public ::testing::WithParamInterface<StaleFatherCase> {};
 
 TEST_P(StaleFather, TheLeafsPathShowsTheChange) {
@@ -386,7 +390,7 @@ TEST_F(NodePathTest, ADestroyedControllerIsNeverNotified) {
 }
 
 TEST_F(NodePathTest, AControllersMarkReachesTheListedFatherOfACachedPath) {
-  ASSERT_TRUE(arx_cst::NewPathManagement());
+  ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
   KitModelObject_var rootModel = KitModelObject::New({"r"});
   KitModelObject_var leafModel = KitModelObject::New({"c"});
   ListedController controller;
@@ -402,4 +406,5 @@ TEST_F(NodePathTest, AControllersMarkReachesTheListedFatherOfACachedPath) {
   EXPECT_EQ(leafModel->GetIdentifiersCalls(), 1);  // the leaf is not listed: its own path stays
   leaf->Release();
 }
+
 }  // namespace

@@ -2,9 +2,6 @@
 #ifndef ExtHookFixture_H
 #define ExtHookFixture_H
 
-#include <algorithm>
-#include <string>
-
 #include "ExtTree.h"
 
 // R has A (A1, A11, A111 in a chain) and B.
@@ -12,23 +9,6 @@ inline KitModelObject_var ChainModel() {
   return Model("R", {Model("A", {Model("A1", {Model("A11", {Model("A111")})})}), Model("B")});
 }
 
-class NodeHooks : public ExtTreeFixture {
- protected:
-  KelTextViewOptions ViewOptions() const override {
-    ExtHookNode::Bind();
-    KelTextViewOptions options;
-    options.nodeClass = "ExtHookTreeNode";
-    return options;
-  }
-  void TearDown() override {
-    ExtHookNode::onUpdateElem = nullptr;
-    ExtHookNode::onUpdate = nullptr;
-    ExtHookNode::updateElemCalls.clear();
-    ExtTreeFixture::TearDown();
-  }
-  int CallsOn(const std::string& text) const {
-    return static_cast<int>(std::count(ExtHookNode::updateElemCalls.begin(), ExtHookNode::updateElemCalls.end(), text));
-  }
-};
+class NodeHooks : public ExtHookTreeFixture {};
 
 #endif

@@ -17,9 +17,9 @@ TEST_F(NodeRefreshTest, AVisualEntryRefreshesTheTextAndRefreshesTheViewOnlyOnCha
   KelNodeExtension* node = ExtensionOf(NodeShowing("old"));
 
   model->SetIdentifiers({"new", "text"});
-  KelNavigControllerUpdateType = 2;
+  KelNavigControllerUpdateType = KelNavigVisualUpdate;
   Controller().PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   model->ResetCalls();
   tree->application.EndTransaction();
   ExpectRender(View(), "[ ] new text\n");
@@ -28,9 +28,9 @@ TEST_F(NodeRefreshTest, AVisualEntryRefreshesTheTextAndRefreshesTheViewOnlyOnCha
   EXPECT_EQ(node->GetMarked(), 0);  // put back after the refresh
 
   // The same text again: the view says nothing changed, and the view is left alone.
-  KelNavigControllerUpdateType = 2;
+  KelNavigControllerUpdateType = KelNavigVisualUpdate;
   Controller().PutInUpdateList(model);
-  KelNavigControllerUpdateType = 1;
+  KelNavigControllerUpdateType = KelNavigFullUpdate;
   tree->application.EndTransaction();
   EXPECT_EQ(View().UpdateViewCount(), viewUpdates + 1);
 }

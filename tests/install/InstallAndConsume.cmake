@@ -1,11 +1,9 @@
 # Installs the build into a scratch prefix, then builds and runs, against that prefix only:
-#   - the consumer application, found with find_package(Arborix), compiling every public header;
-#   - the same application, found through pkg-config (arborix.pc).
-#   - the example (EXAMPLE_DIR), with find_package(Arborix) and with pkg-config, checked by what it prints.
+#   - the consumer application, with find_package(Arborix) and with pkg-config, compiling every
+#     installed header;
+#   - the example, with find_package(Arborix) and with pkg-config, checking what it prints.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DEXAMPLE_DIR=... -DCXX=... -P InstallAndConsume.cmake
-# Further applications of the installed package (the examples) are added to `applications` below,
-# each a CMake project folder that uses find_package(Arborix) or, with -DARBORIX_WITH_PKGCONFIG=ON,
-# pkg-config, and makes an executable named after its folder.
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectOutput.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -22,8 +20,6 @@ foreach(header ${installed_headers})
   string(APPEND every_header "#include \"${header}\"\n")
 endforeach()
 file(WRITE ${WORK_DIR}/every_header.cpp "${every_header}")
-
-set(applications ${SOURCE_DIR})
 
 function(consume application how)
   get_filename_component(name ${application} NAME)
@@ -46,12 +42,9 @@ function(consume application how)
   endif()
 endfunction()
 
-foreach(application ${applications})
-  consume(${application} package)
-  consume(${application} pkgconfig)
-endforeach()
+consume(${SOURCE_DIR} package)
+consume(${SOURCE_DIR} pkgconfig)
 
-include(${CMAKE_CURRENT_LIST_DIR}/ExpectOutput.cmake)
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/example -DCMAKE_PREFIX_PATH=${prefix}
                 RESULT_VARIABLE configured OUTPUT_QUIET)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/example RESULT_VARIABLE built)

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "HandTree.h"
+#include "KelDictionary.h"
 #include "KelErrorReport.h"
 #include "KelIGraphNodeInit.h"
 #include "KelINavigElement.h"
@@ -14,6 +15,7 @@
 #include "KelTextViewGraphContainer.h"
 #include "KelTextViewGraphNode.h"
 #include "KelTextViewNotifications.h"
+#include "KitExpectRender.h"
 #include "KitTreeFixture.h"
 #include "ViewTestElement.h"
 #include "ViewTestWatcher.h"
@@ -60,6 +62,11 @@ TEST_F(ViewElementTest, LevelsAndShownFollowTheFathers) {
   KelIGraphNode_var leaf = hand.Child(middle, "l");
   EXPECT_EQ(root->IsRoot(), 1);
   EXPECT_EQ(middle->IsRoot(), 0);
+  EXPECT_EQ(leaf->GetLevel(), 2);
+  // A root that also hangs below another root stays at the top.
+  KelIGraphNode_var top = hand.Root("t");
+  ASSERT_TRUE(hand.Link(top, root));
+  EXPECT_EQ(root->GetLevel(), 0);
   EXPECT_EQ(leaf->GetLevel(), 2);
   EXPECT_EQ(middle->IsShown(), 1);
   EXPECT_EQ(leaf->IsShown(), 0);
@@ -131,14 +138,73 @@ TEST_F(ViewAppElementTest, AnUnchangedTextTellsTheElementItIsNotMarked) {
 
 TEST_F(ViewAppElementTest, NodesAnswerInitWhenTheViewIsSetUpSo) {
   HandTree hand(Container());
-  KelIGraphNode_var node = hand.Root("r");
+  KelIGraphNode_var root = hand.Root("r");
+  auto node = KelIGraphNode_var::Adopt(hand.factory->CreateGraphNode(root, nullptr, 0));
+  const KelListValKelUnicodeString text = HandTree::Words("c");
+  node->SetText(&text);
+  ASSERT_TRUE(hand.Link(root, node));
   KelIGraphNodeInit_var init(node.get());
   ASSERT_TRUE(init);
+  const KelTextViewGraphNode* viewNode = KelTextViewGraphContainer::NodeOf(node);
+  EXPECT_FALSE(viewNode->WasInitialised());
   auto* instance = reinterpret_cast<KelNavigInstance*>(&hand);  // stored, never followed
   init->InitGraphNode(instance);
-  const KelTextViewGraphNode* viewNode = KelTextViewGraphContainer::NodeOf(node);
   EXPECT_TRUE(viewNode->WasInitialised());
   EXPECT_EQ(viewNode->GetInstance(), instance);
+  // Initialising is not adding: the node is drawn only once the container adds it.
+  EXPECT_EQ(node->IsShown(), 0);
+  ExpectRender(View(), "[-] r\n");
+  hand.container->AddGraphNode(nullptr, node);
+  EXPECT_EQ(node->IsShown(), 1);
+  ExpectRender(View(),
+               "[-] r\n"
+               "  [+] c\n");
+}
+
+// A link extension of the application's own, bound to the link class before the view binds its
+// link: the view cannot make its links on that class.
+class ViewForeignLink : public KelIGraphLink {
+  KEL_DECLARE_CLASS(ViewForeignLink)
+ public:
+  static KelBaseUnknown* CreateItself() { return new ViewForeignLink; }
+  KelBaseUnknown* GetFatherNode() override { return nullptr; }
+  KelBaseUnknown* GetChildNode() override { return nullptr; }
+  int GetPositionInFather() override { return 0; }
+  void Select(int) override {}
+  int IsSelected() override { return 0; }
+};
+
+KEL_IMPLEMENT_CLASS(ViewForeignLink, KelIGraphLink, KelTypeOfClass_DataExtension, "KelNull", "ViewTests")
+
+class ViewForeignLinkTest : public KitTreeFixture {
+ protected:
+  static void SetUpTestSuite() {
+    KelBindSelf<ViewForeignLink, KelIGraphLink>();
+    KelFillDictionary::RegisterExtension("ViewForeignLinkClass", ViewForeignLink::MetaObject());
+  }
+  KelTextViewOptions ViewOptions() const override {
+    KelTextViewOptions options;
+    options.linkClass = "ViewForeignLinkClass";
+    return options;
+  }
+};
+
+TEST_F(ViewForeignLinkTest, ALinkClassAnsweredByAnotherLinkExtensionIsReportedAndMakesNoLink) {
+  HandTree hand(Container());
+  KelIGraphNode_var father = hand.Root("f");
+  KelIGraphNode_var child = hand.Root("c");
+  std::vector<KelReport> reports;
+  {
+    KelReportListenerScope listen([&](const KelReport& r) { reports.push_back(r); });
+    EXPECT_FALSE(hand.Link(father, child));
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].kind, KelReport::CheckFailure);
+  EXPECT_NE(reports[0].text.find("ViewForeignLinkClass does not answer KelIGraphLink with the text view's link"),
+            std::string::npos)
+      << reports[0].text;
+  EXPECT_EQ(View().LinkCount(), 0);
+  EXPECT_EQ(father->GetNbChildLinks(), 0);
 }
 
 namespace {

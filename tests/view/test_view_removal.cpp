@@ -154,6 +154,32 @@ INSTANTIATE_TEST_SUITE_P(
                     5, 4}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
+class ViewSharedNodeRemovalTest : public ViewRemovalTest {};
+
+TEST_F(ViewSharedNodeRemovalTest, ANodeKeptByItsOtherFatherGoesWithThatFather) {
+  HandTree hand(Container());
+  SharedTree tree(hand);
+  hand.container->RemoveChildLink(tree.ra);  // C stays: X still holds it
+  ExpectRender(View(),
+               "[-] R\n"
+               "[-] X\n"
+               "  [-] C\n"
+               "    [-] D\n");
+  auto* watcher = new ViewTestWatcher;
+  for (auto [node, name] : {std::pair{tree.c, "C"}, {tree.d, "D"}, {tree.x, "X"}}) ASSERT_TRUE(watcher->Watch(node, name));
+  for (auto [link, name] : {std::pair{tree.cd, "C-D"}, {tree.xc, "X-C"}}) ASSERT_TRUE(watcher->Watch(link, name));
+
+  hand.container->RemoveGraphNode(tree.x);
+
+  EXPECT_EQ(watcher->seen, (std::vector<std::string>{std::string(kRemoved) + "X", std::string(kRemoved) + "X-C",
+                                                     std::string(kRemoved) + "C", std::string(kRemoved) + "C-D",
+                                                     std::string(kRemoved) + "D"}));
+  ExpectRender(View(), "[-] R\n");
+  EXPECT_EQ(View().NodeCount(), 1);
+  EXPECT_EQ(View().LinkCount(), 0);
+  watcher->Release();
+}
+
 class ViewCycleRemovalTest : public ViewRemovalTest {};
 
 TEST_F(ViewCycleRemovalTest, ACycleNothingHoldsAnyMoreGoesWhole) {

@@ -178,6 +178,8 @@ TEST_F(TraceToFile, WritesIntoTheFolderAndFlushesEachText) {
   KelARXTrace::KelARXTrace_INIT();
   KelARXTrace* trace = errorLevel ? KelARXTrace::GetARXTraceErrAct() : KelARXTrace::GetARXTraceOutAct();
   ASSERT_NE(trace, nullptr);
+  EXPECT_EQ(trace->IsErrActive(), errorLevel ? 1 : 0);
+  EXPECT_EQ(trace->IsOutActive(), errorLevel ? 0 : 1);
   EXPECT_EQ(errorLevel ? KelARXTrace::GetARXTraceOutAct() : KelARXTrace::GetARXTraceErrAct(), nullptr);
   EXPECT_EQ(KelARXTrace::GetARXTraceFlwAct(), nullptr);
   EXPECT_EQ(diag::FolderEntries(_folder), std::set<std::string>{name});
