@@ -42,11 +42,16 @@ KelBrowseEntry::Kind KindOf(mode_t mode) {
 
 KelBrowseEntry::Kind KindOf(int directory, const dirent* entry) {
   switch (entry->d_type) {
-    case DT_DIR: return KelBrowseEntry::Directory;
-    case DT_LNK: return KelBrowseEntry::Symlink;
-    case DT_REG: return KelBrowseEntry::File;
-    case DT_UNKNOWN: break;
-    default: return KelBrowseEntry::Other;
+    case DT_DIR:
+      return KelBrowseEntry::Directory;
+    case DT_LNK:
+      return KelBrowseEntry::Symlink;
+    case DT_REG:
+      return KelBrowseEntry::File;
+    case DT_UNKNOWN:
+      break;
+    default:
+      return KelBrowseEntry::Other;
   }
   struct stat status;
   if (fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return KelBrowseEntry::Other;

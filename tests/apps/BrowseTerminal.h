@@ -20,10 +20,14 @@ class BrowseTerminal {
   BrowseTerminal& operator=(const BrowseTerminal&) = delete;
 
   // Starts the program (again) in the window; `environment` ("NAME=value ...") comes last.
-  void Start(const std::string& environment = "");
+  // `unprivileged`: permissions apply to the program even when the test runs as root
+  // (BrowseProcess::Unprivileged).
+  void Start(const std::string& environment = "", bool unprivileged = false);
   // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
   void Keys(const std::vector<std::string>& keys);
   void Resize(int columns, int rows);
+  // Closes the window, as when a user closes the terminal: the program is hung up on.
+  void Close();
   // Types the text as it is.
   void Type(const std::string& text);
   std::string Screen() const;

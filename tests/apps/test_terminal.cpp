@@ -59,10 +59,25 @@ TEST_F(BrowseSession, ExpandCollapseAndMoveToTheFather) {
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("red") == std::string::npos; }))
       << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos);
-  terminal->Keys({"l", "j", "h"});  // opens again, onto "red", back to its father
+  terminal->Keys({"l", "l"});  // opens again, then onto its first entry
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/red  ")) << terminal->Screen();
+  terminal->Keys({"h"});  // back to its father
   ASSERT_TRUE(terminal->WaitFor("        red"));
   terminal->Keys({"h"});  // on the father: collapses it
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("red") == std::string::npos; }))
+      << terminal->Screen();
+}
+
+TEST_F(BrowseSession, RightOnAnOpenEmptyFolderStaysThere) {
+  scratch.Folder("garden/Tools/empty");
+  terminal->Keys({"g", "Down", "Right"});
+  ASSERT_TRUE(terminal->WaitFor("\u25BE Tools/")) << terminal->Screen();
+  terminal->Keys({"Down", "Right"});  // onto "empty", which opens with nothing inside
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/empty  (0 folders, 0 files)")) << terminal->Screen();
+  terminal->Keys({"Right"});
+  terminal->Keys({"F5"});  // a key after, so that the screen below is the one after Right
+  ASSERT_TRUE(terminal->WaitFor("Read ")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("garden/Tools/empty  (0 folders, 0 files)"), std::string::npos)
       << terminal->Screen();
 }
 
@@ -121,9 +136,12 @@ TEST_F(BrowseSession, ARenamedFileMovesAndTheRestStays) {
   terminal->Keys({"Down", "Space"});
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
   ASSERT_EQ(std::rename(scratch.Path("garden/roses/white").c_str(), scratch.Path("garden/roses/amber").c_str()), 0);
-  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
-    return s.find("white") == std::string::npos && s.find("        amber") != std::string::npos;
-  }, 3000)) << terminal->Screen();
+  ASSERT_TRUE(terminal->WaitUntil(
+      [](const std::string& s) {
+        return s.find("white") == std::string::npos && s.find("        amber") != std::string::npos;
+      },
+      3000))
+      << terminal->Screen();
   const std::string screen = terminal->Screen();
   EXPECT_LT(screen.find("amber"), screen.find("red"));
   EXPECT_TRUE(StartsWithMark(terminal->LineWith("red"))) << screen;
@@ -135,9 +153,12 @@ TEST_F(BrowseSession, TheSelectedFileRemovedSelectsItsSibling) {
   terminal->Keys({"Down", "Space"});
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
   scratch.Remove("garden/roses/red");
-  ASSERT_TRUE(terminal->WaitUntil([this](const std::string& s) {
-    return s.find("red") == std::string::npos && StartsWithMark(terminal->LineWith("white"));
-  }, 3000)) << terminal->Screen();
+  ASSERT_TRUE(terminal->WaitUntil(
+      [this](const std::string& s) {
+        return s.find("red") == std::string::npos && StartsWithMark(terminal->LineWith("white"));
+      },
+      3000))
+      << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos);
 }
 
@@ -153,6 +174,14 @@ TEST_F(BrowseSession, ARestartReopensTheTree) {
   EXPECT_NE(terminal->Screen().find("rake"), std::string::npos) << terminal->Screen();
 }
 
+TEST_F(BrowseSession, ClosingTheTerminalKeepsTheTreeToo) {
+  OpenRoses();
+  terminal->Close();  // the terminal goes: the program hears it hang up
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  terminal->Start();
+  ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
+}
+
 TEST_F(BrowseSession, ACorruptSettingsFileStartsFreshWithANotice) {
   terminal->Keys({"q"});
   ASSERT_EQ(terminal->WaitForExit(), 0);
@@ -160,6 +189,20 @@ TEST_F(BrowseSession, ACorruptSettingsFileStartsFreshWithANotice) {
   terminal->Start();
   ASSERT_TRUE(terminal->WaitFor("Saved trees unreadable")) << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos);
+}
+
+TEST_F(BrowseSession, AnUnreadableFolderShowsWhyAndTheRestWorks) {
+  terminal->Keys({"q"});
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  scratch.Folder("garden/locked/inside");
+  scratch.Folder("garden/locked", 0);
+  terminal->Start("", true);
+  ASSERT_TRUE(terminal->WaitFor("locked/  [cannot read: Permission denied]")) << terminal->Screen();
+  terminal->Keys({"g", "Down", "Down", "Right"});  // onto "locked" (after Tools): it says why it stays shut
+  ASSERT_TRUE(terminal->WaitFor("locked: cannot read: Permission denied")) << terminal->Screen();
+  EXPECT_EQ(terminal->Screen().find("inside"), std::string::npos);
+  terminal->Keys({"Down", "Right"});  // roses opens as ever
+  ASSERT_TRUE(terminal->WaitFor("        red")) << terminal->Screen();
 }
 
 TEST_F(BrowseSession, NamesAreShownEscaped) {
@@ -209,9 +252,10 @@ TEST_F(BrowseSession, AnUnknownTerminalGetsTheTreePrinted) {
   ASSERT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
   ASSERT_TRUE(terminal->WaitFor("2 directories, 5 files")) << terminal->Screen();
   const std::string everything = terminal->ScreenAndHistory();
-  EXPECT_NE(everything.find("arborix-browse: the terminal type 'no-such-terminal' is unknown, so the tree is printed\n" +
-                            scratch.Path("garden") + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      everything.find("arborix-browse: the terminal type 'no-such-terminal' is unknown, so the tree is printed\n" +
+                      scratch.Path("garden") + "\n"),
+      std::string::npos)
       << everything;
 }
 
