@@ -67,6 +67,7 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxMain.m/src/KelNavigInstance.h
   KelArxMain.m/src/KelNavigInstancePrivateData.h
   KelArxMain.m/src/KelNavigSONotification.h
+  KelArxMain.m/src/KelNavigUpdateEntry.h
   KelArxMain.m/src/arx_cst.h
   # the element extensions and the redraw object
   KelArxExt.m/src/KelArxElementExtensions.h
@@ -74,8 +75,11 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxExt.m/src/KelLinkExtension.h
   KelArxExt.m/src/KelNodeExtension.h
   redraw/KelRedrawObject.h
+  redraw/KelRedrawObjectEvtRedrawNotificationEvt.h
+  redraw/TIEKelIRedrawEventKelRedrawObject.h
   # diagnostics
   diagnostics/KelARXTrace.h
+  diagnostics/KelTreeChecker.h
   diagnostics/KelTreeRepository.h
   # the reference text view
   view/KelTextView.h
