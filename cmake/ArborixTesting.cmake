@@ -14,7 +14,8 @@
 #
 #   arborix_add_suite(<name> <folder> <library>...)
 #     e.g. arborix_add_suite(redraw_tests redraw arborix_testkit arborix)
-#          builds redraw_tests from tests/redraw/*.cpp and, when tests/redraw/switches/ holds
+#          builds redraw_tests from tests/redraw/test_*.cpp (with the folder's other files as
+#          redraw_tests_support) and, when tests/redraw/switches/ holds
 #          files, redraw_tests_switches from those.
 #
 #   arborix_own_process_test(<program> <entry name> <gtest filter> [VARIABLE=VALUE ...])
