@@ -250,6 +250,29 @@ TEST(SettingRepository, ReloadDropsAKeyThatAnotherProcessRemoved) {
   EXPECT_EQ(value[0], 2);
 }
 
+TEST(SettingRepository, AWriteKeepsWhatAnotherProcessWroteAndBringsItIn) {
+  const std::string name = FreshName();
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  int value[1] = {1};
+  ASSERT_EQ(repo->WriteSetting("shared", value, 1), 0);
+  ASSERT_EQ(InChild([&] {
+              int theirs[1] = {2};
+              KelSettingRepository* child = KelSettingRepository::GetRepository(name.c_str());
+              return child->WriteSetting("theirs", theirs, 1) == 0 && child->WriteSetting("shared", theirs, 1) == 0 ? 0 : 1;
+            }),
+            0);
+  int mine[1] = {3};
+  ASSERT_EQ(repo->WriteSetting("mine", mine, 1), 0);  // no Reload in between
+  EXPECT_EQ(repo->ReadSetting("theirs", value, 1), 1);
+  EXPECT_EQ(value[0], 2);
+  EXPECT_EQ(repo->ReadSetting("shared", value, 1), 1);
+  EXPECT_EQ(value[0], 2) << "a key this process did not change now takes the value on disk";
+  const std::string file = Read(repo->GetFilePath().Str());
+  EXPECT_NE(file.find("i theirs 2\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("i mine 3\n"), std::string::npos) << file;
+}
+
 TEST(SettingRepository, TwoWriterProcessesLoseNoKey) {
   const std::string name = FreshName();
   constexpr int kKeysEach = 500;
