@@ -232,10 +232,15 @@ TEST(SettingRepository, AWriteThatCannotKeepTheDamagedOriginalFailsAndChangesNot
   fs::remove_all(path + ".corrupt");
 }
 
-TEST(SettingRepository, ReloadDropsAKeyThatAnotherProcessRemoved) {
+// A repository of this test alone, opened on an empty folder entry.
+class FreshRepository : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(repo, nullptr); }
   const std::string name = FreshName();
-  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
-  ASSERT_NE(repo, nullptr);
+  KelSettingRepository* const repo = KelSettingRepository::GetRepository(name.c_str());
+};
+
+TEST_F(FreshRepository, ReloadDropsAKeyThatAnotherProcessRemoved) {
   int value[1] = {1};
   ASSERT_EQ(repo->WriteSetting("stays", value, 1), 0);
   ASSERT_EQ(repo->WriteSetting("goes", value, 1), 0);
@@ -250,10 +255,7 @@ TEST(SettingRepository, ReloadDropsAKeyThatAnotherProcessRemoved) {
   EXPECT_EQ(value[0], 2);
 }
 
-TEST(SettingRepository, AWriteKeepsWhatAnotherProcessWroteAndBringsItIn) {
-  const std::string name = FreshName();
-  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
-  ASSERT_NE(repo, nullptr);
+TEST_F(FreshRepository, AWriteKeepsWhatAnotherProcessWroteAndBringsItIn) {
   int value[1] = {1};
   ASSERT_EQ(repo->WriteSetting("shared", value, 1), 0);
   ASSERT_EQ(InChild([&] {
