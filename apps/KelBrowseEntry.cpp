@@ -15,6 +15,8 @@
 #include "KelINavigateObject2.h"
 #include "KelTie.h"
 
+constexpr int KelBrowseEntry::kExactPeeks;
+
 KEL_IMPLEMENT_CLASS(KelBrowseEntry, KelINavigateObject, KelTypeOfClass_Implementation, "KelNull", "ArborixBrowse")
 
 namespace {
@@ -120,6 +122,11 @@ HRESULT KelBrowseEntry::HasChildren(unsigned char& result) {
     result = _children.empty() ? 0 : 1;
     return S_OK;
   }
+  if (_father && _father->_peeksLeft <= 0) {
+    result = 1;  // past the peeks a folder affords: told when it is read
+    return S_OK;
+  }
+  if (_father) --_father->_peeksLeft;
   // Reads only until the first entry that would be shown.
   DIR* directory = opendir(Path().c_str());
   if (!directory) {
@@ -186,6 +193,7 @@ bool KelBrowseEntry::Rescan() {
   for (const KelBrowseEntry_var& kept : read) kept->_father = this;
   _children.swap(read);
   _scanned = true;
+  _peeksLeft = kExactPeeks;
   return changed;
 }
 

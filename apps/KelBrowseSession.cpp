@@ -54,11 +54,6 @@ void CatchEndRequests() {
   for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 KelBrowseSession::KelBrowseSession(const std::string& directory, const std::string& absolute, bool showHidden)
@@ -115,7 +110,13 @@ void KelBrowseSession::Say(const std::string& message) {
 }
 
 bool KelBrowseSession::Matches(const KelBrowseEntry* entry) const {
-  return entry && !_filter.empty() && Lower(entry->DisplayName()).find(Lower(_filter)) != std::string::npos;
+  if (!entry || _filter.empty()) return false;
+  // Letters match in either case (ASCII); read in place, nothing copied per entry.
+  const std::string& name = entry->DisplayName();
+  const auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  return std::search(name.begin(), name.end(), _filter.begin(), _filter.end(), same) != name.end();
 }
 
 std::vector<int> KelBrowseSession::Visible() const {

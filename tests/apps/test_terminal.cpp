@@ -107,6 +107,14 @@ TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
   ASSERT_TRUE(terminal->WaitFor("filter: wh")) << terminal->Screen();
   terminal->Keys({"Escape"});
   ASSERT_TRUE(terminal->WaitFor("Acorn")) << terminal->Screen();
+  // Letters match in either case.
+  terminal->Keys({"/"});
+  terminal->Type("aCO");
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
+    return s.find("Acorn") != std::string::npos && s.find("white") == std::string::npos;
+  })) << terminal->Screen();
+  terminal->Keys({"Escape"});
+  ASSERT_TRUE(terminal->WaitFor("white")) << terminal->Screen();
   // n goes to the next match, here the only one: the status line names it.
   // n and N go to the next and previous match; the status line names the entry.
   terminal->Keys({"/"});
