@@ -21,6 +21,8 @@ class KelBrowseScreen {
     bool match = false;
   };
 
+  // Whether the terminal named by TERM can be driven; else `why` tells.
+  static bool Usable(std::string& why);
   KelBrowseScreen();
   ~KelBrowseScreen();
   KelBrowseScreen(const KelBrowseScreen&) = delete;

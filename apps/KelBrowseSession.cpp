@@ -14,6 +14,7 @@ namespace {
 
 constexpr auto kSlice = std::chrono::milliseconds(30);
 constexpr auto kMessageTime = std::chrono::seconds(4);
+constexpr int kControlC = 0x03;
 constexpr int kControlR = 0x12;
 constexpr int kEscape = 0x1B;
 
@@ -79,6 +80,10 @@ int KelBrowseSession::Run() {
     if (!_message.empty() && Clock::now() >= _messageUntil) _message.clear();
   }
   const std::vector<std::string> expanded = _tree->ExpandedPaths();
+  // Work left undone holds nodes of the tree: it goes before the tree does.
+  _expandQueue.clear();
+  _refreshQueue.clear();
+  _watcher.WatchOnly({});
   _tree.reset();
   _screen.reset();
   if (!_settings.Save(expanded)) {
@@ -126,7 +131,10 @@ int KelBrowseSession::CurrentRow() const {
 
 void KelBrowseSession::Changed() {
   _visible = Visible();
+  const bool wasDegraded = _watcher.Degraded();
   _watcher.WatchOnly(_tree->ExpandedDirectories());
+  if (_watcher.Degraded() && !wasDegraded)
+    Say("Too many folders to watch: the others are read again every 2 s (F5 reads all now)");
 }
 
 void KelBrowseSession::MoveTo(int visibleIndex) {
@@ -275,7 +283,8 @@ void KelBrowseSession::HandleKey(int key, bool function) {
     case 'N': NextMatch(-1); break;
     case kControlR: StartRefreshAll("Reading every open folder again..."); break;
     case '?': _help = true; break;
-    case 'q': _quit = true; break;
+    case 'q':
+    case kControlC: _quit = true; break;
     case kEscape:
       _filter.clear();
       _visible = Visible();
@@ -310,7 +319,7 @@ void KelBrowseSession::DoWork() {
     }
     _tree->Refresh(batch);
     batch.clear();
-    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) + " open folders again"
+    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) + (_refreshTotal == 1 ? " open folder" : " open folders") + " again"
                               : "Reading again... " + std::to_string(_refreshTotal - _refreshQueue.size()) + " of " +
                                     std::to_string(_refreshTotal) + " folders");
     Changed();
@@ -329,8 +338,6 @@ void KelBrowseSession::ApplyWatcher() {
   std::vector<KelBrowseEntry*> directories;
   for (const KelBrowseEntry_var& directory : changes.directories) directories.push_back(directory.get());
   if (_tree->Refresh(directories)) Changed();
-  if (_watcher.Degraded() && _message.empty())
-    Say("Too many folders to watch: the others are read again every 2 s (F5 reads all now)");
 }
 
 std::string KelBrowseSession::Status() const {

@@ -5,6 +5,7 @@
 
 #include "KelBrowseNavigation.h"
 #include "KelErrorReport.h"
+#include "KelIRedrawEvent.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelTextViewGraphContainer.h"
@@ -167,7 +168,7 @@ bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
   for (KelBrowseEntry* directory : directories) {
     if (!directory || !directory->Rescan()) continue;
     changed = true;
-    _controller->PutInUpdateList(directory);
+    KelIRedrawEvent_var(static_cast<KelBaseUnknown*>(directory))->Redraw();
   }
   if (!changed) return false;
   _application.EndTransaction();

@@ -11,6 +11,7 @@
 #include "KelBrowseEntry.h"
 #include "KelBrowseOptions.h"
 #include "KelBrowsePrinter.h"
+#include "KelBrowseScreen.h"
 #include "KelBrowseSession.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +34,11 @@ int main(int argc, char** argv) {
     std::cerr << "arborix-browse: " << problem << '\n';
     return 2;
   }
-  if (!options.print && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+  std::string why;
+  const bool interactive = !options.print && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (interactive && !KelBrowseScreen::Usable(why))
+    std::cerr << "arborix-browse: " << why << ", so the tree is printed\n";
+  else if (interactive) {
     char absolute[PATH_MAX];
     const std::string key = realpath(options.path.c_str(), absolute) ? absolute : options.path;
     return KelBrowseSession(options.path, key, options.all).Run();

@@ -15,8 +15,14 @@ bool BenchEngineTree::ReportsNoContainer(BenchLine& line) const {
 }
 
 void BenchEngineTree::Teardown() {
+  ReleaseController();
+  DestroyView();
+}
+
+void BenchEngineTree::ReleaseController() {
   if (_controller) _controller->Release();
   _controller = nullptr;
   _container = KelINavigContainer_var();
-  _view.reset();
 }
+
+void BenchEngineTree::DestroyView() { _view.reset(); }

@@ -28,6 +28,9 @@ class BenchEngineTree {
   void AddRoot(const KelBaseUnknown_var& root) { _container->AddRoot(root); }
   void RemoveRoot(const KelBaseUnknown_var& root) { _container->RemoveRoot(root); }
   void Teardown();
+  // Teardown's two halves, for split timings.
+  void ReleaseController();
+  void DestroyView();
 
   KelTextView& View() { return *_view; }
   KelNavigController* Controller() { return _controller; }

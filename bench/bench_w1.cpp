@@ -11,7 +11,6 @@
 #include "KelIGraphNode.h"
 #include "KelMetaClass.h"
 #include "KelNavigInstance.h"
-#include "KelNavigInstancePrivateData.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ void AddBreakdown(BenchLine& line, long heapBytes, int nodes) {
     const KelMetaClass* meta = QueryMetaObject(name.c_str());
     if (!meta || name == "BenchModelObject") continue;
     if (name == "KelNavigInstance")
-      instances += static_cast<double>(alive) * (sizeof(KelNavigInstance) + sizeof(KelNavigInstancePrivateData));
+      instances += static_cast<double>(alive) * sizeof(KelNavigInstance);  // its path data inside
     else if (name.compare(0, 3, "TIE") == 0)
       ties += static_cast<double>(alive) * (sizeof(KelBaseUnknown) + sizeof(void*));  // a TIE: the base and its implementation
     else
@@ -99,8 +98,11 @@ int RunBuildAndExpandAll(int depth) {
       AddBreakdown(line, static_cast<long>(after.liveBytes - before.liveBytes), nodes);
     }
     start = BenchProcess::Clock::now();
-    tree.Teardown();
+    tree.ReleaseController();
+    const double controllerMs = BenchProcess::MsSince(start);
+    tree.DestroyView();
     line.Min("teardown_ms", BenchProcess::MsSince(start));
+    line.Min("teardown_controller_ms", controllerMs);
   }
   line.Set("ok", ok ? 1 : 0);
   line.Set("peak_rss_mb", BenchProcess::PeakRssMb(), 1);

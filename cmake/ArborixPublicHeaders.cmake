@@ -21,6 +21,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelHashObject.h
   platform/KelHashTable.h
   platform/KelInterfaceEvents.h
+  platform/KelLargePageAllocator.h
   platform/KelList.h
   platform/KelListValKelUnicodeString.h
   platform/KelMetaClass.h
@@ -69,6 +70,10 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxMain.m/src/KelNavigSONotification.h
   KelArxMain.m/src/KelNavigUpdateEntry.h
   KelArxMain.m/src/arx_cst.h
+  # diagnostics
+  diagnostics/KelARXTrace.h
+  diagnostics/KelTreeChecker.h
+  diagnostics/KelTreeRepository.h
   # the element extensions and the redraw object
   KelArxExt.m/src/KelArxElementExtensions.h
   KelArxExt.m/src/KelContainerExtension.h
@@ -77,10 +82,6 @@ set(ARBORIX_PUBLIC_HEADERS
   redraw/KelRedrawObject.h
   redraw/KelRedrawObjectEvtRedrawNotificationEvt.h
   redraw/TIEKelIRedrawEventKelRedrawObject.h
-  # diagnostics
-  diagnostics/KelARXTrace.h
-  diagnostics/KelTreeChecker.h
-  diagnostics/KelTreeRepository.h
   # the reference text view
   view/KelTextView.h
   view/KelTextViewChildLinks.h

@@ -83,10 +83,14 @@ class TreeCheck {
       Report() << "view node " << text << " (" << path << "): its instance is not registered for it\n";
     CheckCount(instance, path);
 
+    // A node without children has nothing to reopen: the memory keeps no word of it either way.
     const bool expanded = node->IsExpanded() != 0;
-    const bool listed = _controller->ListedExpandedNode(instance) != 0;
-    if (expanded && !listed) Report() << path << " is expanded but not listed in the expanded-node memory\n";
-    if (!expanded && listed) Report() << path << " is listed in the expanded-node memory but not expanded\n";
+    const std::vector<KelBaseUnknown*> modelChildren = ModelChildren(instance);
+    if (!modelChildren.empty()) {
+      const bool listed = _controller->ListedExpandedNode(instance) != 0;
+      if (expanded && !listed) Report() << path << " is expanded but not listed in the expanded-node memory\n";
+      if (!expanded && listed) Report() << path << " is listed in the expanded-node memory but not expanded\n";
+    }
     if (!expanded) return children;
 
     std::vector<KelBaseUnknown*> shownObjects;
@@ -99,7 +103,9 @@ class TreeCheck {
       KelNavigInstance* childInstance = childElement ? childElement->GetAssociatedInstance() : nullptr;
       shownObjects.push_back(childInstance ? childInstance->GetReferenceImpl() : nullptr);
     }
-    CheckChildren(instance, path, shownObjects);
+    if (modelChildren != shownObjects)
+      Report() << "the children of " << path << " are " << Describe(shownObjects) << " in the view but "
+               << Describe(modelChildren) << " in the model\n";
     return children;
   }
 
@@ -138,7 +144,8 @@ class TreeCheck {
     return *_childCounts;
   }
 
-  void CheckChildren(KelNavigInstance* instance, const std::string& path, const std::vector<KelBaseUnknown*>& shown) {
+  // The model object's current children (their implementations), null ones left out.
+  std::vector<KelBaseUnknown*> ModelChildren(KelNavigInstance* instance) {
     std::vector<KelBaseUnknown*> model;
     const KelINavigateObject_var navigate = KelNavigInstancePrivateData::GetKelINavigateObject(
         instance->GetReference().get(), _controller->GetNavigateIID());
@@ -146,9 +153,7 @@ class TreeCheck {
       if (const std::unique_ptr<HandleList> children{navigate->GetChildren()})
         for (const KelBaseUnknown_var& child : *children)
           if (child) model.push_back(child->GetImpl(0));
-    if (model == shown) return;
-    Report() << "the children of " << path << " are " << Describe(shown) << " in the view but "
-             << Describe(model) << " in the model\n";
+    return model;
   }
 
   static std::string Describe(const std::vector<KelBaseUnknown*>& objects) {

@@ -8,8 +8,9 @@
 // From the roots of the controller's view, through the child links of expanded nodes:
 // - every view node answers a navigation element whose instance the controller registered for
 //   that element, and the instance's count is its registrations plus one per child instance;
-// - a node shown expanded is listed in the expanded-node memory, and a listed node is shown
-//   expanded. The memory follows expansions and collapses only: outside a KelArxTransaction it
+// - a node whose model object has children is shown expanded exactly when it is listed in the
+//   expanded-node memory (a node without children has nothing to reopen, so the memory keeps no
+//   word of it). The memory follows expansions and collapses only: outside a KelArxTransaction it
 //   knows a node by its path, so a node renamed while expanded (or below a renamed node) is
 //   reported until it is collapsed or expanded again, and two nodes of one path count as one;
 //   inside a transaction it knows the node's model object too;

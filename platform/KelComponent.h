@@ -1,12 +1,14 @@
 // KelComponent: what the runtime keeps for one main object: its extensions (in creation order),
 // the TIEs it caches (one per interface) and the callbacks it publishes. Internal to the runtime.
-// The first parts live inside the record, so a usual component (a few extensions and TIEs) costs
-// one allocation for them all; only parts beyond those go to the heap, and that memory is given
+// The first parts live inside the record, so a usual component (a node's or a link's: two
+// extensions and their TIEs) costs one allocation for them all; only parts beyond those go to the heap, and that memory is given
 // back once they are gone, so a short-lived TIE leaves nothing behind.
 #ifndef KelComponent_H
 #define KelComponent_H
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KelBaseUnknown.h"
@@ -33,18 +35,27 @@ class KelComponent {
   KelCallbackRecord* lastCallback = nullptr;
 
  private:
-  static constexpr std::size_t kInlineParts = 4;
-  std::size_t Count() const { return _inlineCount + _moreParts.size(); }
-  Part& At(std::size_t index) { return index < kInlineParts ? _inlineParts[index] : _moreParts[index - kInlineParts]; }
-  const Part& At(std::size_t index) const {
-    return index < kInlineParts ? _inlineParts[index] : _moreParts[index - kInlineParts];
+  // A part as stored: the key's lowest bit (keys are meta-class addresses, never odd) tells a TIE.
+  struct Slot {
+    std::uintptr_t keyAndKind;
+    KelBaseUnknown* object;
+  };
+  // A node's or a link's component: two extensions and up to four TIEs.
+  static constexpr std::size_t kInlineParts = 6;
+  static std::uintptr_t Packed(const void* key, bool isTie) {
+    return reinterpret_cast<std::uintptr_t>(key) | (isTie ? 1u : 0u);
+  }
+  std::size_t Count() const { return _inlineCount + (_moreParts ? _moreParts->size() : 0); }
+  Slot& At(std::size_t index) { return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts]; }
+  const Slot& At(std::size_t index) const {
+    return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts];
   }
   void EraseAt(std::size_t index);
-  const Part* Find(const void* key, bool isTie) const;
+  KelBaseUnknown* Find(std::uintptr_t keyAndKind) const;
 
-  Part _inlineParts[kInlineParts] = {};
-  std::size_t _inlineCount = 0;
-  std::vector<Part> _moreParts;  // beyond the inline ones, in order
+  Slot _inlineParts[kInlineParts] = {};
+  std::uint32_t _inlineCount = 0;
+  std::unique_ptr<std::vector<Slot>> _moreParts;  // beyond the inline ones, in order; null when none
 };
 
 #endif

@@ -26,7 +26,7 @@ void KelHashObject::Allocate(std::size_t capacity) {
 }
 
 void KelHashObject::Grow() {
-  std::vector<Slot> old;
+  Slots old;
   old.swap(_slots);
   const std::size_t count = _count;
   Allocate(old.empty() ? kMinimumCapacity : old.size() * 2);
@@ -122,7 +122,7 @@ void KelHashObject::RemoveAll() {
   if (_initialCapacity) {
     Allocate(_initialCapacity);
   } else {
-    std::vector<Slot>().swap(_slots);
+    Slots().swap(_slots);
     _mask = 0;
     _shift = 64;
     _count = 0;

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "KelLargePageAllocator.h"
+
 class KelHashObject {
  public:
   explicit KelHashObject(int sizeHint = 0);
@@ -49,14 +51,21 @@ class KelHashObject {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::size_t Home(void* key) const {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
+    // Neighbouring addresses share their high bits and differ in a few low ones: fold the high
+    // bits down before the multiplication spreads the key, or some allocation strides cluster.
+    std::uint64_t k = reinterpret_cast<std::uintptr_t>(key);
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDull;
+    k ^= k >> 29;
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> _shift);
   }
   std::size_t Find(void* key) const;  // slot of `key`, or kNone
   std::size_t SlotAt(std::size_t position) const { return (_origin + position) & _mask; }
   void Allocate(std::size_t capacity);
   void Grow();
 
-  std::vector<Slot> _slots;
+  using Slots = std::vector<Slot, KelLargePageAllocator<Slot>>;
+  Slots _slots;
   std::size_t _mask = 0;
   unsigned int _shift = 64;
   std::size_t _count = 0;  // entries in _slots

@@ -23,20 +23,18 @@ namespace {
 
 using ElementList = KelListValKelBaseUnknown_var;
 
-// Calls `visit` with each controller of the process that shows `object` (`shown` false: with each
-// controller). The controllers are those of the list when the walk starts; each is held while the
-// walk lasts, so that an update that lets the application drop one cannot pull it away under the
-// walk. False when the process has no controller.
+// Calls `visit` with each controller of the process: those of the list when the walk starts, each
+// held while the walk lasts, so that an update that lets the application drop one (or the last
+// one, and the list with it) cannot pull it away under the walk.
 template <class Visit>
-bool ForEachController(Visit visit) {
+void ForEachController(Visit visit) {
   const KelListPtrKelBaseUnknown* list = KelNavigController::GetControllerList();
-  if (!list || list->Size() < 1) return false;
+  if (!list || list->Size() < 1) return;
   std::vector<KelBaseUnknown_var> held;
   held.reserve(list->Size());
   for (KelBaseUnknown* controller : *list)
     if (controller) held.emplace_back(controller);
   for (const KelBaseUnknown_var& controller : held) visit(static_cast<KelNavigController*>(controller.get()));
-  return true;
 }
 
 // The elements that show `object` in `controller`, or null when it does not show it.

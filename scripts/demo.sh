@@ -8,26 +8,7 @@ set -euo pipefail
 checkout="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 start_dir="$(pwd)"
 
-if [ -x "$checkout/scripts/deps.sh" ]; then
-  "$checkout/scripts/deps.sh"
-else
-  # The packages the build and the demo need, installed only when missing, as root.
-  packages=(cmake ninja-build g++ pkg-config libncurses-dev)
-  missing=()
-  for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing missing packages: ${missing[*]}"
-    as_root=()
-    if [ "$(id -u)" -ne 0 ]; then
-      command -v sudo >/dev/null || { echo "demo.sh: run as root, or install sudo, to install ${missing[*]}" >&2; exit 1; }
-      as_root=(sudo)
-    fi
-    "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-  fi
-fi
+bash "$checkout/scripts/deps.sh"
 
 build="$checkout/build-demo"
 cmake -S "$checkout" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -122,9 +122,12 @@ void KelTextViewRemoval::TakeOutAll() {
     Emit(root);
     EmitBelow(root);
   }
-  // What no root holds goes after, in creation order.
-  std::sort(all.begin(), all.end(), [](const Node* a, const Node* b) { return a->_number < b->_number; });
-  for (Node* node : all) {
+  // What no root holds goes after, in creation order; only those nodes are sorted.
+  std::vector<Node*> unheld;
+  for (Node* node : all)
+    if (!node->Has(Node::Emitted)) unheld.push_back(node);
+  std::sort(unheld.begin(), unheld.end(), [](const Node* a, const Node* b) { return a->_number < b->_number; });
+  for (Node* node : unheld) {
     if (node->Has(Node::Emitted)) continue;
     Emit(node);
     EmitBelow(node);

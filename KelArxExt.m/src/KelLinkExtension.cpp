@@ -1,5 +1,6 @@
 #include "KelLinkExtension.h"
 
+#include "KelArxAnswersItself.h"
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphLink.h"
@@ -24,7 +25,10 @@ KelNavigAdaptor* KelLinkExtension::Attached(const char* expression, int line) {
 void KelLinkExtension::Update() {
   if (!Attached("GetImpl()", 41)) return;
   KelNavigInstance* instance = GetAssociatedInstance();
-  if (const KelINavigModify_var modify{this}) modify->UpdateElem(instance);
+  if (KelArxAnswersItself<TIEKelINavigModify<KelLinkExtension>>(this))
+    UpdateElem(instance);
+  else if (const KelINavigModify_var modify{this})
+    modify->UpdateElem(instance);
 }
 
 KelINavigContainer* KelLinkExtension::GetFatherContainer() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "KelARXTrace.h"
+#include "KelArxAnswersItself.h"
 #include "KelINavigElement.h"
 #include "KelINavigModify.h"
 #include "KelNavigAdaptor.h"
@@ -26,19 +27,29 @@ KelNodeExtension::~KelNodeExtension() {
   // Nothing to do for a node that left its view or whose controller is gone; and nothing may
   // escape a destructor.
   try {
-    KelNavigAdaptor* adaptor = Adaptor();
-    if (!adaptor) return;
-    const KelIGraphNode_var node(this);
-    if (!node) return;
-    const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
-    KelNavigController* controller = ControllerOf(container.get());
-    KelNavigInstance* instance = GetAssociatedInstance();
+    const Parts parts = TakeParts();
+    KelNavigInstance* instance = parts.Instance();
     // Only a registered instance is surely alive: the registration holds a count on it.
-    if (!controller || !instance || !controller->GetAssociatedElement(instance)) return;
-    if (KelNavigControllerPrivateData* data = KelNavigControllerPrivateData::GetPrivateDataFromController(controller))
+    if (!parts.controller || !instance || !parts.controller->GetAssociatedElement(instance)) return;
+    if (KelNavigControllerPrivateData* data = KelNavigControllerPrivateData::GetPrivateDataFromController(parts.controller))
       data->RemoveNodeFromImplOnly(instance->GetReferenceImpl());
   } catch (...) {
   }
+}
+
+KelNavigInstance* KelNodeExtension::Parts::Instance() const {
+  return adaptor ? static_cast<KelNavigInstance*>(adaptor->GetData()) : nullptr;
+}
+
+KelNodeExtension::Parts KelNodeExtension::TakeParts() {
+  Parts parts;
+  parts.adaptor = Adaptor();
+  if (!parts.adaptor) return parts;
+  parts.node = KelIGraphNode_var(this);
+  if (!parts.node) return parts;
+  parts.container = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
+  parts.controller = ControllerOf(parts.container.get());
+  return parts;
 }
 
 KelNavigAdaptor* KelNodeExtension::Adaptor() {
@@ -54,21 +65,11 @@ KelNavigController* KelNodeExtension::ControllerOf(KelIGraphContainer* container
 }
 
 KelINavigContainer* KelNodeExtension::GetFatherContainer() {
-  if (!Adaptor()) return nullptr;
-  const KelIGraphNode_var node(this);
-  if (!node) return nullptr;
-  const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
-  if (!container) return nullptr;
-  return KelINavigContainer_var(container.get()).Detach();
+  const Parts parts = TakeParts();
+  return parts.container ? KelINavigContainer_var(parts.container.get()).Detach() : nullptr;
 }
 
-KelNavigController* KelNodeExtension::GetController() {
-  if (!Adaptor()) return nullptr;
-  const KelIGraphNode_var node(this);
-  if (!node) return nullptr;
-  const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
-  return ControllerOf(container.get());
-}
+KelNavigController* KelNodeExtension::GetController() { return TakeParts().controller; }
 
 KelNavigInstance* KelNodeExtension::GetAssociatedInstance() {
   KelNavigAdaptor* adaptor = Adaptor();
@@ -94,17 +95,33 @@ void KelNodeExtension::GetExpansionMode(KelINavigNodeCtrl::ExpansionMode& mode) 
 
 KelINavigNodeCtrl::ExpansionMode KelNodeExtension::ExpansionModeOfNode() {
   KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
-  if (const KelINavigNodeCtrl_var control{this}) control->GetExpansionMode(mode);
+  if (KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this))
+    GetExpansionMode(mode);
+  else if (const KelINavigNodeCtrl_var control{this})
+    control->GetExpansionMode(mode);
   return mode;
 }
 
-void KelNodeExtension::CallUpdateElem(KelNavigController& controller, KelNavigInstance* instance) {
-  const KelINavigModify_var modify(this);
-  if (!modify) return;
+void KelNodeExtension::ModifyUpdateElem(KelNavigInstance* instance) {
+  if (KelArxAnswersItself<TIEKelINavigModify<KelNodeExtension>>(this))
+    UpdateElem(instance);
+  else if (const KelINavigModify_var modify{this})
+    modify->UpdateElem(instance);
+}
+
+void KelNodeExtension::ModifySelect(int mode) {
+  if (KelArxAnswersItself<TIEKelINavigModify<KelNodeExtension>>(this))
+    Select(mode);
+  else if (const KelINavigModify_var modify{this})
+    modify->Select(mode);
+}
+
+void KelNodeExtension::CallUpdateElem(KelNavigAdaptor& adaptor, KelNavigController& controller,
+                                      KelNavigInstance* instance) {
   const int depth = controller.GetDepth();
-  const int marked = GetMarked();
-  modify->UpdateElem(instance);
-  SetMarked(marked);
+  const int marked = adaptor.GetMarked();
+  ModifyUpdateElem(instance);
+  adaptor.SetMarked(marked);
   controller.SetDepth(depth);
 }
 
@@ -113,17 +130,11 @@ void KelNodeExtension::UpdateElem(KelNavigInstance*) {}
 HRESULT KelNodeExtension::ModifyShortHelp(KelUnicodeString&) { return S_OK; }
 
 void KelNodeExtension::ProcessAfterSelect() {
-  if (!Adaptor()) return;
-  const KelIGraphNode_var node(this);
-  if (!node) return;
-  if (const KelINavigModify_var modify{node.get()}) modify->Select(2);
+  if (Adaptor() && KelIGraphNode_var(this)) ModifySelect(2);
 }
 
 void KelNodeExtension::ProcessAfterExtSelect() {
-  if (!Adaptor()) return;
-  const KelIGraphNode_var node(this);
-  if (!node) return;
-  if (const KelINavigModify_var modify{node.get()}) modify->Select(1);
+  if (Adaptor() && KelIGraphNode_var(this)) ModifySelect(1);
 }
 
 void KelNodeExtension::ProcessAfterMethod() {}
@@ -169,38 +180,41 @@ int KelNodeExtension::ReleaseForSelect() {
   return _selectCount;
 }
 
-int KelNodeExtension::UpdateText() {
+int KelNodeExtension::UpdateText() { return UpdateText(TakeParts()); }
+
+int KelNodeExtension::UpdateText(const Parts& parts) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateText[", "KelNodeExtension::UpdateText]", "\n");
-  int result = 0;
-  KelNavigInstance* instance = GetAssociatedInstance();
-  const KelIGraphNode_var node(this);
-  if (!node || !instance) return result;
+  KelNavigInstance* instance = parts.Instance();
+  if (!parts.node || !instance) return 0;
   if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->ResetPath();
-  const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
-  KelNavigController* controller = ControllerOf(container.get());
-  const int saved = GetMarked();
-  SetMarked(1);
-  if (controller) {
-    const std::unique_ptr<KelListValKelUnicodeString> strings(instance->GetInformation(controller->GetNavigateIID()));
-    if (strings) node->SetText(strings.get());
+  const int saved = parts.adaptor->GetMarked();
+  parts.adaptor->SetMarked(1);
+  if (parts.controller) {
+    const std::unique_ptr<KelListValKelUnicodeString> strings(
+        instance->GetInformation(parts.controller->GetNavigateIID()));
+    if (strings) parts.node->SetText(strings.get());
   }
-  result = GetMarked();
-  SetMarked(saved);
+  const int result = parts.adaptor->GetMarked();
+  parts.adaptor->SetMarked(saved);
   return result;
 }
 
-int KelNodeExtension::UpdateIcon() {
+int KelNodeExtension::UpdateIcon() { return UpdateIcon(TakeParts()); }
+
+int KelNodeExtension::UpdateIcon(const Parts& parts) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateIcon[", "KelNodeExtension::UpdateIcon]", "\n");
-  KelNavigInstance* instance = GetAssociatedInstance();
-  if (!instance) return 0;
-  const KelIGraphNode_var node(this);
-  if (!node) return 0;
-  const KelINavigModify_var modify(node.get());
-  if (!modify) return 0;
-  const int saved = GetMarked();
-  SetMarked(0);
-  modify->UpdateElem(instance);
-  const int result = GetMarked() ? 1 : 0;
-  SetMarked(saved);
+  KelNavigInstance* instance = parts.Instance();
+  if (!instance || !parts.node) return 0;
+  const bool own = KelArxAnswersItself<TIEKelINavigModify<KelNodeExtension>>(this);
+  const KelINavigModify_var modify = own ? KelINavigModify_var() : KelINavigModify_var(parts.node.get());
+  if (!own && !modify) return 0;
+  const int saved = parts.adaptor->GetMarked();
+  parts.adaptor->SetMarked(0);
+  if (own)
+    UpdateElem(instance);
+  else
+    modify->UpdateElem(instance);
+  const int result = parts.adaptor->GetMarked() ? 1 : 0;
+  parts.adaptor->SetMarked(saved);
   return result;
 }

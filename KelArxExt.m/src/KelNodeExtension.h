@@ -66,22 +66,39 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
  private:
   friend class KelContainerExtension;
 
+  // What a node operation works with, taken once: the main object, the view node, its container
+  // and the controller; each null when missing (and all that follow it).
+  struct Parts {
+    KelNavigAdaptor* adaptor = nullptr;
+    KelIGraphNode_var node;
+    KelIGraphContainer_var container;
+    KelNavigController* controller = nullptr;
+    KelNavigInstance* Instance() const;
+  };
+  Parts TakeParts();
+
   // The node's main object, or null when the extension is detached.
   KelNavigAdaptor* Adaptor();
   // The controller of the view container `container`, not counted, or null.
   static KelNavigController* ControllerOf(KelIGraphContainer* container);
   // The expansion mode the node's KelINavigNodeCtrl gives (ExpandableIfChildren when it has none).
   KelINavigNodeCtrl::ExpansionMode ExpansionModeOfNode();
-  // Calls the node's KelINavigModify::UpdateElem, keeping the controller's depth and the marked flag.
-  void CallUpdateElem(KelNavigController& controller, KelNavigInstance* instance);
+  // The node's KelINavigModify hooks: this extension's own, unless the application bound others.
+  void ModifyUpdateElem(KelNavigInstance* instance);
+  void ModifySelect(int mode);
+  // Calls the node's UpdateElem hook, keeping the controller's depth and the marked flag.
+  void CallUpdateElem(KelNavigAdaptor& adaptor, KelNavigController& controller, KelNavigInstance* instance);
 
+  int UpdateText(const Parts& parts);
+  int UpdateIcon(const Parts& parts);
+  int UpdateChildren(const Parts& parts);
   void CreateNode(const KelIGraphNode_var& fatherNode, KelNavigInstance* fatherInstance,
                   KelNavigInstance* childInstance, int levels);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
   int UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller, KelNavigInstance* instance);
-  int UpdateExpandedChildren(KelIGraphNode& node, KelIGraphContainer& container, KelNavigController& controller,
-                             KelNavigInstance* instance);
+  int UpdateExpandedChildren(const KelIGraphNode_var& node, KelIGraphContainer& container,
+                             KelNavigController& controller, KelNavigInstance* instance);
 
   unsigned int _noUpdateElem : 1;
   unsigned int _selectCount : 2;

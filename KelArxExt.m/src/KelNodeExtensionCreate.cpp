@@ -1,5 +1,6 @@
 // Node creation: the graph node and link of one child instance under a father node, and whether
 // the new node opens at once.
+#include "KelArxAnswersItself.h"
 #include "KelArxSwitches.h"
 #include "KelErrorReport.h"
 #include "KelIGraphFactory.h"
@@ -100,9 +101,13 @@ void KelNodeExtension::CreateNode(const KelIGraphNode_var& fatherNode, KelNavigI
     controller->AddElement(instance, node, 0);
 
     if (const KelINavigNodeCtrl_var control{node.get()}) {
+      auto* created = dynamic_cast<KelNodeExtension*>(control->GetImpl(1));
       control->PutAssociatedInstance(instance);
       const int savedDepth = controller->GetDepth();
-      if (const KelINavigElement_var element{node.get()}) element->Update();
+      if (created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created))
+        created->Update();
+      else if (const KelINavigElement_var element{node.get()})
+        element->Update();
       container->AddGraphNode(nullptr, node);
       const bool depthLeft = controller->GetDepth() != 0;
       controller->SetDepth(savedDepth);
@@ -121,7 +126,7 @@ void KelNodeExtension::CreateNode(const KelIGraphNode_var& fatherNode, KelNavigI
         // Creation has just updated the new node; one of the two expansions skips its UpdateElem.
         if (KelArxSwitches::CreateNodeUpdateElem() < 1)
           _noUpdateElem = 1;
-        else if (auto* created = dynamic_cast<KelNodeExtension*>(control->GetImpl(1)))
+        else if (created)
           created->_noUpdateElem = 1;
         control->Dereference(expandLevels);
       }

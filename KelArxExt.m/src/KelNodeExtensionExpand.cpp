@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "KelARXTrace.h"
+#include "KelArxAnswersItself.h"
 #include "KelErrorReport.h"
 #include "KelListPtrKelNavigInstance.h"
 #include "KelNavigController.h"
@@ -29,8 +30,9 @@ void TraceChildCount(KelNodeExtension* node, const char* head, int childCount) {
 
 void KelNodeExtension::Dereference(int levels) {
   TraceLevels(this, "KelNodeExtension::Dereference(<=>Expand){", levels, _nb_children);
-  if (!Adaptor()) return;
-  KelNavigController* controller = GetController();
+  const Parts parts = TakeParts();
+  if (!parts.adaptor) return;
+  KelNavigController* controller = parts.controller;
   if (levels == 0 && (!controller || controller->GetFixDepthMode() || !controller->GetNbExpandedNodes())) {
     _noUpdateElem = 0;
     return;
@@ -46,8 +48,7 @@ void KelNodeExtension::Dereference(int levels) {
     _noUpdateElem = 0;
     return;
   }
-  const KelIGraphNode_var node(this);
-  KelNavigInstance* instance = node ? GetAssociatedInstance() : nullptr;
+  KelNavigInstance* instance = parts.node ? parts.Instance() : nullptr;
   if (instance) {
     if (levels == 0 && !controller->ListedExpandedNode(instance)) {
       _noUpdateElem = 0;
@@ -57,10 +58,10 @@ void KelNodeExtension::Dereference(int levels) {
     _nb_children = children ? children->Size() : 0;
     // Each child's count passes to CreateNode.
     for (int position = 1; children && position <= children->Size(); ++position)
-      if (KelNavigInstance* child = (*children)[position]) CreateNode(node, instance, child, levels);
-    UpdateGraphNodeState(*node, static_cast<unsigned char>(activators), mode, _nb_children, 1);
+      if (KelNavigInstance* child = (*children)[position]) CreateNode(parts.node, instance, child, levels);
+    UpdateGraphNodeState(*parts.node, static_cast<unsigned char>(activators), mode, _nb_children, 1);
     if (_nb_children) controller->AddExpandedNode(instance);
-    if (!_noUpdateElem) CallUpdateElem(*controller, instance);
+    if (!_noUpdateElem) CallUpdateElem(*parts.adaptor, *controller, instance);
     _noUpdateElem = 0;
   }
   TraceLevels(this, "KelNodeExtension::Dereference(<=>Expand)}", levels, _nb_children);
@@ -68,41 +69,44 @@ void KelNodeExtension::Dereference(int levels) {
 
 void KelNodeExtension::Undereference() {
   TraceChildCount(this, "KelNodeExtension::Undereference(<=>Collapse){", _nb_children);
-  const KelIGraphNode_var node(Adaptor() ? KelIGraphNode_var(this) : KelIGraphNode_var());
-  const KelIGraphContainer_var container =
-      node ? KelIGraphContainer_var::Adopt(node->GetGraphContainer()) : KelIGraphContainer_var();
-  KelNavigController* controller = ControllerOf(container.get());
-  if (controller) {
+  const Parts parts = TakeParts();
+  if (KelNavigController* controller = parts.controller) {
+    KelIGraphNode& node = *parts.node;
     int childCount = _nb_children;
-    if (node->IsExpanded()) {
-      childCount = node->GetNbChildLinks();
-      if (childCount) container->RemoveChildLinks(node);
+    if (node.IsExpanded()) {
+      childCount = node.GetNbChildLinks();
+      if (childCount) parts.container->RemoveChildLinks(parts.node);
     }
     const auto activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
     const KelINavigNodeCtrl::ExpansionMode mode =
         activators ? ExpansionModeOfNode() : KelINavigNodeCtrl::ExpandableIfChildren;
-    UpdateGraphNodeState(*node, activators, mode, childCount, 0);
-    KelNavigInstance* instance = GetAssociatedInstance();
+    UpdateGraphNodeState(node, activators, mode, childCount, 0);
+    KelNavigInstance* instance = parts.Instance();
     if (childCount) controller->RemoveExpandedNode(instance);
-    CallUpdateElem(*controller, instance);
+    CallUpdateElem(*parts.adaptor, *controller, instance);
   }
   TraceChildCount(this, "KelNodeExtension::Undereference(<=>Collapse)}", _nb_children);
 }
 
 void KelNodeExtension::ProcessAfterExpand() {
-  if (!Adaptor()) return;
-  const KelIGraphNode_var node(this);
-  if (!node) return;
-  const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
-  if (!container) KEL_THROW(KelNullHandleError(KelIGraphContainer::ClassName()));
-  KelNavigController* controller = ControllerOf(container.get());
-  const KelINavigNodeCtrl_var control(this);
-  if (!controller || !control) return;
-  if (node->IsExpanded())
+  const Parts parts = TakeParts();
+  if (!parts.node) return;
+  if (!parts.container) KEL_THROW(KelNullHandleError(KelIGraphContainer::ClassName()));
+  if (!parts.controller) return;
+  // Through the node's control, so that an application's own control changes the event.
+  const bool own = KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this);
+  const KelINavigNodeCtrl_var control = own ? KelINavigNodeCtrl_var() : KelINavigNodeCtrl_var(this);
+  if (!own && !control) return;
+  const bool expanded = parts.node->IsExpanded() != 0;
+  if (own && expanded)
+    Undereference();
+  else if (own)
+    Dereference(parts.controller->GetDepth());
+  else if (expanded)
     control->Undereference();
   else
-    control->Dereference(controller->GetDepth());
-  container->UpdateView();
+    control->Dereference(parts.controller->GetDepth());
+  parts.container->UpdateView();
 }
 
 void KelNodeExtension::ProcessAfterAction() { ProcessAfterExpand(); }

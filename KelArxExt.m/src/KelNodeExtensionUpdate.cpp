@@ -73,30 +73,28 @@ void TraceCreated(KelNavigInstance* instance) {
 
 void KelNodeExtension::Update() {
   KelNodeTrace trace(this, "KelNodeExtension::Update{", "KelNodeExtension::Update}", "\n");
-  if (!Adaptor()) return;
-  const KelIGraphNode_var node(this);
-  if (!node) return;
-  const int text = UpdateText();
-  const int children = UpdateChildren();
-  const int icon = UpdateIcon();
-  const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
-  if (!container) return;
-  if (const KelINavigContainer_var navigation{container.get()}) navigation->SetMarked(text || children || icon ? 1 : 0);
+  const Parts parts = TakeParts();
+  if (!parts.node) return;
+  const int text = UpdateText(parts);
+  const int children = UpdateChildren(parts);
+  const int icon = UpdateIcon(parts);
+  if (!parts.container) return;
+  if (const KelINavigContainer_var navigation{parts.container.get()})
+    navigation->SetMarked(text || children || icon ? 1 : 0);
 }
 
-int KelNodeExtension::UpdateChildren() {
+int KelNodeExtension::UpdateChildren() { return UpdateChildren(TakeParts()); }
+
+int KelNodeExtension::UpdateChildren(const Parts& parts) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateChildren[", "KelNodeExtension::UpdateChildren]", "\n");
-  const KelIGraphNode_var node(this);
-  const KelIGraphContainer_var container =
-      node ? KelIGraphContainer_var::Adopt(node->GetGraphContainer()) : KelIGraphContainer_var();
-  KelNavigController* controller = ControllerOf(container.get());
-  KelNavigInstance* instance = GetAssociatedInstance();
-  if (!node || !instance || !controller || !container) {
+  KelNavigInstance* instance = parts.Instance();
+  if (!parts.node || !instance || !parts.controller || !parts.container) {
     trace.Cancel();
     return 0;
   }
-  return node->IsExpanded() ? UpdateExpandedChildren(*node, *container, *controller, instance)
-                            : UpdateCollapsedChildren(*node, *controller, instance);
+  return parts.node->IsExpanded()
+             ? UpdateExpandedChildren(parts.node, *parts.container, *parts.controller, instance)
+             : UpdateCollapsedChildren(*parts.node, *parts.controller, instance);
 }
 
 int KelNodeExtension::UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller,
@@ -123,8 +121,9 @@ int KelNodeExtension::UpdateCollapsedChildren(KelIGraphNode& node, KelNavigContr
   return 1;
 }
 
-int KelNodeExtension::UpdateExpandedChildren(KelIGraphNode& node, KelIGraphContainer& container,
+int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, KelIGraphContainer& container,
                                              KelNavigController& controller, KelNavigInstance* instance) {
+  KelIGraphNode& node = *handle;
   int result = 0;
   const std::unique_ptr<KelListPtrKelNavigInstance> fresh(instance->Dereference(controller.GetNavigateIID()));
   const int freshCount = fresh ? fresh->Size() : 0;
@@ -199,7 +198,7 @@ int KelNodeExtension::UpdateExpandedChildren(KelIGraphNode& node, KelIGraphConta
     if (!child) continue;
     if (traces) TraceCreated(child);
     const int before = node.GetNbChildLinks();
-    CreateNode(KelIGraphNode_var(&node), instance, child, controller.GetDepth());
+    CreateNode(handle, instance, child, controller.GetDepth());
     const int added = node.GetNbChildLinks() - before;
     countsKnown = countsKnown && added >= 0;
     for (int each = 0; each < added; ++each) order.AddLink(each == 0 ? j : 0);
@@ -207,9 +206,9 @@ int KelNodeExtension::UpdateExpandedChildren(KelIGraphNode& node, KelIGraphConta
 
   if (changed) {
     if (countsKnown && order.LinkCount() == node.GetNbChildLinks()) {
-      KelRawCollint table;
-      order.Fill(table);
-      node.ReorderChildLinks(table);
+      KelRawCollint positions;
+      order.Fill(positions);
+      node.ReorderChildLinks(positions);
     } else {
       KelSysCheckFailureSimple("children update: the node's child links are the kept and created ones",
                                "KelArxExt.m/src/KelNodeExtension", __LINE__);

@@ -46,13 +46,13 @@ KelNavigInstance::KelNavigInstance(const KelBaseUnknown_var& reference, KelNavig
       _expanded(0),
       _refCount(1),
       _id(++g_instanceIdCounter),
-      _privateData(new (std::nothrow) KelNavigInstancePrivateData(this)) {
+      _privateData(new (_privateDataStorage) KelNavigInstancePrivateData(this)) {
   if (KelArxSwitches::ForceInstancePathLoad()) {
     // A model object may throw while naming itself; the cache must not outlive the failed instance.
     try {
       LoadConcatenatedPath(_privateData);
     } catch (...) {
-      delete _privateData;
+      _privateData->~KelNavigInstancePrivateData();
       throw;
     }
   }
@@ -71,7 +71,7 @@ KelNavigInstance::~KelNavigInstance() {
     if (--_father->_refCount == 0) g_fathersToDelete->push_back(_father);
   }
   _father = nullptr;
-  delete _privateData;
+  _privateData->~KelNavigInstancePrivateData();
   _privateData = nullptr;
   _reference = KelBaseUnknown_var();
 

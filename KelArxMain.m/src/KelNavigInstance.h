@@ -12,10 +12,10 @@
 #include <cstddef>
 
 #include "KelListValKelUnicodeString.h"
+#include "KelNavigInstancePrivateData.h"
 #include "KelVar.h"
 
 class KelListPtrKelNavigInstance;
-class KelNavigInstancePrivateData;
 
 class KelNavigInstance {
  public:
@@ -61,7 +61,10 @@ class KelNavigInstance {
   unsigned int _expanded : 1;
   unsigned int _refCount;
   unsigned int _id;
+  // The private data lives inside the instance (one allocation per node); the pointer says
+  // whether it is there, null once the destructor took it down.
   KelNavigInstancePrivateData* _privateData;
+  alignas(KelNavigInstancePrivateData) unsigned char _privateDataStorage[sizeof(KelNavigInstancePrivateData)];
 };
 
 #endif

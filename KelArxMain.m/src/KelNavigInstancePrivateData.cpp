@@ -111,6 +111,7 @@ KelNavigInstancePrivateData::KelNavigInstancePrivateData(const KelNavigInstanceP
       _pathList(other._pathList),
       _pathIID(other._pathIID),
       _pathToUpdate(other.IsPathToUpdate()),
+      _onlyStringIsPath(other._onlyStringIsPath),
       _pathVersion(0),
       _settledAt(g_obsolescenceCount) {}
 
@@ -119,6 +120,7 @@ KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNav
   _instance = other._instance;
   _path = other._path;
   _pathList = other._pathList;
+  _onlyStringIsPath = other._onlyStringIsPath;
   _pathIID = other._pathIID;
   _pathToUpdate = other.IsPathToUpdate();
   _settledAt = g_obsolescenceCount;
@@ -182,13 +184,20 @@ KelUnicodeString KelNavigInstancePrivateData::GetNodePath(unsigned char force, c
   }
   if (!_pathToUpdate && !force) return _path;
 
+  // Should nothing answer, the path is empty while its strings stay what they were.
+  KelUnicodeString previous = std::move(_path);
   _path = KelUnicodeString();
   Changed();
+  bool answered = false;
   KelBaseUnknown* reference = _instance ? _instance->GetReference().get() : nullptr;
   if (KelINavigateObject_var navigate = GetKelINavigateObject(reference, navigateIID)) {
     const std::unique_ptr<KelListValKelUnicodeString> strings(navigate->GetIdentifiers());
-    if (strings) SetPaths(*strings);
+    if (strings) {
+      SetPaths(*strings);
+      answered = true;
+    }
   }
+  if (!answered) KeepStringsWithoutPath(previous);
   return _path;
 }
 
@@ -311,18 +320,35 @@ KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(u
   Settle();
   // Strings read through another identifier than the last one are not these strings: read again.
   if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != _pathIID) GetNodePath(1, navigateIID);
+  if (PathIsTheOnlyString()) {
+    auto* strings = new KelListValKelUnicodeString(1);
+    strings->Append(_path);
+    return strings;
+  }
   if (_pathList.empty() && _pathToUpdate) return nullptr;
   auto* strings = new KelListValKelUnicodeString(static_cast<int>(_pathList.size()));
   for (const KelUnicodeString& each : _pathList) strings->Append(each);
   return strings;
 }
 
+void KelNavigInstancePrivateData::KeepStringsWithoutPath(const KelUnicodeString& onlyString) {
+  if (!PathIsTheOnlyString()) return;
+  _pathList.assign(1, onlyString);
+  _onlyStringIsPath = 0;
+}
+
 void KelNavigInstancePrivateData::SetPaths(const KelListValKelUnicodeString& strings) {
   _path = KelUnicodeString();
   _pathList.clear();
-  for (int i = 1; i <= strings.Size(); ++i) {
-    _path += strings[i];
-    _pathList.push_back(strings[i]);
+  _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
+  if (_onlyStringIsPath) {
+    _path = strings[1];
+    std::vector<KelUnicodeString>().swap(_pathList);
+  } else {
+    for (int i = 1; i <= strings.Size(); ++i) {
+      _path += strings[i];
+      _pathList.push_back(strings[i]);
+    }
   }
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;
@@ -331,7 +357,8 @@ void KelNavigInstancePrivateData::SetPaths(const KelListValKelUnicodeString& str
 
 void KelNavigInstancePrivateData::SetPath(const KelUnicodeString& path) {
   _path = path;
-  _pathList.assign(1, path);
+  std::vector<KelUnicodeString>().swap(_pathList);
+  _onlyStringIsPath = 1;
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;
   Changed();

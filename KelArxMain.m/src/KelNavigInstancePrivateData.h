@@ -86,11 +86,18 @@ class KelNavigInstancePrivateData {
   // The walk leaf first, with the guard against a cycle; it caches what its fathers compute.
   KelUnicodeString WalkChain(unsigned char force, const GUID* navigateIID);
 
+  // The strings behind the path: when there is exactly one, it is `_path` itself and the list
+  // stays empty, so the usual node costs no list.
+  bool PathIsTheOnlyString() const { return _onlyStringIsPath != 0; }
+  // `_path` changed alone: the one string it stood for moves into the list.
+  void KeepStringsWithoutPath(const KelUnicodeString& onlyString);
+
   KelNavigInstance* _instance;
   KelUnicodeString _path;
   std::vector<KelUnicodeString> _pathList;
   const GUID* _pathIID;
   unsigned char _pathToUpdate;
+  unsigned char _onlyStringIsPath = 0;
   std::uint32_t _pathVersion;
   std::uint64_t _settledAt;  // the controllers' obsolescence count last applied
   std::unique_ptr<Chain> _chain;

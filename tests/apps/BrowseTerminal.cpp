@@ -35,27 +35,30 @@ BrowseTerminal::BrowseTerminal(const std::string& folder, const std::string& set
     : _folder(folder),
       _settingsFolder(settingsFolder),
       _socket("/tmp/arborix-browse-tmux-" + std::to_string(getpid()) + "-" +
-              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())) {}
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())) {
+  // Read when the server starts: a program that ends at once still leaves its screen to read.
+  std::ofstream(ConfigFile()) << "set-option -g remain-on-exit on\n";
+}
 
 BrowseTerminal::~BrowseTerminal() {
   Tmux("kill-server");
   std::remove(_socket.c_str());
   std::remove(StatusFile().c_str());
+  std::remove(ConfigFile().c_str());
 }
 
 std::string BrowseTerminal::Tmux(const std::string& arguments) const {
-  return Output("tmux -S " + Quoted(_socket) + " -f /dev/null " + arguments + " 2>&1");
+  return Output("tmux -S " + Quoted(_socket) + " -f " + Quoted(ConfigFile()) + " " + arguments + " 2>&1");
 }
 
-void BrowseTerminal::Start() {
+void BrowseTerminal::Start(const std::string& environment) {
   // The shell around the program writes its exit code where WaitForExit finds it.
   std::remove(StatusFile().c_str());
-  const std::string command = "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " +
+  const std::string command = "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment + " " +
                               Quoted(BrowseProcess::Program()) + " " + Quoted(_folder) + "; echo $? > " +
                               Quoted(StatusFile());
   Tmux("kill-session -t browse");
   Tmux("new-session -d -s browse -x 100 -y 30 " + Quoted(command));
-  Tmux("set-option -t browse remain-on-exit on");
 }
 
 void BrowseTerminal::Keys(const std::vector<std::string>& keys) {
@@ -69,6 +72,8 @@ void BrowseTerminal::Resize(int columns, int rows) {
 void BrowseTerminal::Type(const std::string& text) { Tmux("send-keys -t browse -l " + Quoted(text)); }
 
 std::string BrowseTerminal::Screen() const { return Tmux("capture-pane -p -t browse"); }
+
+std::string BrowseTerminal::ScreenAndHistory() const { return Tmux("capture-pane -p -S - -t browse"); }
 
 bool BrowseTerminal::WaitUntil(const std::function<bool(const std::string&)>& test, int ms) const {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

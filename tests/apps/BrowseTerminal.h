@@ -19,14 +19,16 @@ class BrowseTerminal {
   BrowseTerminal(const BrowseTerminal&) = delete;
   BrowseTerminal& operator=(const BrowseTerminal&) = delete;
 
-  // Starts the program (again) in the window.
-  void Start();
+  // Starts the program (again) in the window; `environment` ("NAME=value ...") comes last.
+  void Start(const std::string& environment = "");
   // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
   void Keys(const std::vector<std::string>& keys);
   void Resize(int columns, int rows);
   // Types the text as it is.
   void Type(const std::string& text);
   std::string Screen() const;
+  // The screen with the lines scrolled off above it.
+  std::string ScreenAndHistory() const;
   // Waits (up to `ms`) until the screen holds `text`; false when it never did.
   bool WaitFor(const std::string& text, int ms = 5000) const;
   // Waits until `test` holds for the screen.
@@ -39,6 +41,7 @@ class BrowseTerminal {
  private:
   std::string Tmux(const std::string& arguments) const;
   std::string StatusFile() const { return _socket + ".status"; }
+  std::string ConfigFile() const { return _socket + ".conf"; }
 
   std::string _folder;
   std::string _settingsFolder;

@@ -116,6 +116,20 @@ TEST_F(BrowseSession, ANewFileAppearsAndExpansionAndSelectionStay) {
   EXPECT_LT(screen.find("pink"), screen.find("red"));
 }
 
+TEST_F(BrowseSession, ARenamedFileMovesAndTheRestStays) {
+  OpenRoses();
+  terminal->Keys({"Down", "Space"});
+  ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
+  ASSERT_EQ(std::rename(scratch.Path("garden/roses/white").c_str(), scratch.Path("garden/roses/amber").c_str()), 0);
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
+    return s.find("white") == std::string::npos && s.find("        amber") != std::string::npos;
+  }, 3000)) << terminal->Screen();
+  const std::string screen = terminal->Screen();
+  EXPECT_LT(screen.find("amber"), screen.find("red"));
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith("red"))) << screen;
+  EXPECT_NE(screen.find("\u25BE roses/"), std::string::npos) << screen;
+}
+
 TEST_F(BrowseSession, TheSelectedFileRemovedSelectsItsSibling) {
   OpenRoses();
   terminal->Keys({"Down", "Space"});
@@ -152,6 +166,53 @@ TEST_F(BrowseSession, NamesAreShownEscaped) {
   scratch.File("garden/\x1B[7mevil\a");
   terminal->Keys({"F5"});
   ASSERT_TRUE(terminal->WaitFor("\\x1B[7mevil\\a")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, StarExpandsTheWholeSubTree) {
+  scratch.Folder("garden/Tools/box/nails");
+  scratch.File("garden/Tools/box/nails/short");
+  terminal->Keys({"g", "*"});
+  ASSERT_TRUE(terminal->WaitFor("Expanded ")) << terminal->Screen();
+  const std::string screen = terminal->Screen();
+  for (const char* shown : {"\u25BE Tools/", "\u25BE box/", "\u25BE nails/", "short", "\u25BE roses/", "white"})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+}
+
+TEST_F(BrowseSession, JumpsAndPages) {
+  const std::string garden = scratch.Path("garden");
+  terminal->Keys({"End"});
+  ASSERT_TRUE(terminal->WaitFor(" " + garden + "/bench  5/5")) << terminal->Screen();
+  terminal->Keys({"Home"});
+  ASSERT_TRUE(terminal->WaitFor(" " + garden + "  (2 folders, 2 files)  1/5")) << terminal->Screen();
+  terminal->Keys({"G"});
+  ASSERT_TRUE(terminal->WaitFor("bench  5/5")) << terminal->Screen();
+  terminal->Keys({"g", "NPage"});
+  ASSERT_TRUE(terminal->WaitFor("bench  5/5")) << terminal->Screen();
+  terminal->Keys({"PPage"});
+  ASSERT_TRUE(terminal->WaitFor("  1/5")) << terminal->Screen();
+  terminal->Keys({"j", "j", "k"});
+  ASSERT_TRUE(terminal->WaitFor(garden + "/Tools  ")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, RefreshKeysReadTheOpenFoldersAgain) {
+  OpenRoses();
+  terminal->Keys({"C-r"});
+  ASSERT_TRUE(terminal->WaitFor("Read 2 open folders again")) << terminal->Screen();
+  terminal->Keys({"Left", "F5"});
+  ASSERT_TRUE(terminal->WaitFor("Read 1 open folder again")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, AnUnknownTerminalGetsTheTreePrinted) {
+  terminal->Keys({"q"});
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  terminal->Start("TERM=no-such-terminal");
+  ASSERT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+  ASSERT_TRUE(terminal->WaitFor("2 directories, 5 files")) << terminal->Screen();
+  const std::string everything = terminal->ScreenAndHistory();
+  EXPECT_NE(everything.find("arborix-browse: the terminal type 'no-such-terminal' is unknown, so the tree is printed\n" +
+                            scratch.Path("garden") + "\n"),
+            std::string::npos)
+      << everything;
 }
 
 TEST_F(BrowseSession, HelpAndResize) {

@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "KelIGraphContainer.h"
+#include "KelIGraphFactory.h"
+#include "KelIGraphLink.h"
 #include "KelIGraphNode.h"
 #include "KelMetaClass.h"
 #include "KelNavigInstance.h"
@@ -84,6 +87,9 @@ TEST_P(TreeCheckerBroken, ReportsEachBrokenInvariantInOneReadableLine) {
   const std::function<void()> undo = GetParam().breakIt(*this);
   const std::string report = Check();
   for (const std::string& line : GetParam().reported) EXPECT_NE(report.find(line), std::string::npos) << report;
+  if (GetParam().reported == std::vector<std::string>{""}) {
+    EXPECT_EQ(report, "");
+  }
   if (!undo) return;  // a break that only the tree's end undoes
   undo();
   EXPECT_EQ(Check(), "") << "the tree is sound again once the break is undone";
@@ -99,10 +105,17 @@ const BrokenCase kBrokenCases[] = {
      {"- 'R!-!a' has the count 3, not 2 (1 registrations, 1 child instances)\n"}},
     {"expandedNotListed",
      [](TreeCheckerTest& t) -> std::function<void()> {
+       KelIGraphNode_var(t.bNode)->SetDisplayState(1);
+       return [&t] { KelIGraphNode_var(t.bNode)->SetDisplayState(0); };
+     },
+     {"- 'R!-!b' is expanded but not listed in the expanded-node memory\n",
+      "- the children of 'R!-!b' are [] in the view but ['b1'] in the model\n"}},
+    {"leafExpandedOrListedIsNoBreak",
+     [](TreeCheckerTest& t) -> std::function<void()> {
        KelIGraphNode_var(t.a1Node)->SetDisplayState(1);
        return [&t] { KelIGraphNode_var(t.a1Node)->SetDisplayState(0); };
      },
-     {"- 'R!-!a!-!a1' is expanded but not listed in the expanded-node memory\n"}},
+     {""}},
     {"listedNotExpanded",
      [](TreeCheckerTest& t) -> std::function<void()> {
        t.tree->controller->AddExpandedNode(t.InstanceOf(t.bNode));
@@ -139,6 +152,19 @@ const BrokenCase kBrokenCases[] = {
        return nullptr;
      },
      {"- 'ghost' is registered but not shown in the view\n"}},
+    {"nodeWithoutInstance",
+     [](TreeCheckerTest& t) -> std::function<void()> {
+       KelIGraphFactory_var factory(t.tree->view->GetContainer());
+       KelIGraphContainer_var graph(t.tree->view->GetContainer());
+       const KelIGraphNode_var father(t.a1Node);
+       const auto node = KelIGraphNode_var::Adopt(factory->CreateGraphNode(father, nullptr, 0));
+       KelIGraphLink_var::Adopt(factory->CreateGraphLink(father, node));
+       graph->AddGraphNode(KelIGraphNode_var(), node);
+       father->SetDisplayState(1);
+       return nullptr;
+     },
+     {"- view node \"\" has no instance\n",
+      "- the children of 'R!-!a!-!a1' are [(none)] in the view but [] in the model\n"}},
     {"instanceLeftUnregistered",
      [](TreeCheckerTest& t) -> std::function<void()> {
        auto* stray = new KelNavigInstance(KelBaseUnknown_var(t.models[0]), nullptr);

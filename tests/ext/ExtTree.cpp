@@ -1,5 +1,6 @@
 #include "ExtTree.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "KelDictionary.h"
@@ -67,3 +68,30 @@ void ExtHookNode::Update() {
 }
 
 KEL_IMPLEMENT_CLASS(ExtWalkContainer, KelContainerExtension, KelTypeOfClass_DataExtension, "KelNull", "ArborixExtTests")
+
+KelTextViewOptions ExtHookTreeFixture::ViewOptions() const {
+  ExtHookNode::Bind();
+  KelTextViewOptions options;
+  options.nodeClass = "ExtHookTreeNode";
+  AddOptions(options);
+  return options;
+}
+
+void ExtHookTreeFixture::SetUp() {
+  ExtTreeFixture::SetUp();
+  ExtHookNode::onUpdate = [this](ExtHookNode& node) {
+    KelIGraphNode_var graph(&node);
+    updates.push_back(graph->GetText().Size() ? graph->GetText()[1].Str() : "");
+  };
+}
+
+void ExtHookTreeFixture::TearDown() {
+  ExtHookNode::onUpdateElem = nullptr;
+  ExtHookNode::onUpdate = nullptr;
+  ExtHookNode::updateElemCalls.clear();
+  ExtTreeFixture::TearDown();
+}
+
+int ExtHookTreeFixture::CallsOn(const std::string& text) const {
+  return static_cast<int>(std::count(ExtHookNode::updateElemCalls.begin(), ExtHookNode::updateElemCalls.end(), text));
+}

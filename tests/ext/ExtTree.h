@@ -56,6 +56,19 @@ class ExtHookNode : public KelNodeExtension {
   static std::vector<std::string> updateElemCalls;  // the node's text at each call
 };
 
+// A tree whose nodes are ExtHookNodes; `updates` lists the first text string of each node update,
+// in order. Derived fixtures add their view options in AddOptions.
+class ExtHookTreeFixture : public ExtTreeFixture {
+ protected:
+  KelTextViewOptions ViewOptions() const final;
+  virtual void AddOptions(KelTextViewOptions&) const {}
+  void SetUp() override;
+  void TearDown() override;
+  int CallsOn(const std::string& text) const;  // UpdateElem calls on the node showing `text`
+
+  std::vector<std::string> updates;
+};
+
 // A container built on the library's that reaches the walk's steps, as a derived container may.
 class ExtWalkContainer : public KelContainerExtension {
   KEL_DECLARE_CLASS(ExtWalkContainer)

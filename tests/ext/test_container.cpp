@@ -120,28 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"veryLong", std::string(5000, 'V'), false}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
-class ContainerUpdateAll : public ExtTreeFixture {
+class ContainerUpdateAll : public ExtHookTreeFixture {
  protected:
-  KelTextViewOptions ViewOptions() const override {
-    ExtHookNode::Bind();
-    KelTextViewOptions options;
-    options.nodeClass = "ExtHookTreeNode";
-    options.acceptsSeveralFathers = true;
-    return options;
-  }
-  void SetUp() override {
-    ExtTreeFixture::SetUp();
-    ExtHookNode::onUpdate = [this](ExtHookNode& node) {
-      KelIGraphNode_var graph(&node);
-      updates.push_back(graph->GetText().Size() ? graph->GetText()[1].Str() : "");
-    };
-  }
-  void TearDown() override {
-    ExtHookNode::onUpdate = nullptr;
-    ExtHookNode::updateElemCalls.clear();
-    ExtTreeFixture::TearDown();
-  }
-  std::vector<std::string> updates;
+  void AddOptions(KelTextViewOptions& options) const override { options.acceptsSeveralFathers = true; }
 };
 
 TEST_F(ContainerUpdateAll, UpdatesASharedNodeOnceAndKeepsTheDepth) {

@@ -4,17 +4,13 @@
 
 #include <memory>
 
+#include "ExtHookFixture.h"
 #include "ExtTree.h"
 #include "KelArxSwitches.h"
 #include "KelErrorReport.h"
 #include "KitExpectRender.h"
 
 namespace {
-
-// R has A (A1, A11, A111 in a chain) and B.
-KitModelObject_var ChainModel() {
-  return Model("R", {Model("A", {Model("A1", {Model("A11", {Model("A111")})})}), Model("B")});
-}
 
 struct DepthCase {
   const char* name;
@@ -180,25 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"duplicatesAllowed", true, false, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2}),
     [](const ::testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
 
-class NodeHooks : public ExtTreeFixture {
- protected:
-  KelTextViewOptions ViewOptions() const override {
-    ExtHookNode::Bind();
-    KelTextViewOptions options;
-    options.nodeClass = "ExtHookTreeNode";
-    return options;
-  }
-  void TearDown() override {
-    ExtHookNode::onUpdateElem = nullptr;
-    ExtHookNode::onUpdate = nullptr;
-    ExtHookNode::updateElemCalls.clear();
-    ExtTreeFixture::TearDown();
-  }
-  int CallsOn(const std::string& text) const {
-    return static_cast<int>(std::count(ExtHookNode::updateElemCalls.begin(), ExtHookNode::updateElemCalls.end(), text));
-  }
-};
-
 TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkDoesNotChangeThemForTheExpansion) {
   models.push_back(ChainModel());
   AddRoot(models.back());
@@ -222,17 +199,6 @@ TEST_F(NodeHooks, OnlyOneOfTheTwoExpansionsOfANewNodeCallsUpdateElem) {
   AddRoot(models.back());
   EXPECT_EQ(CallsOn("A"), 1);  // its update at creation; its own expansion skips UpdateElem
   EXPECT_EQ(CallsOn("R"), 1);  // the root's expansion at AddRoot skips it too
-}
-
-// The switch is read when the library is loaded: this runs in a process of its own (disabled in
-// the suite's own run).
-TEST_F(NodeHooks, DISABLED_WithCreateNodeUpdateElemZeroTheNewNodesExpansionCallsItAndTheFathersDoesNot) {
-  ASSERT_EQ(KelArxSwitches::CreateNodeUpdateElem(), 0) << "runs with KelARXCreateNodeUpdateElem=0";
-  Controller().SetDepth(3);
-  models.push_back(ChainModel());
-  AddRoot(models.back());
-  EXPECT_EQ(CallsOn("A"), 2);  // its update, then the end of its own expansion
-  EXPECT_EQ(CallsOn("R"), 1);
 }
 
 TEST_F(NodeHooks, ANodeWhoseUpdateDropsTheControllerStopsItsFathersExpansionWithoutLeaks) {

@@ -1,6 +1,8 @@
 // Node and link selection, node removal and the accessors' answers when detached.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ExtTree.h"
 #include "KelErrorReport.h"
 #include "KelIGraphLink.h"
@@ -47,13 +49,37 @@ TEST_F(NodeSelection, ADeadModelObjectLosesItsNodesAtTheEndOfTransaction) {
   EXPECT_TRUE(!elements || elements->Size() == 0);
 }
 
-TEST_F(NodeSelection, RemoveIgnoresItsArgument) {
+TEST_F(NodeSelection, RemoveIgnoresItsArgumentAndARemovedNodeAnswersNoController) {
   models.push_back(Model("R", {Model("A"), Model("B")}));
   AddRoot(models.back());
   View().Expand(NodeShowing("R"));
-  ExtensionOf(NodeShowing("A"))->Remove(0);
+  const KelBaseUnknown_var kept(NodeShowing("A"));
+  KelNodeExtension* removed = ExtensionOf(kept.get());
+  removed->Remove(0);
   ExtensionOf(NodeShowing("B"))->Remove(1);
   ExpectRender(View(), "[-] R\n");
+  // Out of its view the node has no father container, hence no controller, and says so without error.
+  EXPECT_EQ(removed->GetFatherContainer(), nullptr);
+  EXPECT_EQ(removed->GetController(), nullptr);
+  EXPECT_EQ(removed->UpdateChildren(), 0);
+}
+
+TEST(NodeTearDown, AViewDestroyedBeforeItsControllerLeavesNothingBehind) {
+  {
+    KelApplication application;
+    auto view = std::make_unique<KelTextView>();
+    auto* controller = new KelNavigController(KelINavigContainer_var(view->GetContainer()), nullptr);
+    controller->SetDepth(-1);
+    KitModelObject_var root = Model("R", {Model("A", {Model("A1")}), Model("B")});
+    KelINavigContainer_var(view->GetContainer())->AddRoot(KelBaseUnknown_var(root.get()));
+    EXPECT_EQ(view->NodeCount(), 4);
+    view.reset();  // its nodes leave, the controller lets their instances go, the nodes die
+    const std::unique_ptr<KelListValKelBaseUnknown_var> left(
+        controller->GetAssociatedElements(KelBaseUnknown_var(root.get())));
+    EXPECT_TRUE(!left || left->Size() == 0);
+    controller->Release();
+  }
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
 }
 
 TEST_F(NodeSelection, GetControllerGivesBackTheContainerReferenceItTook) {

@@ -1,8 +1,11 @@
 # Installs the build into a scratch prefix, then builds and runs, against that prefix only:
-#   - the consumer application, with find_package(Arborix) and with pkg-config, compiling every
-#     installed header;
-#   - the example, with find_package(Arborix) and with pkg-config, checking what it prints.
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DEXAMPLE_DIR=... -DCXX=... -P InstallAndConsume.cmake
+#   - the consumer application, found with find_package(Arborix), compiling every public header;
+#   - the same application, found through pkg-config (arborix.pc);
+#   - each example (a folder of EXAMPLES_DIR), both ways too.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DEXAMPLES_DIR=... -P InstallAndConsume.cmake
+# Each application is a CMake project folder that uses find_package(Arborix) or, with
+# -DARBORIX_WITH_PKGCONFIG=ON, pkg-config, and makes an executable named after its folder. When the
+# folder holds <name>.expected, the program must print exactly that.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectOutput.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -21,6 +24,14 @@ foreach(header ${installed_headers})
 endforeach()
 file(WRITE ${WORK_DIR}/every_header.cpp "${every_header}")
 
+set(applications ${SOURCE_DIR})
+file(GLOB entries ${EXAMPLES_DIR}/*)
+foreach(entry ${entries})
+  if(IS_DIRECTORY ${entry})
+    list(APPEND applications ${entry})
+  endif()
+endforeach()
+
 function(consume application how)
   get_filename_component(name ${application} NAME)
   set(binary ${WORK_DIR}/${name}-${how})
@@ -36,38 +47,18 @@ function(consume application how)
   if(NOT built EQUAL 0)
     message(FATAL_ERROR "${name} did not build against the installed package (${how})")
   endif()
+  if(EXISTS ${application}/${name}.expected)
+    arborix_expect_output("${name} built against the installed package (${how})" ${application}/${name}.expected
+                          ${binary}/${name})
+    return()
+  endif()
   execute_process(COMMAND ${binary}/${name} RESULT_VARIABLE ran)
   if(NOT ran EQUAL 0)
     message(FATAL_ERROR "${name} built against the installed package (${how}) did not run: ${ran}")
   endif()
 endfunction()
 
-consume(${SOURCE_DIR} package)
-consume(${SOURCE_DIR} pkgconfig)
-
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/example -DCMAKE_PREFIX_PATH=${prefix}
-                RESULT_VARIABLE configured OUTPUT_QUIET)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK_DIR}/example RESULT_VARIABLE built)
-if(NOT configured EQUAL 0 OR NOT built EQUAL 0)
-  message(FATAL_ERROR "the example did not build with find_package(Arborix)")
-endif()
-arborix_expect_output("the example built with find_package" ${EXAMPLE_DIR}/garden.expected ${WORK_DIR}/example/arborix_garden)
-
-file(GLOB_RECURSE pc_files ${prefix}/arborix.pc)
-list(GET pc_files 0 pc_file)
-get_filename_component(pc_dir ${pc_file} DIRECTORY)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} pkg-config --cflags --libs arborix
-                RESULT_VARIABLE found OUTPUT_VARIABLE pc_flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} pkg-config --variable=libdir arborix
-                OUTPUT_VARIABLE pc_libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT found EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not find the installed arborix.pc")
-endif()
-separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
-execute_process(COMMAND ${CXX} -std=c++17 ${EXAMPLE_DIR}/garden.cpp ${pc_flags} -o ${WORK_DIR}/garden-pkg-config
-                RESULT_VARIABLE built)
-if(NOT built EQUAL 0)
-  message(FATAL_ERROR "the example did not build with pkg-config")
-endif()
-arborix_expect_output("the example built with pkg-config" ${EXAMPLE_DIR}/garden.expected
-                      ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${pc_libdir} ${WORK_DIR}/garden-pkg-config)
+foreach(application ${applications})
+  consume(${application} package)
+  consume(${application} pkgconfig)
+endforeach()

@@ -46,18 +46,19 @@ TEST_P(ComponentParts, ForgettingATieKeepsTheOthersInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ComponentParts,
-                         ::testing::Values(ForgetCase{2, 1}, ForgetCase{4, 3}, ForgetCase{5, 1}, ForgetCase{5, 3},
-                                           ForgetCase{9, 5}, ForgetCase{9, 7}));
+                         ::testing::Values(ForgetCase{2, 1}, ForgetCase{6, 5}, ForgetCase{7, 1}, ForgetCase{7, 5},
+                                           ForgetCase{11, 7}, ForgetCase{11, 9}));
 
 TEST(ComponentPartsGrowth, PartsAddedAfterOthersLeftFollowThem) {
   KelComponent component;
-  for (int n = 0; n < 6; ++n) component.Add(Key(n), Object(n), true);
+  for (int n = 0; n < 8; ++n) component.Add(Key(n), Object(n), true);
   component.ForgetTie(Object(0));
-  component.ForgetTie(Object(4));
-  component.Add(Key(6), Object(6), false);
-  EXPECT_EQ(Drain(component), (std::vector<KelBaseUnknown*>{Object(6), Object(5), Object(3), Object(2), Object(1)}));
-  component.Add(Key(7), Object(7), false);
-  EXPECT_EQ(Drain(component), (std::vector<KelBaseUnknown*>{Object(7)}));
+  component.ForgetTie(Object(6));
+  component.Add(Key(8), Object(8), false);
+  EXPECT_EQ(Drain(component), (std::vector<KelBaseUnknown*>{Object(8), Object(7), Object(5), Object(4), Object(3),
+                                                             Object(2), Object(1)}));
+  component.Add(Key(9), Object(9), false);
+  EXPECT_EQ(Drain(component), (std::vector<KelBaseUnknown*>{Object(9)}));
 }
 
 }  // namespace

@@ -187,8 +187,27 @@ TEST(HashObject, InsertEndsTheWalkAndSaysSo) {
   EXPECT_EQ(map.Next(key, value), 0);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].kind, KelReport::CheckFailure);
+  EXPECT_EQ(map.Next(key, value), 0);
+  EXPECT_EQ(reports.size(), 1u) << "the misuse is reported once; the walk is simply over";
   EXPECT_EQ(Walk(map).size(), 11u) << "a new Begin walks everything";
   EXPECT_EQ(reports.size(), 1u);
+}
+
+// A walk starts from an empty slot it chose; an insert may land right there. Every later walk,
+// with or without removals, must still produce that entry. Over many keys some land on it.
+TEST(HashObject, AnInsertOnTheSlotAWalkStartsFromIsWalkedLater) {
+  for (std::uintptr_t n = 0; n < 512; ++n) {
+    KelHashObject map(4);
+    EXPECT_TRUE(Walk(map).empty());  // chooses where walks start
+    map.Insert(Key(n), Value(n));
+    map.Insert(Key(n + 1000), Value(n));
+    ASSERT_EQ(Walk(map), (std::map<void*, int>{{Key(n), 1}, {Key(n + 1000), 1}})) << n;
+    void* key;
+    void* value;
+    std::map<void*, int> removed;
+    for (map.Begin(); map.Next(key, value);) removed[key] += map.RemoveValue(key) == value;
+    ASSERT_EQ(removed, (std::map<void*, int>{{Key(n), 1}, {Key(n + 1000), 1}})) << n;
+  }
 }
 
 TEST(HashObject, RemoveAllEmptiesAndStaysUsable) {

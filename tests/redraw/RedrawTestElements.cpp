@@ -75,6 +75,7 @@ int RedrawTestNode::UpdateIcon() {
 
 int RedrawTestNode::UpdateChildren() {
   Note("UpdateChildren");
+  if (onUpdateChildren) onUpdateChildren();
   return 0;
 }
 

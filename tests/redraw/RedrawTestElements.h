@@ -33,8 +33,9 @@ class RedrawTestNode : public KelBaseUnknown, public KitElementOperations, publi
   // When set, UpdateText changes the controller's depth to this value.
   int depthSetByUpdate = 0;
 
-  // Runs after Update was journaled.
+  // Run after Update and UpdateChildren were journaled.
   std::function<void()> onUpdate;
+  std::function<void()> onUpdateChildren;
 
   // KelINavigElement, through the TIE.
   void Update();

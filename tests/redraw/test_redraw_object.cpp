@@ -188,6 +188,22 @@ TEST_F(RedrawObjectTest, RedrawChildrenUpdatesTheChildrenOfEveryNodeOfTheObjectA
   EXPECT_EQ(first.controller->GetUpdateList(), nullptr);
 }
 
+TEST_F(RedrawObjectTest, AControllerTheApplicationDropsDuringAWalkStaysUntilTheWalkEnds) {
+  RedrawTestTree& first = MakeTree();
+  RedrawTestTree& second = MakeTree();
+  KitModelObject_var a = Model("a");
+  KelBaseUnknown* aNode = first.AddNode(a, nullptr);
+  second.AddNode(a, nullptr);
+  RedrawTestTree::NodeElement(aNode)->onUpdateChildren = [&] {
+    second.controller->Release();  // the application's only reference
+    second.controller = nullptr;
+  };
+  EXPECT_EQ(RedrawObjectOf(a)->RedrawChildren(), S_OK);
+  EXPECT_EQ(CountOf("a:UpdateChildren"), 2);
+  ASSERT_NE(KelNavigController::GetControllerList(), nullptr);
+  EXPECT_EQ(KelNavigController::GetControllerList()->Size(), 1);
+}
+
 TEST_F(RedrawObjectTest, RedrawChildrenVisuRefreshesTheNodesJustBelowKeepsTheDepthAndAlwaysRefreshesTheView) {
   RedrawTestTree& tree = MakeTree();
   KitModelObject_var a = Model("a");

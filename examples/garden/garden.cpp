@@ -7,6 +7,7 @@
 #include "KelApplication.h"
 #include "KelDictionary.h"
 #include "KelINavigateObject.h"
+#include "KelIRedrawEvent.h"
 #include "KelNavigController.h"
 #include "KelTextView.h"
 
@@ -50,8 +51,8 @@ int main() {
   std::cout << view.Render() << "-- after planting tulips:\n";
 
   garden->Add(KelMake<Plant>("Tulips"));
-  tree->PutInUpdateList(garden);  // the garden changed
-  application.EndTransaction();   // its node catches up; the others stay as they are
+  KelIRedrawEvent_var(garden.get())->Redraw();  // the garden changed
+  application.EndTransaction();                 // its node catches up; the others stay as they are
   std::cout << view.Render();
   tree->Release();
   return 0;

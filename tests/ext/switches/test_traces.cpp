@@ -1,5 +1,5 @@
 // The trace lines of the node extension, byte for byte. The switches are read when the library is
-// loaded, so each test runs in a process of its own (they are disabled in the suite's own run).
+// loaded, so each test runs in a process of its own, from the entry that sets its switch.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -8,14 +8,16 @@
 #include "KelARXTrace.h"
 #include "KelArxTracesStream.h"
 #include "KitExpectRender.h"
+#include "KitSwitch.h"
 
 namespace {
 
 class NodeOutputTrace : public ExtTreeFixture {};
 
 // With "KelARXTracesLevel" 2 the output channel writes to the standard output.
-TEST_F(NodeOutputTrace, DISABLED_LevelTwoWritesEveryNodeOperationsLines) {
-  ASSERT_NE(KelARXTrace::GetARXTraceOutAct(), nullptr) << "runs with KelARXTracesLevel=2";
+TEST_F(NodeOutputTrace, LevelTwoWritesEveryNodeOperationsLines) {
+  ASSERT_SWITCH_SET("KelARXTracesLevel");
+  ASSERT_NE(KelARXTrace::GetARXTraceOutAct(), nullptr);
   models.push_back(Model("R", {Model("A")}));
   testing::internal::CaptureStdout();
   AddRoot(models.back());
@@ -65,8 +67,9 @@ TEST_F(NodeOutputTrace, DISABLED_LevelTwoWritesEveryNodeOperationsLines) {
 class NodeArxTraces : public ExtTreeFixture {};
 
 // With "ARX_TRACES" set to "stdout" the debug stream writes to the standard output.
-TEST_F(NodeArxTraces, DISABLED_TheChildrenUpdateWritesItsRemovalsThenItsCreations) {
-  ASSERT_TRUE(KelArxTracesStream::IsActive()) << "runs with ARX_TRACES=stdout";
+TEST_F(NodeArxTraces, TheChildrenUpdateWritesItsRemovalsThenItsCreations) {
+  ASSERT_SWITCH_SET("ARX_TRACES");
+  ASSERT_TRUE(KelArxTracesStream::IsActive());
   KitModelObject_var a = Model("a");
   models.push_back(Model("R", {a, Model("b")}));
   KitModelObject* root = models.back().get();

@@ -1,0 +1,55 @@
+// The browser's own figures on a large folder: opening it (read, sort, nodes made by the engine),
+// collapsing and opening it again, and bringing it in step after one file appeared. A plain
+// program: arborix-browse-bench [ENTRIES] (default 100000); it makes and removes its folder.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "KelBrowseTree.h"
+
+namespace {
+
+double Milliseconds(const std::chrono::steady_clock::time_point& start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <class Work>
+void Measure(const char* what, Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  std::printf("%-34s %9.1f ms\n", what, Milliseconds(start));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long entries = argc > 1 ? std::atol(argv[1]) : 100000;
+  char pattern[] = "/tmp/arborix-browse-bench-XXXXXX";
+  if (entries < 1 || !mkdtemp(pattern)) {
+    std::fprintf(stderr, "usage: arborix-browse-bench [ENTRIES >= 1]\n");
+    return 2;
+  }
+  const std::string folder = pattern;
+  for (long i = 0; i < entries; ++i) {
+    const std::string name = folder + "/file" + std::to_string(i);
+    close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
+  }
+  std::printf("a folder of %ld entries\n", entries);
+  {
+    KelBrowseEntry_var root = KelBrowseEntry::NewRoot(folder, false);
+    std::unique_ptr<KelBrowseTree> tree;
+    Measure("open (read, sort, expand)", [&] { tree = std::make_unique<KelBrowseTree>(root); });
+    Measure("collapse", [&] { tree->Toggle(tree->Rows().front().node); });
+    Measure("expand again", [&] { tree->Toggle(tree->Rows().front().node); });
+    close(open((folder + "/new").c_str(), O_CREAT | O_WRONLY, 0644));
+    Measure("one file more: read and refresh", [&] { tree->Refresh({root.get()}); });
+    Measure("close the tree", [&] { tree.reset(); });
+  }
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,81 @@
+// An application that gives the node component its own KelINavigModify and KelINavigNodeCtrl:
+// the node's operations then go through them.
+#include <gtest/gtest.h>
+
+#include "ExtTree.h"
+#include "KelDictionary.h"
+#include "KelINavigModify.h"
+#include "KitExpectRender.h"
+
+class ExtOwnHooksNode : public KelNodeExtension {
+  KEL_DECLARE_CLASS(ExtOwnHooksNode)
+ public:
+  static KelBaseUnknown* CreateItself() { return new ExtOwnHooksNode; }
+  static int updateElems;
+  static std::vector<int> selects;
+};
+int ExtOwnHooksNode::updateElems = 0;
+std::vector<int> ExtOwnHooksNode::selects;
+
+KEL_IMPLEMENT_CLASS(ExtOwnHooksNode, KelNodeExtension, KelTypeOfClass_DataExtension, "KelNull", "ArborixExtTests")
+
+namespace {
+
+// The application's hooks: they count, and select through the node as the library's would.
+class OwnModify : public KelTie<KelINavigModify, ExtOwnHooksNode> {
+ public:
+  using KelTie<KelINavigModify, ExtOwnHooksNode>::KelTie;
+  void UpdateElem(KelNavigInstance*) override { ++ExtOwnHooksNode::updateElems; }
+  HRESULT ModifyShortHelp(KelUnicodeString&) override { return S_OK; }
+  void Select(int mode) override {
+    ExtOwnHooksNode::selects.push_back(mode);
+    Impl()->Select(mode);
+  }
+  int IsSelected() override { return Impl()->IsSelected(); }
+};
+
+// The application's node control: always shows the activator, expands and collapses as the library's.
+class OwnControl : public KelTie<KelINavigNodeCtrl, ExtOwnHooksNode> {
+ public:
+  using KelTie<KelINavigNodeCtrl, ExtOwnHooksNode>::KelTie;
+  void Dereference(int levels) override { Impl()->Dereference(levels); }
+  void Undereference() override { Impl()->Undereference(); }
+  void PutAssociatedInstance(KelNavigInstance* instance) override { Impl()->PutAssociatedInstance(instance); }
+  void GetExpansionMode(KelINavigNodeCtrl::ExpansionMode& mode) const override {
+    mode = KelINavigNodeCtrl::AlwaysExpandable;
+  }
+};
+
+class ApplicationHooks : public ExtTreeFixture {
+  KelTextViewOptions ViewOptions() const override {
+    KelFillDictionary::Register(ExtOwnHooksNode::MetaObject(), KelINavigModify::MetaObject(),
+                                &KelTieCreator<OwnModify, ExtOwnHooksNode>, nullptr, KelBinding_Tie);
+    KelFillDictionary::Register(ExtOwnHooksNode::MetaObject(), KelINavigNodeCtrl::MetaObject(),
+                                &KelTieCreator<OwnControl, ExtOwnHooksNode>, nullptr, KelBinding_Tie);
+    KelFillDictionary::RegisterExtension("ExtOwnHooksTreeNode", ExtOwnHooksNode::MetaObject());
+    KelTextViewOptions options;
+    options.nodeClass = "ExtOwnHooksTreeNode";
+    return options;
+  }
+  void TearDown() override {
+    ExtOwnHooksNode::updateElems = 0;
+    ExtOwnHooksNode::selects.clear();
+    ExtTreeFixture::TearDown();
+  }
+};
+
+TEST_F(ApplicationHooks, TheNodesOwnModifyAndControlAreUsed) {
+  models.push_back(Model("R", {Model("leaf")}));
+  AddRoot(models.back());
+  EXPECT_EQ(ExtOwnHooksNode::updateElems, 1);  // the root's icon update
+  View().Expand(NodeShowing("R"));
+  // The leaf: its icon update at creation; the root: the end of its expansion.
+  EXPECT_EQ(ExtOwnHooksNode::updateElems, 3);
+  View().Expand(NodeShowing("leaf"));
+  ExpectRender(View(), "[-] R\n  [-] leaf\n");  // always expandable: the activator stays
+  View().Select(NodeShowing("leaf"));
+  EXPECT_EQ(ExtOwnHooksNode::selects, std::vector<int>{2});
+  ExpectRender(View(), "[-] R\n  [-] leaf *\n");
+}
+
+}  // namespace
