@@ -12,13 +12,13 @@
 #include "KelINavigElement.h"
 #include "KelINavigateObject2.h"
 #include "KelListPtrKelNavigInstance.h"
-#include "KelNavigAdaptor.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNodeExtension.h"
 #include "KelNodeFreshChildren.h"
 #include "KelNodeReorderTable.h"
+#include "KelNodeShownInstance.h"
 #include "KelNodeTrace.h"
 
 namespace {
@@ -40,23 +40,10 @@ int CompareOldChildren(void* a, void* b) {
   return static_cast<OldChild*>(a)->key == static_cast<OldChild*>(b)->key ? 0 : 1;
 }
 
-// The instance a child node shows. The library's node keeps it in its main object, which is
-// trusted when the controller registers that instance for that very node; any other node is
-// asked through its KelINavigElement.
-KelNavigInstance* ShownInstance(KelBaseUnknown* childNode, KelNavigController& controller) {
-  KelBaseUnknown* main = childNode->GetImpl(0);
-  if (auto* adaptor = dynamic_cast<KelNavigAdaptor*>(main)) {
-    auto* candidate = static_cast<KelNavigInstance*>(adaptor->GetData());
-    if (candidate && controller.GetAssociatedElement(candidate) == main) return candidate;
-  }
-  const KelINavigElement_var element(childNode);
-  return element ? element->GetAssociatedInstance() : nullptr;
-}
-
 // The identity of the model object a child node shows (its implementation), or null.
-KelBaseUnknown* KeyOf(KelBaseUnknown* childNode, KelNavigController& controller) {
-  KelNavigInstance* shown = ShownInstance(childNode, controller);
-  return shown ? shown->GetReferenceImpl() : nullptr;
+KelBaseUnknown* KeyOf(KelNodeShownInstance& shown, KelBaseUnknown* childNode) {
+  KelNavigInstance* instance = shown.Of(childNode);
+  return instance ? instance->GetReferenceImpl() : nullptr;
 }
 
 void TraceRemoved(KelIGraphLink* link) {
@@ -136,6 +123,7 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   const int freshCount = fresh.Count();
   _nb_children = freshCount;
   const int linkCount = node.GetNbChildLinks();
+  KelNodeShownInstance shown(controller);
 
   // The links that show the model's children in the model's order stay where they are: they are
   // matched in order, with no table; the table matching starts at the first difference.
@@ -143,7 +131,7 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   while (inPlace < linkCount && inPlace < freshCount) {
     const KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(inPlace + 1));
     const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
-    KelBaseUnknown* key = childNode ? KeyOf(childNode.get(), controller) : nullptr;
+    KelBaseUnknown* key = childNode ? KeyOf(shown, childNode.get()) : nullptr;
     if (!key || key != fresh.Key(inPlace + 1)) break;
     fresh.Keep(++inPlace);
   }
@@ -162,7 +150,7 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
       const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
       if (!childNode) continue;
       child.position = ++withChild;
-      child.key = KeyOf(childNode.get(), controller);
+      child.key = KeyOf(shown, childNode.get());
       if (!child.key) continue;
       child.link = std::move(link);
       if (!table.Insert(&child)) {
