@@ -73,7 +73,12 @@ class KelBaseUnknown {
   // Destroying: the parts are dying; balanced reference changes are allowed meanwhile.
   enum Flags : std::uint8_t { Dead = 1, Destroying = 2 };
 
-  KelBaseUnknown* Main() const;
+  KelBaseUnknown* Main() const {
+    const KelBaseUnknown* p = this;
+    if (p->_role == Tie) p = static_cast<const KelBaseUnknown*>(p->_link);
+    if (p->_role == Extension) p = static_cast<const KelBaseUnknown*>(p->_link);
+    return const_cast<KelBaseUnknown*>(p);
+  }
   KelComponent* Component(bool create);
   void DestroyComponent();
 
