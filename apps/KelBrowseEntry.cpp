@@ -15,6 +15,8 @@
 #include "KelINavigateObject2.h"
 #include "KelTie.h"
 
+constexpr int KelBrowseEntry::kExactPeeks;
+
 KEL_IMPLEMENT_CLASS(KelBrowseEntry, KelINavigateObject, KelTypeOfClass_Implementation, "KelNull", "ArborixBrowse")
 
 namespace {
@@ -42,11 +44,16 @@ KelBrowseEntry::Kind KindOf(mode_t mode) {
 
 KelBrowseEntry::Kind KindOf(int directory, const dirent* entry) {
   switch (entry->d_type) {
-    case DT_DIR: return KelBrowseEntry::Directory;
-    case DT_LNK: return KelBrowseEntry::Symlink;
-    case DT_REG: return KelBrowseEntry::File;
-    case DT_UNKNOWN: break;
-    default: return KelBrowseEntry::Other;
+    case DT_DIR:
+      return KelBrowseEntry::Directory;
+    case DT_LNK:
+      return KelBrowseEntry::Symlink;
+    case DT_REG:
+      return KelBrowseEntry::File;
+    case DT_UNKNOWN:
+      break;
+    default:
+      return KelBrowseEntry::Other;
   }
   struct stat status;
   if (fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return KelBrowseEntry::Other;
@@ -115,6 +122,11 @@ HRESULT KelBrowseEntry::HasChildren(unsigned char& result) {
     result = _children.empty() ? 0 : 1;
     return S_OK;
   }
+  if (_father && _father->_peeksLeft <= 0) {
+    result = 1;  // past the peeks a folder affords: told when it is read
+    return S_OK;
+  }
+  if (_father) --_father->_peeksLeft;
   // Reads only until the first entry that would be shown.
   DIR* directory = opendir(Path().c_str());
   if (!directory) {
@@ -181,6 +193,7 @@ bool KelBrowseEntry::Rescan() {
   for (const KelBrowseEntry_var& kept : read) kept->_father = this;
   _children.swap(read);
   _scanned = true;
+  _peeksLeft = kExactPeeks;
   return changed;
 }
 

@@ -3,6 +3,10 @@
 // a directory, directories first, then by name) and KelINavigateObject2 (whether a directory has
 // children, answered from what was read or by reading only until the first shown entry).
 //
+// Peeking costs a few system calls per folder, so a folder's first kExactPeeks sub-folders are
+// peeked into and the others, until they are read, answer that they may have children: a folder
+// of 100,000 sub-folders still opens at once, its empty ones losing their activator when opened.
+//
 // A directory reads its entries once and keeps them; Rescan reads again and keeps the objects of
 // the entries that stay, so the tree keeps their nodes, expansion and selection. Symbolic links
 // are never followed: they are leaves that show their target. A directory that cannot be read
@@ -35,6 +39,7 @@ class KelBrowseEntry : public KelINavigateObject {
   KelListValKelBaseUnknown_var* GetChildren() override;
   // KelINavigateObject2, through its TIE.
   HRESULT HasChildren(unsigned char& result);
+  static constexpr int kExactPeeks = 4096;
 
   // The entries, read on first use.
   const std::vector<KelBrowseEntry_var>& Children();
@@ -74,6 +79,7 @@ class KelBrowseEntry : public KelINavigateObject {
   std::string _readError;
   std::vector<KelBrowseEntry_var> _children;
   Kind _kind;
+  int _peeksLeft = kExactPeeks;  // for the sub-folders' HasChildren, until read again
   bool _showHidden;
   bool _scanned = false;
 };

@@ -12,8 +12,10 @@ std::string KelBrowsePrinter::Decoration(const KelBrowseEntry& entry) {
   switch (entry.GetKind()) {
     case KelBrowseEntry::Directory:
       return entry.ReadError().empty() ? "/" : "/  [cannot read: " + entry.ReadError() + "]";
-    case KelBrowseEntry::Symlink: return " -> " + entry.LinkTarget();
-    default: return {};
+    case KelBrowseEntry::Symlink:
+      return " -> " + entry.LinkTarget();
+    default:
+      return {};
   }
 }
 

@@ -90,13 +90,21 @@ void KelBrowseScreen::Draw(const std::vector<Line>& lines, const std::string& st
     int column = getcurx(stdscr);
     short pair = 0;
     switch (line.tone) {
-      case Folder: pair = FolderPair; break;
-      case Link: pair = LinkPair; break;
-      case Problem: pair = ProblemPair; break;
-      default: break;
+      case Folder:
+        pair = FolderPair;
+        break;
+      case Link:
+        pair = LinkPair;
+        break;
+      case Problem:
+        pair = ProblemPair;
+        break;
+      default:
+        break;
     }
     if (line.match) pair = MatchPair;
-    attrset(attributes | (line.tone == Folder || line.match ? A_BOLD : A_NORMAL) | (_colour && pair ? COLOR_PAIR(pair) : 0));
+    attrset(attributes | (line.tone == Folder || line.match ? A_BOLD : A_NORMAL) |
+            (_colour && pair ? COLOR_PAIR(pair) : 0));
     Put(row, column, line.text, columns - column);
     column = getcurx(stdscr);
     attrset(attributes | (_colour && line.tone == Problem ? COLOR_PAIR(ProblemPair) : 0));

@@ -1,5 +1,5 @@
 // KelBrowseScreen::Usable, apart: the terminal description header defines macros (columns,
-// lines) that the drawing code must not see.
+// lines) that the drawing code must not see; so this file's own header comes first, before them.
 #include "KelBrowseScreen.h"
 
 #include <curses.h>

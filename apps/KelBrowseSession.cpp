@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,9 +41,17 @@ const std::vector<std::string>& HelpLines() {
   return lines;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// Set by a request to end (the terminal closed, kill, Ctrl-C from outside): the session ends as
+// on q, saving the tree and giving the terminal back.
+volatile sig_atomic_t endRequested = 0;
+
+void RequestEnd(int) { endRequested = 1; }
+
+void CatchEndRequests() {
+  struct sigaction action = {};
+  action.sa_handler = &RequestEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -53,6 +62,7 @@ KelBrowseSession::KelBrowseSession(const std::string& directory, const std::stri
 int KelBrowseSession::Run() {
   const std::vector<std::string> saved = _settings.Load();
   const std::string notice = _settings.Notice();
+  CatchEndRequests();
   _screen = std::make_unique<KelBrowseScreen>();
   Say("Opening " + _root->DisplayName() + "...");
   Draw();
@@ -60,21 +70,23 @@ int KelBrowseSession::Run() {
   _tree->Restore(saved);
   Changed();
   Say(notice.empty() ? "Press ? for the keys" : notice);
-  while (!_quit) {
+  while (!_quit && !endRequested) {
     Draw();
     const bool working = !_expandQueue.empty() || !_refreshQueue.empty();
     const Clock::time_point now = Clock::now();
     int timeout = working ? 0 : _watcher.TimeoutMs(now);
     if (!_message.empty()) {
-      const int messageLeft = static_cast<int>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(_messageUntil - now).count());
+      const int messageLeft =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(_messageUntil - now).count());
       timeout = timeout < 0 ? std::max(messageLeft, 0) : std::min(timeout, std::max(messageLeft, 0));
     }
     pollfd waits[2] = {{0, POLLIN, 0}, {_watcher.Descriptor(), POLLIN, 0}};
     poll(waits, _watcher.Descriptor() >= 0 ? 2 : 1, timeout);
+    // The terminal went away (closed window, lost connection): end as on q.
+    if (waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) break;
     bool function = false;
-    for (int key; !_quit && (key = _screen->NextKey(function)) != -1;) HandleKey(key, function);
-    if (_quit) break;
+    for (int key; !_quit && !endRequested && (key = _screen->NextKey(function)) != -1;) HandleKey(key, function);
+    if (_quit || endRequested) break;
     ApplyWatcher();
     DoWork();
     if (!_message.empty() && Clock::now() >= _messageUntil) _message.clear();
@@ -98,7 +110,13 @@ void KelBrowseSession::Say(const std::string& message) {
 }
 
 bool KelBrowseSession::Matches(const KelBrowseEntry* entry) const {
-  return entry && !_filter.empty() && Lower(entry->DisplayName()).find(Lower(_filter)) != std::string::npos;
+  if (!entry || _filter.empty()) return false;
+  // Letters match in either case (ASCII); read in place, nothing copied per entry.
+  const std::string& name = entry->DisplayName();
+  const auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  return std::search(name.begin(), name.end(), _filter.begin(), _filter.end(), same) != name.end();
 }
 
 std::vector<int> KelBrowseSession::Visible() const {
@@ -148,9 +166,12 @@ void KelBrowseSession::Move(int rows) { MoveTo(CurrentRow() + rows); }
 void KelBrowseSession::Right() {
   const int row = _tree->RowOf(_tree->Current());
   if (row < 0) return;
-  const KelBrowseTree::Row current = _tree->Rows()[static_cast<std::size_t>(row)];
+  const std::vector<KelBrowseTree::Row>& rows = _tree->Rows();
+  const KelBrowseTree::Row current = rows[static_cast<std::size_t>(row)];
   if (current.expanded) {
-    Move(1);
+    // Onto the first entry inside, when there is one.
+    const std::size_t next = static_cast<std::size_t>(row) + 1;
+    if (next < rows.size() && rows[next].level > current.level) _tree->SetCurrent(rows[next].node);
   } else if (current.entry && current.entry->IsDirectory()) {
     Say("Reading " + current.entry->DisplayName() + "...");
     Draw();
@@ -223,7 +244,8 @@ void KelBrowseSession::HandleFilterKey(int key, bool function) {
     return;
   }
   _visible = Visible();
-  if (!_filter.empty() && !Matches(_tree->Rows()[static_cast<std::size_t>(_visible[static_cast<std::size_t>(CurrentRow())])].entry))
+  if (!_filter.empty() &&
+      !Matches(_tree->Rows()[static_cast<std::size_t>(_visible[static_cast<std::size_t>(CurrentRow())])].entry))
     NextMatch(1);
 }
 
@@ -240,29 +262,62 @@ void KelBrowseSession::HandleKey(int key, bool function) {
   const int page = std::max(1, _screen->TreeRows() - 1);
   if (function) {
     switch (key) {
-      case KEY_UP: Move(-1); break;
-      case KEY_DOWN: Move(1); break;
-      case KEY_RIGHT: Right(); break;
-      case KEY_ENTER: Right(); break;
-      case KEY_LEFT: Left(); break;
-      case KEY_HOME: MoveTo(0); break;
-      case KEY_END: MoveTo(static_cast<int>(_visible.size()) - 1); break;
-      case KEY_PPAGE: Move(-page); break;
-      case KEY_NPAGE: Move(page); break;
-      case KEY_F(5): StartRefreshAll("Reading every open folder again..."); break;
-      default: break;
+      case KEY_UP:
+        Move(-1);
+        break;
+      case KEY_DOWN:
+        Move(1);
+        break;
+      case KEY_RIGHT:
+        Right();
+        break;
+      case KEY_ENTER:
+        Right();
+        break;
+      case KEY_LEFT:
+        Left();
+        break;
+      case KEY_HOME:
+        MoveTo(0);
+        break;
+      case KEY_END:
+        MoveTo(static_cast<int>(_visible.size()) - 1);
+        break;
+      case KEY_PPAGE:
+        Move(-page);
+        break;
+      case KEY_NPAGE:
+        Move(page);
+        break;
+      case KEY_F(5):
+        StartRefreshAll("Reading every open folder again...");
+        break;
+      default:
+        break;
     }
     return;
   }
   switch (key) {
-    case 'k': Move(-1); break;
-    case 'j': Move(1); break;
+    case 'k':
+      Move(-1);
+      break;
+    case 'j':
+      Move(1);
+      break;
     case 'l':
     case '\n':
-    case '\r': Right(); break;
-    case 'h': Left(); break;
-    case 'g': MoveTo(0); break;
-    case 'G': MoveTo(static_cast<int>(_visible.size()) - 1); break;
+    case '\r':
+      Right();
+      break;
+    case 'h':
+      Left();
+      break;
+    case 'g':
+      MoveTo(0);
+      break;
+    case 'G':
+      MoveTo(static_cast<int>(_visible.size()) - 1);
+      break;
     case ' ': {
       KelTextViewGraphNode* current = _tree->Current();
       _tree->Select(_tree->Selected() == current ? nullptr : current);
@@ -279,17 +334,28 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       _filter.clear();
       _visible = Visible();
       break;
-    case 'n': NextMatch(1); break;
-    case 'N': NextMatch(-1); break;
-    case kControlR: StartRefreshAll("Reading every open folder again..."); break;
-    case '?': _help = true; break;
+    case 'n':
+      NextMatch(1);
+      break;
+    case 'N':
+      NextMatch(-1);
+      break;
+    case kControlR:
+      StartRefreshAll("Reading every open folder again...");
+      break;
+    case '?':
+      _help = true;
+      break;
     case 'q':
-    case kControlC: _quit = true; break;
+    case kControlC:
+      _quit = true;
+      break;
     case kEscape:
       _filter.clear();
       _visible = Visible();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -319,7 +385,8 @@ void KelBrowseSession::DoWork() {
     }
     _tree->Refresh(batch);
     batch.clear();
-    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) + (_refreshTotal == 1 ? " open folder" : " open folders") + " again"
+    Say(_refreshQueue.empty() ? "Read " + std::to_string(_refreshTotal) +
+                                    (_refreshTotal == 1 ? " open folder" : " open folders") + " again"
                               : "Reading again... " + std::to_string(_refreshTotal - _refreshQueue.size()) + " of " +
                                     std::to_string(_refreshTotal) + " folders");
     Changed();
@@ -389,8 +456,11 @@ void KelBrowseSession::Draw() {
         case KelBrowseEntry::Directory:
           line.tone = row.entry->ReadError().empty() ? KelBrowseScreen::Folder : KelBrowseScreen::Problem;
           break;
-        case KelBrowseEntry::Symlink: line.tone = KelBrowseScreen::Link; break;
-        default: break;
+        case KelBrowseEntry::Symlink:
+          line.tone = KelBrowseScreen::Link;
+          break;
+        default:
+          break;
       }
     }
     line.current = row.node == currentNode;

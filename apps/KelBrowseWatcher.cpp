@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
-                           IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kMask =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 int Remaining(KelBrowseWatcher::Clock::duration left) {
   const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
@@ -35,8 +35,7 @@ void KelBrowseWatcher::Watch(KelBrowseEntry* directory) {
   const int watch = _descriptor < 0 || capped ? -1 : inotify_add_watch(_descriptor, directory->Path().c_str(), kMask);
   if (watch < 0) {
     // Out of watches (or no inotify): the directory is read again on a timer.
-    if (_descriptor < 0 || capped || errno == ENOSPC || errno == ENOMEM)
-      _unwatched.emplace_back(directory);
+    if (_descriptor < 0 || capped || errno == ENOSPC || errno == ENOMEM) _unwatched.emplace_back(directory);
     return;
   }
   // Two paths to the same directory (a bind mount) share a watch: the newest entry wins.
@@ -79,7 +78,8 @@ bool KelBrowseWatcher::IsWatched(KelBrowseEntry* directory) const {
 void KelBrowseWatcher::Touch(KelBrowseEntry* directory, Clock::time_point now) {
   if (_dirty.empty() && !_overflow) _firstChange = now;
   _lastChange = now;
-  if (std::none_of(_dirty.begin(), _dirty.end(), [directory](const KelBrowseEntry_var& e) { return e.get() == directory; }))
+  if (std::none_of(_dirty.begin(), _dirty.end(),
+                   [directory](const KelBrowseEntry_var& e) { return e.get() == directory; }))
     _dirty.emplace_back(directory);
 }
 

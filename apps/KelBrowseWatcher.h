@@ -26,7 +26,7 @@ class KelBrowseWatcher {
   using Clock = std::chrono::steady_clock;
   struct Changes {
     std::vector<KelBrowseEntry_var> directories;  // to read again, each once
-    bool everything = false;                     // the queue overflowed: read every directory again
+    bool everything = false;                      // the queue overflowed: read every directory again
   };
 
   // `maxWatches`: a cap below the kernel's, 0 for none (tests use it to run out of watches).

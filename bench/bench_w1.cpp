@@ -9,7 +9,9 @@
 #include "BenchProcess.h"
 #include "BenchWorkloads.h"
 #include "KelIGraphNode.h"
+#include "KelComponent.h"
 #include "KelMetaClass.h"
+#include "KelNavigAdaptor.h"
 #include "KelNavigInstance.h"
 
 namespace {
@@ -34,9 +36,9 @@ bool EveryNodeShownAndOpen(KelTextView& view, int nodes, int fathers) {
   return expanded == fathers;
 }
 
-// The live objects of the runtime's classes, in bytes per node, grouped by what they are; the
-// rest of the engine's heap (strings, lists, tables, component records, callback records) is
-// what the counting allocator saw beyond them.
+// The live objects of the runtime's classes, in bytes per node, grouped by what they are (a
+// main object with its component record); the rest of the engine's heap (strings, lists, hash
+// tables, callback records, allocator headers) is what the counting allocator saw beyond them.
 void AddBreakdown(BenchLine& line, long heapBytes, int nodes) {
   double instances = 0;
   double components = 0;
@@ -48,6 +50,8 @@ void AddBreakdown(BenchLine& line, long heapBytes, int nodes) {
       instances += static_cast<double>(alive) * sizeof(KelNavigInstance);  // its path data inside
     else if (name.compare(0, 3, "TIE") == 0)
       ties += static_cast<double>(alive) * (sizeof(KelBaseUnknown) + sizeof(void*));  // a TIE: the base and its implementation
+    else if (name == "KelNavigAdaptor")  // a view's main object, made over the class it stands for
+      components += static_cast<double>(alive) * (sizeof(KelNavigAdaptor) + sizeof(KelComponent));
     else
       components += static_cast<double>(alive) * static_cast<double>(meta->GetInstanceSize());
   }

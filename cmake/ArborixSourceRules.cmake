@@ -5,9 +5,10 @@
 # `KelBaseUnknown_var v(new T)` leaks an object while it reads as correct. Components are made with
 # KelMake<T>(args...), which hands the first reference to the handle it returns; a handle built
 # from `new`, and the hand-written `Adopt(new ...)`, are refused.
-set(folders interfaces KelArxMain.m/src KelArxExt.m/src redraw diagnostics view apps examples bench tests)
-# The platform's tests adopt KelMake with the platform's own change; they join the rule with it.
-set(pending tests/platform)
+cmake_policy(SET CMP0057 NEW)
+set(folders platform interfaces KelArxMain.m/src KelArxExt.m/src redraw diagnostics view apps examples bench tests)
+# The one place that may: KelMake itself.
+set(allowed platform/KelVar.h)
 
 set(adopt_new "Adopt[ \t]*\\([ \t]*new[ \t(]")
 set(handle_from_new "(_var|KelVar<[^>]*>)([ \t]+[A-Za-z0-9_]+)?[ \t]*[({][ \t]*new[ \t(]")
@@ -17,13 +18,7 @@ foreach(folder ${folders})
   file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(source ${sources})
     file(RELATIVE_PATH shown ${SOURCE_DIR} ${source})
-    set(skip FALSE)
-    foreach(prefix ${pending})
-      if(shown MATCHES "^${prefix}/")
-        set(skip TRUE)
-      endif()
-    endforeach()
-    if(skip)
+    if(shown IN_LIST allowed)
       continue()
     endif()
     file(READ ${source} text)

@@ -14,7 +14,8 @@
 #
 #   arborix_add_suite(<name> <folder> <library>...)
 #     e.g. arborix_add_suite(redraw_tests redraw arborix_testkit arborix)
-#          builds redraw_tests from tests/redraw/*.cpp and, when tests/redraw/switches/ holds
+#          builds redraw_tests from tests/redraw/test_*.cpp (with the folder's other files as
+#          redraw_tests_support) and, when tests/redraw/switches/ holds
 #          files, redraw_tests_switches from those.
 #
 #   arborix_own_process_test(<program> <entry name> <gtest filter> [VARIABLE=VALUE ...])
@@ -36,9 +37,6 @@ set(ARBORIX_SWITCHES KelARXTracesLevel KelARXTracesInst KelTraceDir KelARXRedraw
     ARX_REDRAW_NODE_VISU_SYNCHRO ARBORIX_DEVELOPMENT ARBORIX_LEAK_REPORT)
 set(ARBORIX_OWN_PROCESS_SCRATCH ${CMAKE_CURRENT_BINARY_DIR}/own_process_scratch)
 set(ARBORIX_TEST_SETTINGS_DIR ${CMAKE_CURRENT_BINARY_DIR}/settings)
-# Own-process suites that still sit in a plain program's files (the platform's, until they move
-# into tests/platform/switches/): not listed as plain entries.
-set(ARBORIX_UNLISTED_SUITES LeakReportAtExit)
 # gtest prints these for a skipped test and for a run that matched no test.
 set(ARBORIX_NOT_RUN_OUTPUT "\\[  SKIPPED \\]|\\[==========\\] 0 tests from")
 
@@ -83,7 +81,7 @@ function(arborix_list_plain_tests name)
   set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake)
   add_custom_command(TARGET ${name} POST_BUILD BYPRODUCTS ${listing}
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${listing} -D LIST_NAME=${name}_ENTRIES
-            "-DUNLISTED_SUITES=${ARBORIX_UNLISTED_SUITES}" -P ${PROJECT_SOURCE_DIR}/cmake/ArborixListTests.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/ArborixListTests.cmake
     VERBATIM)
   arborix_unset_switches(unset_switches)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)

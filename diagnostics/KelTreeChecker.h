@@ -13,7 +13,8 @@
 //   word of it). The memory follows expansions and collapses only: outside a KelArxTransaction it
 //   knows a node by its path, so a node renamed while expanded (or below a renamed node) is
 //   reported until it is collapsed or expanded again, and two nodes of one path count as one;
-//   inside a transaction it knows the node's model object too;
+//   inside a transaction it also knows a node by its model object, as long as that object stays
+//   in the memory's fast set (a node rebuilt and found again by its path does not re-enter it);
 // - the children of every expanded node are, in order, its model object's current children;
 // - every instance the controller registered shows in the view, and no live instance of the
 //   process is left unregistered by every controller.

@@ -1,7 +1,9 @@
 // The browser's own figures on a large folder: opening it (read, sort, nodes made by the engine),
-// collapsing and opening it again, and bringing it in step after one file appeared. A plain
-// program: arborix-browse-bench [ENTRIES] (default 100000); it makes and removes its folder.
+// collapsing and opening it again, and bringing it in step after one file appeared; once with
+// files, once with empty sub-folders. A plain program: arborix-browse-bench [ENTRIES] (default
+// 100000); it makes and removes its folders.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,21 +27,19 @@ void Measure(const char* what, Work work) {
   std::printf("%-34s %9.1f ms\n", what, Milliseconds(start));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const long entries = argc > 1 ? std::atol(argv[1]) : 100000;
+// Times the tree's steps on a new folder of `entries` files, or of as many empty sub-folders.
+void MeasureFolder(long entries, bool folders) {
   char pattern[] = "/tmp/arborix-browse-bench-XXXXXX";
-  if (entries < 1 || !mkdtemp(pattern)) {
-    std::fprintf(stderr, "usage: arborix-browse-bench [ENTRIES >= 1]\n");
-    return 2;
-  }
+  if (!mkdtemp(pattern)) return;
   const std::string folder = pattern;
   for (long i = 0; i < entries; ++i) {
-    const std::string name = folder + "/file" + std::to_string(i);
-    close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
+    const std::string name = folder + "/entry" + std::to_string(i);
+    if (folders)
+      mkdir(name.c_str(), 0755);
+    else
+      close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
   }
-  std::printf("a folder of %ld entries\n", entries);
+  std::printf("a folder of %ld %s\n", entries, folders ? "sub-folders" : "files");
   {
     KelBrowseEntry_var root = KelBrowseEntry::NewRoot(folder, false);
     std::unique_ptr<KelBrowseTree> tree;
@@ -51,5 +51,17 @@ int main(int argc, char** argv) {
     Measure("close the tree", [&] { tree.reset(); });
   }
   std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long entries = argc > 1 ? std::atol(argv[1]) : 100000;
+  if (entries < 1) {
+    std::fprintf(stderr, "usage: arborix-browse-bench [ENTRIES >= 1]\n");
+    return 2;
+  }
+  MeasureFolder(entries, false);
+  MeasureFolder(entries, true);
   return 0;
 }

@@ -20,6 +20,12 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> BrowseProcess::Unprivileged() {
+  if (geteuid() != 0) return {};
+  return {"setpriv", "--inh-caps=-dac_override,-dac_read_search", "--bounding-set=-dac_override,-dac_read_search",
+          "--"};
+}
+
 BrowseRun BrowseProcess::Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                              bool unprivileged) {
   char outPath[] = "/tmp/arborix-browse-out-XXXXXX";
@@ -34,13 +40,13 @@ BrowseRun BrowseProcess::Run(const std::vector<std::string>& arguments, const st
     dup2(out, 1);
     dup2(err, 2);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    std::vector<std::string> words = unprivileged ? Unprivileged() : std::vector<std::string>();
+    words.push_back(Program());
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    std::string program = Program();
-    argv.push_back(&program[0]);
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;

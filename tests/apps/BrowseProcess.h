@@ -18,9 +18,12 @@ struct BrowseRun {
 class BrowseProcess {
  public:
   // `environment`: extra "NAME=value" settings. `unprivileged`: when the test runs as root, the
-  // program runs as the user nobody, to whom permissions apply.
+  // program runs without the powers that pass over file permissions (Unprivileged()).
   static BrowseRun Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
                        bool unprivileged = false);
+  // The words that start a program as root without the capabilities that override file
+  // permissions, so that permissions apply to it as to any user; empty when not root.
+  static std::vector<std::string> Unprivileged();
   // The program built with the tests.
   static std::string Program() { return ARBORIX_BROWSE_PROGRAM; }
 };

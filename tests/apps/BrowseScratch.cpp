@@ -14,15 +14,14 @@ BrowseScratch::BrowseScratch() {
   char pattern[] = "/tmp/arborix-browse-test-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch folder");
   _root = pattern;
-  // Readable by all: some tests run the program as an unprivileged user.
-  chmod(_root.c_str(), 0755);
 }
 
 BrowseScratch::~BrowseScratch() {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(_root, fs::directory_options::skip_permission_denied, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(_root, ec);
 }
 

@@ -51,12 +51,16 @@ std::string BrowseTerminal::Tmux(const std::string& arguments) const {
   return Output("tmux -S " + Quoted(_socket) + " -f " + Quoted(ConfigFile()) + " " + arguments + " 2>&1");
 }
 
-void BrowseTerminal::Start(const std::string& environment) {
-  // The shell around the program writes its exit code where WaitForExit finds it.
+void BrowseTerminal::Start(const std::string& environment, bool unprivileged) {
+  std::string as;
+  if (unprivileged)
+    for (const std::string& word : BrowseProcess::Unprivileged()) as += Quoted(word) + " ";
+  // The shell around the program writes its exit code where WaitForExit finds it, also when the
+  // window was closed (the shell itself then ignores the hang-up).
   std::remove(StatusFile().c_str());
-  const std::string command = "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment + " " +
-                              Quoted(BrowseProcess::Program()) + " " + Quoted(_folder) + "; echo $? > " +
-                              Quoted(StatusFile());
+  const std::string command = "trap '' HUP; " + as + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) +
+                              " LC_ALL=C.UTF-8 TERM=screen " + environment + " " + Quoted(BrowseProcess::Program()) +
+                              " " + Quoted(_folder) + "; echo $? > " + Quoted(StatusFile());
   Tmux("kill-session -t browse");
   Tmux("new-session -d -s browse -x 100 -y 30 " + Quoted(command));
 }
@@ -68,6 +72,8 @@ void BrowseTerminal::Keys(const std::vector<std::string>& keys) {
 void BrowseTerminal::Resize(int columns, int rows) {
   Tmux("resize-window -t browse -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
+
+void BrowseTerminal::Close() { Tmux("kill-pane -t browse"); }
 
 void BrowseTerminal::Type(const std::string& text) { Tmux("send-keys -t browse -l " + Quoted(text)); }
 

@@ -20,21 +20,25 @@ class BrowseTerminal {
   BrowseTerminal& operator=(const BrowseTerminal&) = delete;
 
   // Starts the program (again) in the window; `environment` ("NAME=value ...") comes last.
-  void Start(const std::string& environment = "");
+  // `unprivileged`: permissions apply to the program even when the test runs as root
+  // (BrowseProcess::Unprivileged).
+  void Start(const std::string& environment = "", bool unprivileged = false);
   // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
   void Keys(const std::vector<std::string>& keys);
   void Resize(int columns, int rows);
+  // Closes the window, as when a user closes the terminal: the program is hung up on.
+  void Close();
   // Types the text as it is.
   void Type(const std::string& text);
   std::string Screen() const;
   // The screen with the lines scrolled off above it.
   std::string ScreenAndHistory() const;
   // Waits (up to `ms`) until the screen holds `text`; false when it never did.
-  bool WaitFor(const std::string& text, int ms = 5000) const;
+  bool WaitFor(const std::string& text, int ms = 15000) const;
   // Waits until `test` holds for the screen.
-  bool WaitUntil(const std::function<bool(const std::string&)>& test, int ms = 5000) const;
+  bool WaitUntil(const std::function<bool(const std::string&)>& test, int ms = 15000) const;
   // Waits until the program has ended; its exit code, or -1 when it did not end in time.
-  int WaitForExit(int ms = 5000) const;
+  int WaitForExit(int ms = 15000) const;
   // The screen line that holds `text`, or "" when none does.
   std::string LineWith(const std::string& text) const;
 

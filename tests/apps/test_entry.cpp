@@ -74,6 +74,31 @@ TEST_F(BrowseEntry, AnswersTheNavigationInterfaces) {
   EXPECT_FALSE(root->FindChild("full")->IsScanned());
 }
 
+TEST_F(BrowseEntry, PeeksIntoAFoldersFirstSubFoldersOnly) {
+  const int folders = KelBrowseEntry::kExactPeeks + 2;
+  for (int i = 0; i < folders; ++i) scratch->Folder("many/" + std::to_string(100000 + i));
+  KelBrowseEntry_var root = KelBrowseEntry::NewRoot(scratch->Path("many"), false);
+  const auto answers = [&root] {
+    std::vector<int> seen;
+    for (const KelBrowseEntry_var& child : root->Children()) {
+      unsigned char answer = 255;
+      EXPECT_EQ(child->HasChildren(answer), S_OK);
+      seen.push_back(answer);
+    }
+    return seen;
+  };
+  std::vector<int> expected(static_cast<std::size_t>(folders), 0);  // every folder is empty...
+  expected[expected.size() - 2] = expected[expected.size() - 1] = 1;  // ...the last two are not peeked into
+  EXPECT_EQ(answers(), expected);
+  root->Rescan();  // read again: the peeks start over
+  EXPECT_EQ(answers(), expected);
+  KelBrowseEntry* last = root->Children().back().get();
+  last->Children();  // once read, its answer is exact
+  unsigned char answer = 255;
+  last->HasChildren(answer);
+  EXPECT_EQ(answer, 0);
+}
+
 TEST_F(BrowseEntry, RescanKeepsTheObjectsOfEntriesThatStay) {
   scratch->File("keep");
   scratch->File("goes");

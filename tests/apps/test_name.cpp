@@ -28,7 +28,10 @@ TEST(BrowseName, EscapesWhatATerminalWouldObey) {
       {"overlong slash", "\xC0\xAF", "\\xC0\\xAF"},
       {"surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
       {"beyond the last code point", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
-      {"C1 control (CSI)", "\xC2\x9B" "31m", "\\u{009B}31m"},
+      {"C1 control (CSI)",
+       "\xC2\x9B"
+       "31m",
+       "\\u{009B}31m"},
       {"right-to-left override", "gpj.\xE2\x80\xAEtxt", "gpj.\\u{202E}txt"},
       {"isolate", "\xE2\x81\xA6x", "\\u{2066}x"},
   };
@@ -36,7 +39,8 @@ TEST(BrowseName, EscapesWhatATerminalWouldObey) {
 }
 
 TEST(BrowseName, NoTwoNamesShowTheSame) {
-  const std::string names[] = {"a\\nb", "a\nb", "a\\x0Ab", "\\x1B", "\x1B", "\\u{202E}", "\xE2\x80\xAE", "\xC3", "\\xC3"};
+  const std::string names[] = {"a\\nb",     "a\nb",         "a\\x0Ab", "\\x1B", "\x1B",
+                               "\\u{202E}", "\xE2\x80\xAE", "\xC3",    "\\xC3"};
   std::set<std::string> shown;
   for (const std::string& name : names) EXPECT_TRUE(shown.insert(KelBrowseName::Escape(name)).second) << name;
 }

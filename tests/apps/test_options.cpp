@@ -60,7 +60,8 @@ TEST(BrowseOptions, ChecksTheDirectory) {
   scratch.Folder("dir");
   scratch.File("file");
   EXPECT_EQ(KelBrowseOptions::CheckDirectory(scratch.Path("dir")), "");
-  EXPECT_EQ(KelBrowseOptions::CheckDirectory(scratch.Path("file")), "'" + scratch.Path("file") + "' is not a directory");
+  EXPECT_EQ(KelBrowseOptions::CheckDirectory(scratch.Path("file")),
+            "'" + scratch.Path("file") + "' is not a directory");
   EXPECT_EQ(KelBrowseOptions::CheckDirectory(scratch.Path("none")),
             "cannot open '" + scratch.Path("none") + "': No such file or directory");
   EXPECT_EQ(KelBrowseOptions::CheckDirectory(scratch.Path("bad\n")),

@@ -21,7 +21,7 @@ class BrowsePrint : public testing::Test {
     scratch.File("garden/bench");
     scratch.File("garden/.hidden");
     scratch.File("garden/Acorn");
-    scratch.Link("garden/Tools/back", "..");     // a loop, never followed
+    scratch.Link("garden/Tools/back", "..");  // a loop, never followed
     scratch.Link("garden/roses/gone", "nowhere");
   }
   std::string Garden() const { return scratch.Path("garden"); }
@@ -79,7 +79,9 @@ TEST_F(BrowsePrint, NamesAndTargetsAreEscaped) {
   scratch.Folder("odd");
   scratch.File("odd/line\nbreak");
   scratch.File("odd/\x1B]0;owned\a");
-  scratch.File("odd/bad\xFF" "byte");
+  scratch.File(
+      "odd/bad\xFF"
+      "byte");
   scratch.Link("odd/link", "\x1B[31mred");
   const BrowseRun run = BrowseProcess::Run({"--print", scratch.Path("odd")}, kAscii);
   EXPECT_EQ(run.code, 0);
@@ -126,10 +128,14 @@ TEST_F(BrowsePrint, BadInputGivesOneLineAndCodeTwo) {
   const BadInput cases[] = {
       {"missing", {"--print", "@/none"}, "arborix-browse: cannot open '@/none': No such file or directory\n", false},
       {"a file", {"--print", "@/garden/bench"}, "arborix-browse: '@/garden/bench' is not a directory\n", false},
-      {"unreadable", {"--print", "@/garden/locked"}, "arborix-browse: cannot read '@/garden/locked': Permission denied\n",
+      {"unreadable",
+       {"--print", "@/garden/locked"},
+       "arborix-browse: cannot read '@/garden/locked': Permission denied\n",
        true},
-      {"control characters", {"--print", "@/\x1B[2J"},
-       "arborix-browse: cannot open '@/\\x1B[2J': No such file or directory\n", false},
+      {"control characters",
+       {"--print", "@/\x1B[2J"},
+       "arborix-browse: cannot open '@/\\x1B[2J': No such file or directory\n",
+       false},
       {"unknown option", {"--colour"}, "arborix-browse: unknown option '--colour' (see --help)\n", false},
       {"bad depth", {"-L", "0", "@"}, "arborix-browse: -L needs a number of levels of at least 1, not '0'\n", false},
   };

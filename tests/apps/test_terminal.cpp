@@ -59,10 +59,25 @@ TEST_F(BrowseSession, ExpandCollapseAndMoveToTheFather) {
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("red") == std::string::npos; }))
       << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos);
-  terminal->Keys({"l", "j", "h"});  // opens again, onto "red", back to its father
+  terminal->Keys({"l", "l"});  // opens again, then onto its first entry
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/red  ")) << terminal->Screen();
+  terminal->Keys({"h"});  // back to its father
   ASSERT_TRUE(terminal->WaitFor("        red"));
   terminal->Keys({"h"});  // on the father: collapses it
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("red") == std::string::npos; }))
+      << terminal->Screen();
+}
+
+TEST_F(BrowseSession, RightOnAnOpenEmptyFolderStaysThere) {
+  scratch.Folder("garden/Tools/empty");
+  terminal->Keys({"g", "Down", "Right"});
+  ASSERT_TRUE(terminal->WaitFor("\u25BE Tools/")) << terminal->Screen();
+  terminal->Keys({"Down", "Right"});  // onto "empty", which opens with nothing inside
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/empty  (0 folders, 0 files)")) << terminal->Screen();
+  terminal->Keys({"Right"});
+  terminal->Keys({"F5"});  // a key after, so that the screen below is the one after Right
+  ASSERT_TRUE(terminal->WaitFor("Read ")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("garden/Tools/empty  (0 folders, 0 files)"), std::string::npos)
       << terminal->Screen();
 }
 
@@ -81,18 +96,27 @@ TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
   OpenRoses();
   terminal->Keys({"/"});
   terminal->Type("wh");
+  // "w" alone already hides Acorn: wait for the whole text to be in the prompt.
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
-    return s.find("white") != std::string::npos && s.find("Acorn") == std::string::npos;
+    return s.find("/wh") != std::string::npos && s.find("white") != std::string::npos &&
+           s.find("Acorn") == std::string::npos;
   })) << terminal->Screen();
   const std::string filtered = terminal->Screen();
   EXPECT_NE(filtered.find("roses/"), std::string::npos) << "a match keeps the folders above it";
   EXPECT_EQ(filtered.find("red"), std::string::npos);
-  EXPECT_NE(filtered.find("/wh"), std::string::npos) << "the prompt shows what is typed";
   terminal->Keys({"Enter"});
   ASSERT_TRUE(terminal->WaitFor("filter: wh")) << terminal->Screen();
   terminal->Keys({"Escape"});
   ASSERT_TRUE(terminal->WaitFor("Acorn")) << terminal->Screen();
-  // n goes to the next match, here the only one: the status line names it.
+  // Letters match in either case.
+  terminal->Keys({"/"});
+  terminal->Type("aCO");
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
+    return s.find("/aCO") != std::string::npos && s.find("Acorn") != std::string::npos &&
+           s.find("white") == std::string::npos;
+  })) << terminal->Screen();
+  terminal->Keys({"Escape"});
+  ASSERT_TRUE(terminal->WaitFor("white")) << terminal->Screen();
   // n and N go to the next and previous match; the status line names the entry.
   terminal->Keys({"/"});
   terminal->Type("e");  // garden, roses, red, white, bench
@@ -121,9 +145,12 @@ TEST_F(BrowseSession, ARenamedFileMovesAndTheRestStays) {
   terminal->Keys({"Down", "Space"});
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
   ASSERT_EQ(std::rename(scratch.Path("garden/roses/white").c_str(), scratch.Path("garden/roses/amber").c_str()), 0);
-  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
-    return s.find("white") == std::string::npos && s.find("        amber") != std::string::npos;
-  }, 3000)) << terminal->Screen();
+  ASSERT_TRUE(terminal->WaitUntil(
+      [](const std::string& s) {
+        return s.find("white") == std::string::npos && s.find("        amber") != std::string::npos;
+      },
+      3000))
+      << terminal->Screen();
   const std::string screen = terminal->Screen();
   EXPECT_LT(screen.find("amber"), screen.find("red"));
   EXPECT_TRUE(StartsWithMark(terminal->LineWith("red"))) << screen;
@@ -135,9 +162,12 @@ TEST_F(BrowseSession, TheSelectedFileRemovedSelectsItsSibling) {
   terminal->Keys({"Down", "Space"});
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
   scratch.Remove("garden/roses/red");
-  ASSERT_TRUE(terminal->WaitUntil([this](const std::string& s) {
-    return s.find("red") == std::string::npos && StartsWithMark(terminal->LineWith("white"));
-  }, 3000)) << terminal->Screen();
+  ASSERT_TRUE(terminal->WaitUntil(
+      [this](const std::string& s) {
+        return s.find("red") == std::string::npos && StartsWithMark(terminal->LineWith("white"));
+      },
+      3000))
+      << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos);
 }
 
@@ -153,6 +183,14 @@ TEST_F(BrowseSession, ARestartReopensTheTree) {
   EXPECT_NE(terminal->Screen().find("rake"), std::string::npos) << terminal->Screen();
 }
 
+TEST_F(BrowseSession, ClosingTheTerminalKeepsTheTreeToo) {
+  OpenRoses();
+  terminal->Close();  // the terminal goes: the program hears it hang up
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  terminal->Start();
+  ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
+}
+
 TEST_F(BrowseSession, ACorruptSettingsFileStartsFreshWithANotice) {
   terminal->Keys({"q"});
   ASSERT_EQ(terminal->WaitForExit(), 0);
@@ -160,6 +198,20 @@ TEST_F(BrowseSession, ACorruptSettingsFileStartsFreshWithANotice) {
   terminal->Start();
   ASSERT_TRUE(terminal->WaitFor("Saved trees unreadable")) << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos);
+}
+
+TEST_F(BrowseSession, AnUnreadableFolderShowsWhyAndTheRestWorks) {
+  terminal->Keys({"q"});
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  scratch.Folder("garden/locked/inside");
+  scratch.Folder("garden/locked", 0);
+  terminal->Start("", true);
+  ASSERT_TRUE(terminal->WaitFor("locked/  [cannot read: Permission denied]")) << terminal->Screen();
+  terminal->Keys({"g", "Down", "Down", "Right"});  // onto "locked" (after Tools): it says why it stays shut
+  ASSERT_TRUE(terminal->WaitFor("locked: cannot read: Permission denied")) << terminal->Screen();
+  EXPECT_EQ(terminal->Screen().find("inside"), std::string::npos);
+  terminal->Keys({"Down", "Right"});  // roses opens as ever
+  ASSERT_TRUE(terminal->WaitFor("        red")) << terminal->Screen();
 }
 
 TEST_F(BrowseSession, NamesAreShownEscaped) {
@@ -209,9 +261,10 @@ TEST_F(BrowseSession, AnUnknownTerminalGetsTheTreePrinted) {
   ASSERT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
   ASSERT_TRUE(terminal->WaitFor("2 directories, 5 files")) << terminal->Screen();
   const std::string everything = terminal->ScreenAndHistory();
-  EXPECT_NE(everything.find("arborix-browse: the terminal type 'no-such-terminal' is unknown, so the tree is printed\n" +
-                            scratch.Path("garden") + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      everything.find("arborix-browse: the terminal type 'no-such-terminal' is unknown, so the tree is printed\n" +
+                      scratch.Path("garden") + "\n"),
+      std::string::npos)
       << everything;
 }
 

@@ -15,6 +15,7 @@
 #include "KelNavigInstance.h"
 #include "RedrawTestElements.h"
 #include "KitModelObject.h"
+#include "KitTree.h"
 
 namespace {
 
@@ -48,9 +49,10 @@ class GraphDumpFixture : public ::testing::Test {
   }
   KelNavigControllerPrivateData& Dumper() { return *tree->controller->GetPvtData(); }
   // What one dump adds to the file (without the four empty lines that start every dump but the first).
-  std::string Dump() {
+  std::string Dump() { return Dump(Dumper()); }
+  static std::string Dump(KelNavigControllerPrivateData& dumper) {
     const std::string before = ReadDump();
-    Dumper().DumpGraph();
+    dumper.DumpGraph();
     const std::string after = ReadDump();
     if (after.compare(0, before.size(), before) != 0) return after;
     std::string added = after.substr(before.size());
@@ -156,6 +158,23 @@ TEST_F(GraphDumpInDevelopment, AThousandLevelChainIsDumpedWithoutExhaustingTheSt
   const std::string last = std::string(4 * (levels - 1), ' ') + "level999 ( level999# ) isExpanded:0\n";
   ASSERT_GE(dump.size(), last.size());
   EXPECT_EQ(dump.substr(dump.size() - last.size()), last);
+}
+
+TEST_F(GraphDumpInDevelopment, ATreeBuiltByTheLibraryThroughTheReferenceViewIsDumpedAsTheViewShowsIt) {
+  KitTree shown;
+  KitModelObject_var root = Model({"Doc", "1"});
+  KitModelObject_var part = Model({"Part", "A"});
+  root->SetChildren({part, Model({"Other"})});
+  part->SetChildren({Model({"Leaf"})});
+  KelINavigContainer_var(shown.container)->AddRoot(KelBaseUnknown_var(root.get()));
+  shown.view.Expand(shown.view.Roots()[0]);
+  shown.view.Expand(shown.view.Nodes()[1]);
+  ASSERT_EQ(shown.view.Render(), "[-] Doc 1\n  [-] Part A\n    [ ] Leaf\n  [ ] Other\n");
+  EXPECT_EQ(Dump(*shown.controller->GetPvtData()),
+            "Doc1 ( Doc#1# ) isExpanded:1\n"
+            "    PartA ( Part#A# ) isExpanded:1\n"
+            "        Leaf ( Leaf# ) isExpanded:0\n"
+            "    Other ( Other# ) isExpanded:0\n");
 }
 
 TEST(GraphDumpInDevelopmentDeathTest, APrivateDataWithoutControllerHasNoInstanceTableToDump) {
