@@ -3,11 +3,13 @@
 // user does reaches the engine as the view's events (select, expand); changes on disk reach it
 // as redraw requests on the entries, applied in one end of transaction.
 //
-// The browser reads the view to draw it: Rows() are the shown nodes, top to bottom.
+// The browser reads the view to draw it: Rows() are the shown nodes, top to bottom; the printer
+// walks the view's nodes and links from RootNode().
 //
 //   KelBrowseTree tree(KelBrowseEntry::NewRoot("/etc", false));
 //   tree.Toggle(tree.Rows()[3].node);            // expands or collapses
 //   tree.Refresh({changedDirectory});            // after a change on disk
+//   KelBrowseTree whole(root, -1);               // every level open, as printed
 #ifndef KelBrowseTree_H
 #define KelBrowseTree_H
 
@@ -33,8 +35,9 @@ class KelBrowseTree {
     bool selected;
   };
 
-  // Shows `root`, expanded one level.
-  explicit KelBrowseTree(const KelBrowseEntry_var& root);
+  // Shows `root` opened `levels` levels deep (negative: every level) by the engine's expansion of
+  // a new root; expansions after that open one level each.
+  explicit KelBrowseTree(const KelBrowseEntry_var& root, int levels = 1);
   ~KelBrowseTree();
   KelBrowseTree(const KelBrowseTree&) = delete;
   KelBrowseTree& operator=(const KelBrowseTree&) = delete;
@@ -43,6 +46,14 @@ class KelBrowseTree {
   // The row of a node, or -1 when the node is not shown.
   int RowOf(const KelTextViewGraphNode* node) const;
   KelBrowseEntry& Root() const { return *_root; }
+  // The root's node in the view, or null.
+  KelTextViewGraphNode* RootNode() const;
+
+  // Reading the view: the entry a node shows, the child node behind its child link at `index`
+  // (1-based; null when there is none), whether it is expanded.
+  static KelBrowseEntry* EntryOf(KelTextViewGraphNode* node);
+  static KelTextViewGraphNode* ChildAt(KelTextViewGraphNode* node, int index);
+  static bool IsExpanded(KelTextViewGraphNode* node);
 
   // Expands a collapsed node, collapses an expanded one. A directory is read again before it
   // opens, so that it shows what is on disk now.
