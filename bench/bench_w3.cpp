@@ -84,6 +84,7 @@ int RunExpansionRestore(bool fastMode) {
       KelArxTransaction transaction(ElementOf(tree.Controller(), models[0]).get());
       if (fastMode) transaction.Start();
       tree.RemoveRoot(root);
+      line.Min("remove_ms", BenchProcess::MsSince(start));
       tree.AddRoot(root);
     }
     line.Min("total_ms", BenchProcess::MsSince(start));

@@ -1,8 +1,7 @@
 # Run after a test program is built: asks it for its tests and writes one CTest entry per test.
 #   cmake -D PROGRAM=<test program> -D OUTPUT=<file to write> -D LIST_NAME=<variable>
-#         [-D UNLISTED_SUITES=<suite;...>] -P ArborixListTests.cmake
-# Tests named DISABLED_ are left out, and so are the suites named in UNLISTED_SUITES.
-cmake_policy(SET CMP0057 NEW)
+#         -P ArborixListTests.cmake
+# A test named DISABLED_ is listed too: its entry runs no test, and so fails.
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
 if(NOT listed EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${listed}):\n${listing}")
@@ -18,10 +17,8 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^  ([^ ]+)$")
     set(name "${suite}.${CMAKE_MATCH_1}")
-    if(NOT name MATCHES "(^|[./])DISABLED_" AND NOT suite IN_LIST UNLISTED_SUITES)
-      string(APPEND entries "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${name}]==])\n")
-      string(APPEND names " [==[${name}]==]")
-    endif()
+    string(APPEND entries "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${name}]==])\n")
+    string(APPEND names " [==[${name}]==]")
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${entries}set(${LIST_NAME}${names})\n")

@@ -37,9 +37,6 @@ set(ARBORIX_SWITCHES KelARXTracesLevel KelARXTracesInst KelTraceDir KelARXRedraw
     ARX_REDRAW_NODE_VISU_SYNCHRO ARBORIX_DEVELOPMENT ARBORIX_LEAK_REPORT)
 set(ARBORIX_OWN_PROCESS_SCRATCH ${CMAKE_CURRENT_BINARY_DIR}/own_process_scratch)
 set(ARBORIX_TEST_SETTINGS_DIR ${CMAKE_CURRENT_BINARY_DIR}/settings)
-# Own-process suites that still sit in a plain program's files (the platform's, until they move
-# into tests/platform/switches/): not listed as plain entries.
-set(ARBORIX_UNLISTED_SUITES LeakReportAtExit)
 # gtest prints these for a skipped test and for a run that matched no test.
 set(ARBORIX_NOT_RUN_OUTPUT "\\[  SKIPPED \\]|\\[==========\\] 0 tests from")
 
@@ -84,7 +81,7 @@ function(arborix_list_plain_tests name)
   set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake)
   add_custom_command(TARGET ${name} POST_BUILD BYPRODUCTS ${listing}
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${listing} -D LIST_NAME=${name}_ENTRIES
-            "-DUNLISTED_SUITES=${ARBORIX_UNLISTED_SUITES}" -P ${PROJECT_SOURCE_DIR}/cmake/ArborixListTests.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/ArborixListTests.cmake
     VERBATIM)
   arborix_unset_switches(unset_switches)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)

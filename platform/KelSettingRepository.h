@@ -40,7 +40,8 @@ class KelSettingRepository {
   // Reads up to `count` numbers; gives how many were read, 0 (values untouched) when the key is
   // absent, kWrongType when it holds text, kBadArgument for a null or empty key.
   int ReadSetting(const char* key, int* values, int count);
-  // Stores `count` numbers; 0 on success, negative on failure (the setting is then unchanged).
+  // Stores `count` numbers; 0 on success, negative on failure (nothing is then changed, in memory
+  // or on disk). A successful write also brings in what other processes wrote meanwhile.
   // `flags` is accepted for callers; writes are always persisted at once.
   int WriteSetting(const char* key, int* values, int count, int flags = 0);
   // Reads text; gives 1 when read, 0 (value untouched) when absent, negative on failure.

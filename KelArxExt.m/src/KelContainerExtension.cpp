@@ -8,7 +8,7 @@
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
-#include "KelNavigAdaptor.h"
+#include "KelArxAdaptorOf.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
@@ -43,7 +43,7 @@ KelContainerExtension::~KelContainerExtension() {
 
 KelNavigAdaptor* KelContainerExtension::Adaptor() {
   KelBaseUnknown* main = GetImpl(0);
-  return main == this ? nullptr : dynamic_cast<KelNavigAdaptor*>(main);
+  return main == this ? nullptr : KelArxAdaptorOf(main);
 }
 
 const KelNavigController* KelContainerExtension::GetController() {

@@ -6,7 +6,7 @@
 #include "KelIGraphLink.h"
 #include "KelIGraphNode.h"
 #include "KelINavigModify.h"
-#include "KelNavigAdaptor.h"
+#include "KelArxAdaptorOf.h"
 
 KEL_IMPLEMENT_CLASS(KelLinkExtension, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Arborix")
 
@@ -17,7 +17,7 @@ void KelLinkExtension::RegisterBindings() {
 
 KelNavigAdaptor* KelLinkExtension::Attached(const char* expression, int line) {
   KelBaseUnknown* main = GetImpl(0);
-  auto* adaptor = main == this ? nullptr : dynamic_cast<KelNavigAdaptor*>(main);
+  auto* adaptor = main == this ? nullptr : KelArxAdaptorOf(main);
   if (!adaptor) KelSysCheckFailureSimple(expression, "KelArxExt.m/src/KelLinkExtension", line);
   return adaptor;
 }

@@ -8,7 +8,7 @@
 #include "KelArxAnswersItself.h"
 #include "KelINavigElement.h"
 #include "KelINavigModify.h"
-#include "KelNavigAdaptor.h"
+#include "KelArxAdaptorOf.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
@@ -54,7 +54,7 @@ KelNodeExtension::Parts KelNodeExtension::TakeParts() {
 
 KelNavigAdaptor* KelNodeExtension::Adaptor() {
   KelBaseUnknown* main = GetImpl(0);
-  return main == this ? nullptr : dynamic_cast<KelNavigAdaptor*>(main);
+  return main == this ? nullptr : KelArxAdaptorOf(main);
 }
 
 KelNavigController* KelNodeExtension::ControllerOf(KelIGraphContainer* container) {

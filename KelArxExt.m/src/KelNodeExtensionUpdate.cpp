@@ -12,12 +12,13 @@
 #include "KelINavigElement.h"
 #include "KelINavigateObject2.h"
 #include "KelListPtrKelNavigInstance.h"
-#include "KelNavigAdaptor.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNodeExtension.h"
+#include "KelNodeFreshChildren.h"
 #include "KelNodeReorderTable.h"
+#include "KelNodeShownInstance.h"
 #include "KelNodeTrace.h"
 
 namespace {
@@ -39,17 +40,10 @@ int CompareOldChildren(void* a, void* b) {
   return static_cast<OldChild*>(a)->key == static_cast<OldChild*>(b)->key ? 0 : 1;
 }
 
-// The instance a child node shows. The library's node keeps it in its main object, which is
-// trusted when the controller registers that instance for that very node; any other node is
-// asked through its KelINavigElement.
-KelNavigInstance* ShownInstance(KelBaseUnknown* childNode, KelNavigController& controller) {
-  KelBaseUnknown* main = childNode->GetImpl(0);
-  if (auto* adaptor = dynamic_cast<KelNavigAdaptor*>(main)) {
-    auto* candidate = static_cast<KelNavigInstance*>(adaptor->GetData());
-    if (candidate && controller.GetAssociatedElement(candidate) == main) return candidate;
-  }
-  const KelINavigElement_var element(childNode);
-  return element ? element->GetAssociatedInstance() : nullptr;
+// The identity of the model object a child node shows (its implementation), or null.
+KelBaseUnknown* KeyOf(KelNodeShownInstance& shown, KelBaseUnknown* childNode) {
+  KelNavigInstance* instance = shown.Of(childNode);
+  return instance ? instance->GetReferenceImpl() : nullptr;
 }
 
 void TraceRemoved(KelIGraphLink* link) {
@@ -125,52 +119,64 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
                                              KelNavigController& controller, KelNavigInstance* instance) {
   KelIGraphNode& node = *handle;
   int result = 0;
-  const std::unique_ptr<KelListPtrKelNavigInstance> fresh(instance->Dereference(controller.GetNavigateIID()));
-  const int freshCount = fresh ? fresh->Size() : 0;
+  KelNodeFreshChildren fresh(*instance, controller.GetNavigateIID());
+  const int freshCount = fresh.Count();
   _nb_children = freshCount;
-
-  // The old children, keyed by model object; links that show no model child take no part.
   const int linkCount = node.GetNbChildLinks();
-  std::vector<OldChild> old(static_cast<std::size_t>(linkCount));
-  KelHashTable table(linkCount > 0 ? linkCount : 1, &HashOldChild, &CompareOldChildren);
-  int withChild = 0;
-  for (int i = 1; i <= linkCount; ++i) {
-    OldChild& child = old[i - 1];
-    KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(i));
+  KelNodeShownInstance shown(controller);
+
+  // The links that show the model's children in the model's order stay where they are: they are
+  // matched in order, with no table; the table matching starts at the first difference.
+  int inPlace = 0;
+  while (inPlace < linkCount && inPlace < freshCount) {
+    const KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(inPlace + 1));
     const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
-    if (!childNode) continue;
-    child.position = ++withChild;
-    KelNavigInstance* shown = ShownInstance(childNode.get(), controller);
-    child.key = shown ? shown->GetReferenceImpl() : nullptr;
-    if (!child.key) continue;
-    child.link = std::move(link);
-    if (!table.Insert(&child)) {
-      // The model object shows twice among the old children: chain it behind the first.
-      OldChild* same = static_cast<OldChild*>(table.Locate(&child));
-      while (same->sameKey) same = same->sameKey;
-      same->sameKey = &child;
-    }
+    KelBaseUnknown* key = childNode ? KeyOf(shown, childNode.get()) : nullptr;
+    if (!key || key != fresh.Key(inPlace + 1)) break;
+    fresh.Keep(++inPlace);
   }
 
-  // Match the fresh children; a matched fresh instance is given back, the old node stays.
   bool changed = false;
-  int created = 0;
-  for (int j = 1; j <= freshCount; ++j) {
-    KelNavigInstance* child = (*fresh)[j];
-    OldChild probe;
-    probe.key = child ? child->GetReferenceImpl() : nullptr;
-    auto* match = probe.key ? static_cast<OldChild*>(table.Locate(&probe)) : nullptr;
-    if (!match) {
-      ++created;
-      changed = true;
-      continue;
+  std::vector<OldChild> old;
+  std::vector<int> created;  // the fresh positions of the new children
+  if (inPlace < linkCount || inPlace < freshCount) {
+    // The old children after those, keyed by model object; links that show no model child take no part.
+    old.resize(static_cast<std::size_t>(linkCount - inPlace));
+    KelHashTable table(linkCount > inPlace ? linkCount - inPlace : 1, &HashOldChild, &CompareOldChildren);
+    int withChild = inPlace;
+    for (int i = inPlace + 1; i <= linkCount; ++i) {
+      OldChild& child = old[static_cast<std::size_t>(i - inPlace - 1)];
+      KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(i));
+      const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
+      if (!childNode) continue;
+      child.position = ++withChild;
+      child.key = KeyOf(shown, childNode.get());
+      if (!child.key) continue;
+      child.link = std::move(link);
+      if (!table.Insert(&child)) {
+        // The model object shows twice among the old children: chain it behind the first.
+        OldChild* same = static_cast<OldChild*>(table.Locate(&child));
+        while (same->sameKey) same = same->sameKey;
+        same->sameKey = &child;
+      }
     }
-    table.Remove(match);
-    if (match->sameKey) table.Insert(match->sameKey);
-    match->modelPosition = j;
-    changed = changed || match->position != j;
-    child->Release();
-    (*fresh)[j] = nullptr;
+
+    // Match the fresh children; a matched child's node stays.
+    for (int j = inPlace + 1; j <= freshCount; ++j) {
+      OldChild probe;
+      probe.key = fresh.Key(j);
+      auto* match = probe.key ? static_cast<OldChild*>(table.Locate(&probe)) : nullptr;
+      if (!match) {
+        created.push_back(j);
+        changed = true;
+        continue;
+      }
+      table.Remove(match);
+      if (match->sameKey) table.Insert(match->sameKey);
+      match->modelPosition = j;
+      changed = changed || match->position != j;
+      fresh.Keep(j);
+    }
   }
 
   // Remove the old children that are gone.
@@ -186,16 +192,16 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   }
 
   // The links that stay, in their order, then one link per created child.
-  KelNodeReorderTable order(linkCount + created);
+  KelNodeReorderTable order(changed ? linkCount + static_cast<int>(created.size()) : 0);
+  for (int k = 1; changed && k <= inPlace; ++k) order.AddLink(k);
   for (std::size_t k = 0; k < old.size(); ++k) {
-    if (!removed[k]) order.AddLink(old[k].modelPosition);
+    if (changed && !removed[k]) order.AddLink(old[k].modelPosition);
     old[k].link = nullptr;
   }
-  if (created) result = 1;
+  if (!created.empty()) result = 1;
   bool countsKnown = true;
-  for (int j = 1; j <= freshCount; ++j) {
-    KelNavigInstance* child = (*fresh)[j];
-    if (!child) continue;
+  for (const int j : created) {
+    KelNavigInstance* child = fresh.Take(j);
     if (traces) TraceCreated(child);
     const int before = node.GetNbChildLinks();
     CreateNode(handle, instance, child, controller.GetDepth());

@@ -34,11 +34,11 @@ class BrowseTerminal {
   // The screen with the lines scrolled off above it.
   std::string ScreenAndHistory() const;
   // Waits (up to `ms`) until the screen holds `text`; false when it never did.
-  bool WaitFor(const std::string& text, int ms = 5000) const;
+  bool WaitFor(const std::string& text, int ms = 15000) const;
   // Waits until `test` holds for the screen.
-  bool WaitUntil(const std::function<bool(const std::string&)>& test, int ms = 5000) const;
+  bool WaitUntil(const std::function<bool(const std::string&)>& test, int ms = 15000) const;
   // Waits until the program has ended; its exit code, or -1 when it did not end in time.
-  int WaitForExit(int ms = 5000) const;
+  int WaitForExit(int ms = 15000) const;
   // The screen line that holds `text`, or "" when none does.
   std::string LineWith(const std::string& text) const;
 

@@ -96,13 +96,14 @@ TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
   OpenRoses();
   terminal->Keys({"/"});
   terminal->Type("wh");
+  // "w" alone already hides Acorn: wait for the whole text to be in the prompt.
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
-    return s.find("white") != std::string::npos && s.find("Acorn") == std::string::npos;
+    return s.find("/wh") != std::string::npos && s.find("white") != std::string::npos &&
+           s.find("Acorn") == std::string::npos;
   })) << terminal->Screen();
   const std::string filtered = terminal->Screen();
   EXPECT_NE(filtered.find("roses/"), std::string::npos) << "a match keeps the folders above it";
   EXPECT_EQ(filtered.find("red"), std::string::npos);
-  EXPECT_NE(filtered.find("/wh"), std::string::npos) << "the prompt shows what is typed";
   terminal->Keys({"Enter"});
   ASSERT_TRUE(terminal->WaitFor("filter: wh")) << terminal->Screen();
   terminal->Keys({"Escape"});
@@ -111,11 +112,11 @@ TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
   terminal->Keys({"/"});
   terminal->Type("aCO");
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
-    return s.find("Acorn") != std::string::npos && s.find("white") == std::string::npos;
+    return s.find("/aCO") != std::string::npos && s.find("Acorn") != std::string::npos &&
+           s.find("white") == std::string::npos;
   })) << terminal->Screen();
   terminal->Keys({"Escape"});
   ASSERT_TRUE(terminal->WaitFor("white")) << terminal->Screen();
-  // n goes to the next match, here the only one: the status line names it.
   // n and N go to the next and previous match; the status line names the entry.
   terminal->Keys({"/"});
   terminal->Type("e");  // garden, roses, red, white, bench

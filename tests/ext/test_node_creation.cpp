@@ -7,8 +7,28 @@
 #include "ExtHookFixture.h"
 #include "ExtTree.h"
 #include "KelArxSwitches.h"
+#include "KelDictionary.h"
 #include "KelErrorReport.h"
+#include "KelTextViewGraphNode.h"
 #include "KitExpectRender.h"
+
+// The view's node, which answers no KelIGraphNode for a node not yet named while `refuseNew` is
+// on: with it, the view's factory makes no node for the children then created.
+class ExtChoosyGraphNode : public KelTextViewGraphNode {
+  KEL_DECLARE_CLASS(ExtChoosyGraphNode)
+ public:
+  static KelBaseUnknown* CreateItself() { return new ExtChoosyGraphNode; }
+  static bool refuseNew;
+  static KelBaseUnknown* AnswerGraphNode(KelBaseUnknown* implementation) {
+    auto* node = static_cast<ExtChoosyGraphNode*>(implementation);
+    if (refuseNew && node->GetText().Size() == 0) return nullptr;
+    return static_cast<KelIGraphNode*>(node);
+  }
+};
+bool ExtChoosyGraphNode::refuseNew = false;
+
+KEL_IMPLEMENT_CLASS(ExtChoosyGraphNode, KelTextViewGraphNode, KelTypeOfClass_DataExtension, "KelNull",
+                    "ArborixExtTests")
 
 namespace {
 
@@ -175,6 +195,39 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"ownNodeForTheTwin", false, true, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2},
         TwinCase{"duplicatesAllowed", true, false, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2}),
     [](const ::testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
+
+class ChildWithoutNode : public ExtTreeFixture {
+  KelTextViewOptions ViewOptions() const override {
+    // Bound before the view binds its own node, so that this one answers first.
+    KelFillDictionary::Register(ExtChoosyGraphNode::MetaObject(), KelIGraphNode::MetaObject(),
+                                &ExtChoosyGraphNode::AnswerGraphNode, nullptr, KelBinding_Self);
+    KelFillDictionary::RegisterExtension("ExtChoosyTreeNode", ExtChoosyGraphNode::MetaObject());
+    KelFillDictionary::RegisterExtension("ExtChoosyTreeNode", KelNodeExtension::MetaObject());
+    KelTextViewOptions options;
+    options.nodeClass = "ExtChoosyTreeNode";
+    return options;
+  }
+};
+
+TEST_F(ChildWithoutNode, AChildTheViewMakesNoNodeForGivesItsInstanceBackAndTheOthersStillCome) {
+  models.push_back(Model("R", {Model("A", {Model("A1")}), Model("B")}));
+  AddRoot(models.back());
+  std::vector<KelReport> reports;
+  {
+    KelReportListenerScope watch([&](const KelReport& report) { reports.push_back(report); });
+    ExtChoosyGraphNode::refuseNew = true;
+    View().Expand(NodeShowing("R"));
+    ExtChoosyGraphNode::refuseNew = false;
+  }
+  EXPECT_EQ(reports.size(), 2u);  // the view's own report of each node it could not make
+  ExpectRender(View(), "[-] R\n");
+  EXPECT_EQ(View().NodeCount(), 1);
+  // Expanded again, the children come: nothing of the failed creations stands in their way.
+  View().Expand(NodeShowing("R"));
+  View().Expand(NodeShowing("R"));
+  ExpectRender(View(), "[-] R\n  [+] A\n  [ ] B\n");
+  // The children's instances were given back: the fixture finds nothing alive after the tree.
+}
 
 TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkDoesNotChangeThemForTheExpansion) {
   models.push_back(ChainModel());

@@ -4,13 +4,35 @@
 #include <memory>
 
 #include "ExtTree.h"
+#include "KelArxTransaction.h"
+#include "KelDictionary.h"
 #include "KelErrorReport.h"
 #include "KelIGraphLink.h"
 #include "KelINavigModify.h"
 #include "KelLinkExtension.h"
+#include "KelNavigAdaptor.h"
+#include "KelNavigControllerPrivateData.h"
+#include "KelNavigInstance.h"
 #include "KitExpectRender.h"
 
 namespace {
+
+// A node component of its own, outside any view: its main object is an adaptor with the library's
+// node extension, and its view object is whatever `viewObject` points to (none while null).
+KelIGraphNode* viewObject = nullptr;
+
+KelBaseUnknown_var MakeLoneNode() {
+  static KelMetaClass* const nodeClass = [] {
+    KelMetaClass* made = RetrieveMetaObject("ExtLoneTreeNode", KelTypeOfClass_Implementation,
+                                            KelNavigAdaptor::MetaObject(), "KelNull", "ArborixExtTests", 0);
+    KelFillDictionary::RegisterExtension("ExtLoneTreeNode", KelNodeExtension::MetaObject());
+    KelFillDictionary::Register(made, KelIGraphNode::MetaObject(),
+                                [](KelBaseUnknown*) -> KelBaseUnknown* { return viewObject; }, nullptr,
+                                KelBinding_Self);
+    return made;
+  }();
+  return KelMake<KelNavigAdaptor>(nodeClass);
+}
 
 class NodeSelection : public ExtTreeFixture {
  protected:
@@ -78,6 +100,40 @@ TEST(NodeTearDown, AViewDestroyedBeforeItsControllerLeavesNothingBehind) {
         controller->GetAssociatedElements(KelBaseUnknown_var(root.get())));
     EXPECT_TRUE(!left || left->Size() == 0);
     controller->Release();
+  }
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+}
+
+TEST_F(NodeSelection, ANodeDestroyedWhileItsInstanceIsRegisteredTakesItsModelObjectOutOfTheFastLookupSet) {
+  KitModelObject_var a = Model("A", {Model("A1")});
+  models.push_back(Model("R", {a, Model("B")}));
+  AddRoot(models.back());
+  KelArxTransaction transaction(KelINavigElement_var(NodeShowing("R")).get());  // fast mode
+  transaction.Start();
+  View().Expand(NodeShowing("R"));
+  View().Expand(NodeShowing("A"));
+  KelNavigControllerPrivateData* data = Controller().GetPvtData();
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->IsNodeExpandedFast(a->GetImpl(0)), 1);
+  {
+    // A second node over A's registered instance, whose view object is A's node in the tree, dies
+    // while that instance is still registered.
+    viewObject = KelIGraphNode_var(NodeShowing("A")).get();
+    KelBaseUnknown_var lone = MakeLoneNode();
+    KelINavigNodeCtrl_var(lone.get())->PutAssociatedInstance(ExtensionOf(NodeShowing("A"))->GetAssociatedInstance());
+  }
+  viewObject = nullptr;
+  EXPECT_EQ(data->IsNodeExpandedFast(a->GetImpl(0)), 0);
+  EXPECT_EQ(Controller().GetNbExpandedNodes(), 2);  // the paths stay remembered
+}
+
+TEST(NodeWithoutViewObject, RemoveRaisesTheNullHandleError) {
+  {
+    KelApplication application;
+    const KelBaseUnknown_var lone = MakeLoneNode();
+    const KelINavigElement_var element(lone.get());
+    ASSERT_TRUE(element);
+    EXPECT_THROW(element->Remove(0), KelNullHandleError);
   }
   EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
 }

@@ -276,12 +276,3 @@ TEST(MetaObjects, TheIdentifierComesBeforeTheMetaObjectWhichTheNameMakes) {
   EXPECT_STREQ(KelITestUntouched::ClassName(), "KelITestUntouched");
   EXPECT_NE(QueryMetaObject("KelITestUntouched"), nullptr);
 }
-
-// Kept alive on purpose, reachable from a global, for the report printed at exit.
-static KelBaseUnknown* keptForTheExitReport = nullptr;
-
-TEST(LeakReportAtExit, ListsTheClassesStillAlive) {
-  if (!std::getenv("ARBORIX_LEAK_REPORT")) GTEST_SKIP() << "runs in its own process with ARBORIX_LEAK_REPORT set";
-  keptForTheExitReport = new TestDog;
-  EXPECT_EQ(KelLiveObjectReport(), "TestDog: 1 alive\n");
-}

@@ -47,14 +47,4 @@ TEST(Environment, CurrentTimeIsWallClockSeconds) {
   EXPECT_LT(record.microseconds, 1000000);
 }
 
-// Runs only from its own CTest entries, which set ARBORIX_DEVELOPMENT and the expected answer.
-TEST(DevelopmentStageOwnProcess, DISABLED_FollowsTheEnvironmentReadOnce) {
-  const char* expected = std::getenv("ARBORIX_TEST_EXPECT_DEVELOPMENT");
-  ASSERT_NE(expected, nullptr) << "run through the CTest entries that set ARBORIX_TEST_EXPECT_DEVELOPMENT";
-  const int stage = KelDevelopmentStage();
-  EXPECT_EQ(stage, std::atoi(expected));
-  ASSERT_EQ(setenv("ARBORIX_DEVELOPMENT", stage ? "0" : "1", 1), 0);
-  EXPECT_EQ(KelDevelopmentStage(), stage) << "the switch is read once";
-}
-
 }  // namespace

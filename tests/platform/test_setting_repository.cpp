@@ -232,10 +232,15 @@ TEST(SettingRepository, AWriteThatCannotKeepTheDamagedOriginalFailsAndChangesNot
   fs::remove_all(path + ".corrupt");
 }
 
-TEST(SettingRepository, ReloadDropsAKeyThatAnotherProcessRemoved) {
+// A repository of this test alone, opened on an empty folder entry.
+class FreshRepository : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(repo, nullptr); }
   const std::string name = FreshName();
-  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
-  ASSERT_NE(repo, nullptr);
+  KelSettingRepository* const repo = KelSettingRepository::GetRepository(name.c_str());
+};
+
+TEST_F(FreshRepository, ReloadDropsAKeyThatAnotherProcessRemoved) {
   int value[1] = {1};
   ASSERT_EQ(repo->WriteSetting("stays", value, 1), 0);
   ASSERT_EQ(repo->WriteSetting("goes", value, 1), 0);
@@ -248,6 +253,26 @@ TEST(SettingRepository, ReloadDropsAKeyThatAnotherProcessRemoved) {
   EXPECT_EQ(repo->ReadSetting("goes", value, 1), 0);
   EXPECT_EQ(repo->ReadSetting("stays", value, 1), 1);
   EXPECT_EQ(value[0], 2);
+}
+
+TEST_F(FreshRepository, AWriteKeepsWhatAnotherProcessWroteAndBringsItIn) {
+  int value[1] = {1};
+  ASSERT_EQ(repo->WriteSetting("shared", value, 1), 0);
+  ASSERT_EQ(InChild([&] {
+              int theirs[1] = {2};
+              KelSettingRepository* child = KelSettingRepository::GetRepository(name.c_str());
+              return child->WriteSetting("theirs", theirs, 1) == 0 && child->WriteSetting("shared", theirs, 1) == 0 ? 0 : 1;
+            }),
+            0);
+  int mine[1] = {3};
+  ASSERT_EQ(repo->WriteSetting("mine", mine, 1), 0);  // no Reload in between
+  EXPECT_EQ(repo->ReadSetting("theirs", value, 1), 1);
+  EXPECT_EQ(value[0], 2);
+  EXPECT_EQ(repo->ReadSetting("shared", value, 1), 1);
+  EXPECT_EQ(value[0], 2) << "a key this process did not change now takes the value on disk";
+  const std::string file = Read(repo->GetFilePath().Str());
+  EXPECT_NE(file.find("i theirs 2\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("i mine 3\n"), std::string::npos) << file;
 }
 
 TEST(SettingRepository, TwoWriterProcessesLoseNoKey) {

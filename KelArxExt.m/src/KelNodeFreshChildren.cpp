@@ -1,0 +1,66 @@
+#include "KelNodeFreshChildren.h"
+
+#include "KelARXTrace.h"
+#include "KelArxSwitches.h"
+#include "KelINavigateObject.h"
+#include "KelListPtrKelNavigInstance.h"
+#include "KelNavigInstance.h"
+#include "KelNavigInstancePrivateData.h"
+
+KelNodeFreshChildren::KelNodeFreshChildren(KelNavigInstance& father, const GUID* navigateIID) : _father(father) {
+  const bool watched = KelARXTrace::GetARXTraceOutAct() || KelARXTrace::GetARXTraceFlwAct() ||
+                       KelArxSwitches::ForceInstancePathLoad();
+  if (watched) {
+    _instances.reset(father.Dereference(navigateIID));
+    _count = _instances ? _instances->Size() : 0;
+    return;
+  }
+  const KelBaseUnknown_var& reference = father.GetReference();
+  if (!reference) return;
+  const KelINavigateObject_var navigate = KelNavigInstancePrivateData::GetKelINavigateObject(reference.get(), navigateIID);
+  if (!navigate) return;
+  _objects.reset(navigate->GetChildren());
+  if (!_objects) return;
+  const int size = _objects->Size();
+  for (int i = 1; i <= size; ++i) {
+    if ((*_objects)[i]) continue;
+    // A null child has no place: the others are numbered without it.
+    for (int k = 1; k <= size; ++k)
+      if (KelBaseUnknown* object = (*_objects)[k].get()) _nonNull.push_back(object);
+    break;
+  }
+  _count = _nonNull.empty() ? size : static_cast<int>(_nonNull.size());
+}
+
+KelNodeFreshChildren::~KelNodeFreshChildren() {
+  if (!_instances) return;
+  for (KelNavigInstance* left : *_instances)
+    if (left) left->Release();
+}
+
+KelBaseUnknown* KelNodeFreshChildren::Object(int j) const {
+  if (_instances) {
+    const KelNavigInstance* instance = (*_instances)[j];
+    return instance ? instance->GetReference().get() : nullptr;
+  }
+  return _nonNull.empty() ? (*_objects)[j].get() : _nonNull[static_cast<std::size_t>(j - 1)];
+}
+
+KelBaseUnknown* KelNodeFreshChildren::Key(int j) const {
+  KelBaseUnknown* object = Object(j);
+  return object ? object->GetImpl(0) : nullptr;
+}
+
+void KelNodeFreshChildren::Keep(int j) {
+  if (!_instances) return;
+  KelNavigInstance*& instance = (*_instances)[j];
+  if (instance) instance->Release();
+  instance = nullptr;
+}
+
+KelNavigInstance* KelNodeFreshChildren::Take(int j) {
+  if (!_instances) return new KelNavigInstance(KelBaseUnknown_var(Object(j)), &_father);
+  KelNavigInstance* instance = (*_instances)[j];
+  (*_instances)[j] = nullptr;
+  return instance;
+}

@@ -1,0 +1,28 @@
+#include "KelNodeShownInstance.h"
+
+#include "KelArxAdaptorOf.h"
+#include "KelDictionary.h"
+#include "KelINavigElement.h"
+#include "KelNavigController.h"
+#include "KelNodeExtension.h"
+
+KelNavigInstance* KelNodeShownInstance::Of(KelBaseUnknown* childNode) {
+  KelBaseUnknown* main = childNode->GetImpl(0);
+  if (KelNavigAdaptor* adaptor = KelArxAdaptorOf(main)) {
+    auto* candidate = static_cast<KelNavigInstance*>(adaptor->GetData());
+    if (AnswersWithLibraryNode(main->GetMetaObject())) return candidate;
+    if (candidate && _controller.GetAssociatedElement(candidate) == main) return candidate;
+  }
+  const KelINavigElement_var element(childNode);
+  return element ? element->GetAssociatedInstance() : nullptr;
+}
+
+bool KelNodeShownInstance::AnswersWithLibraryNode(KelMetaClass* mainClass) {
+  if (mainClass == _lastClass) return _lastAnswersWithLibraryNode;
+  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(mainClass, KelINavigElement::ClassId());
+  using Tie = TIEKelINavigElement<KelNodeExtension>;
+  _lastAnswersWithLibraryNode = how.creator == &KelTieCreator<Tie, KelNodeExtension> &&
+                                how.extension == KelNodeExtension::MetaObject();
+  _lastClass = mainClass;
+  return _lastAnswersWithLibraryNode;
+}
