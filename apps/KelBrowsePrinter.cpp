@@ -23,6 +23,10 @@ std::string KelBrowsePrinter::Decoration(const KelBrowseEntry& entry) {
   }
 }
 
+std::string KelBrowsePrinter::Counted(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 void KelBrowsePrinter::Print(const KelBrowseTree& tree) {
   _directories = _files = 0;
   _prefix.clear();
@@ -57,9 +61,7 @@ void KelBrowsePrinter::Print(const KelBrowseTree& tree) {
     _prefix += last ? _space : _pipe;
     open.push_back({child, 1, count, _prefix.size()});
   }
-  _out << '\n'
-       << _directories << (_directories == 1 ? " directory, " : " directories, ") << _files
-       << (_files == 1 ? " file" : " files") << '\n';
+  _out << '\n' << Counted(_directories, "directory", "directories") << ", " << Counted(_files, "file", "files") << '\n';
 }
 
 void KelBrowsePrinter::PrintText(KelTextViewGraphNode* node) {

@@ -33,6 +33,8 @@ class KelBrowsePrinter {
   // The text after an entry's name: "/" for a directory, " -> target" for a link, and why a
   // directory cannot be read.
   static std::string Decoration(const KelBrowseEntry& entry);
+  // "1 file", "2 files": the count and the noun that goes with it.
+  static std::string Counted(long count, const char* one, const char* many);
 
  private:
   // The node's strings, separated by blanks.

@@ -372,7 +372,7 @@ void KelBrowseSession::DoWork() {
       _expandedCount += static_cast<long>(nodes.size());
       for (KelBaseUnknown_var& child : _tree->ExpandAll(nodes)) _expandQueue.push_back(std::move(child));
     }
-    Say(_expandQueue.empty() ? "Expanded " + std::to_string(_expandedCount) + " entries"
+    Say(_expandQueue.empty() ? "Expanded " + KelBrowsePrinter::Counted(_expandedCount, "entry", "entries")
                              : "Expanding... " + std::to_string(_expandedCount) + " entries, " +
                                    std::to_string(_expandQueue.size()) + " to go");
     Changed();
@@ -415,7 +415,8 @@ std::string KelBrowseSession::Status() const {
   if (current.entry && current.entry->IsDirectory() && current.entry->IsScanned()) {
     long folders = 0, files = 0;
     for (const KelBrowseEntry_var& child : current.entry->Children()) (child->IsDirectory() ? folders : files)++;
-    status += "  (" + std::to_string(folders) + " folders, " + std::to_string(files) + " files)";
+    status += "  (" + KelBrowsePrinter::Counted(folders, "folder", "folders") + ", " +
+              KelBrowsePrinter::Counted(files, "file", "files") + ")";
   }
   status += "  " + std::to_string(CurrentRow() + 1) + "/" + std::to_string(_visible.size());
   if (!_filter.empty()) status += "  filter: " + _filter;
@@ -428,7 +429,7 @@ void KelBrowseSession::Draw() {
     return;
   }
   if (!_tree) {
-    _screen->Draw({}, "", _message);
+    _screen->Draw({}, "", "", _message);
     return;
   }
   const int treeRows = _screen->TreeRows();
@@ -469,5 +470,5 @@ void KelBrowseSession::Draw() {
     lines.push_back(std::move(line));
   }
   const std::string message = _typing ? "/" + _filter : _message;
-  _screen->Draw(lines, Status(), message);
+  _screen->Draw(lines, Status(), "? keys", message);
 }
