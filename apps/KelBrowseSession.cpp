@@ -362,18 +362,9 @@ void KelBrowseSession::HandleKey(int key, bool function) {
 void KelBrowseSession::DoWork() {
   const Clock::time_point until = Clock::now() + kSlice;
   if (!_expandQueue.empty()) {
-    // Breadth first, a few folders at a time, until the slice is used up.
-    while (!_expandQueue.empty() && Clock::now() < until) {
-      std::vector<KelBaseUnknown_var> nodes;
-      while (!_expandQueue.empty() && nodes.size() < 16) {
-        nodes.push_back(std::move(_expandQueue.front()));
-        _expandQueue.pop_front();
-      }
-      _expandedCount += static_cast<long>(nodes.size());
-      for (KelBaseUnknown_var& child : _tree->ExpandAll(nodes)) _expandQueue.push_back(std::move(child));
-    }
-    Say(_expandQueue.empty() ? "Expanded " + KelBrowsePrinter::Counted(_expandedCount, "entry", "entries")
-                             : "Expanding... " + std::to_string(_expandedCount) + " entries, " +
+    _expandedCount += _tree->ExpandFrom(_expandQueue, until);
+    Say(_expandQueue.empty() ? "Expanded " + KelBrowsePrinter::Counted(_expandedCount, "folder", "folders")
+                             : "Expanding... " + KelBrowsePrinter::Counted(_expandedCount, "folder", "folders") + ", " +
                                    std::to_string(_expandQueue.size()) + " to go");
     Changed();
   }

@@ -104,19 +104,26 @@ void KelBrowseTree::Toggle(KelTextViewGraphNode* node) {
   Rebuild();
 }
 
-std::vector<KelBaseUnknown_var> KelBrowseTree::ExpandAll(const std::vector<KelBaseUnknown_var>& nodes) {
-  std::vector<KelBaseUnknown_var> children;
-  for (const KelBaseUnknown_var& held : nodes) {
+long KelBrowseTree::ExpandFrom(std::deque<KelBaseUnknown_var>& queue, std::chrono::steady_clock::time_point until) {
+  long folders = 0;
+  for (bool first = true; !queue.empty() && (first || std::chrono::steady_clock::now() < until); first = false) {
+    const KelBaseUnknown_var held = std::move(queue.front());
+    queue.pop_front();
     KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(held.get());
     const KelBrowseEntry* entry = EntryOf(node);
     if (!node || !node->IsInView() || !entry || !entry->IsDirectory()) continue;
+    ++folders;
     if (!IsExpanded(node)) Expand(node);
-    for (int i = 1; i <= node->GetNbChildLinks(); ++i)
-      if (KelTextViewGraphNode* child = ChildAt(node, i)) children.emplace_back(child->GetImpl(0));
+    // Only folders go in the queue: a file has nothing to open.
+    for (int i = 1; i <= node->GetNbChildLinks(); ++i) {
+      KelTextViewGraphNode* child = ChildAt(node, i);
+      const KelBrowseEntry* childEntry = EntryOf(child);
+      if (childEntry && childEntry->IsDirectory()) queue.emplace_back(child->GetImpl(0));
+    }
   }
   _application.EndTransaction();
   Rebuild();
-  return children;
+  return folders;
 }
 
 KelTextViewGraphNode* KelBrowseTree::Live(const Place& place) {

@@ -13,6 +13,8 @@
 #ifndef KelBrowseTree_H
 #define KelBrowseTree_H
 
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,8 +60,10 @@ class KelBrowseTree {
   // Expands a collapsed node, collapses an expanded one. A directory is read again before it
   // opens, so that it shows what is on disk now.
   void Toggle(KelTextViewGraphNode* node);
-  // Expands the collapsed directories among `nodes` in one go; gives their child nodes.
-  std::vector<KelBaseUnknown_var> ExpandAll(const std::vector<KelBaseUnknown_var>& nodes);
+  // Expands the collapsed directories of `queue`, front first, until it is empty or `until` has
+  // passed (one at least); the nodes of their sub-folders join the back, so a sub-tree opens
+  // level by level. The tree is brought in step once, at the end. Gives how many folders it took.
+  long ExpandFrom(std::deque<KelBaseUnknown_var>& queue, std::chrono::steady_clock::time_point until);
   // The node the user is on. When it leaves the tree, its nearest sibling (else its father)
   // takes its place.
   void SetCurrent(KelTextViewGraphNode* node);

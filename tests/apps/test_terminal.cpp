@@ -230,6 +230,7 @@ TEST_F(BrowseSession, StarExpandsTheWholeSubTree) {
   scratch.File("garden/Tools/box/nails/short");
   terminal->Keys({"g", "*"});
   ASSERT_TRUE(terminal->WaitFor("Expanded ")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("Expanded 5 folders"), std::string::npos) << terminal->Screen();
   const std::string screen = terminal->Screen();
   for (const char* shown : {"\u25BE Tools/", "\u25BE box/", "\u25BE nails/", "short", "\u25BE roses/", "white"})
     EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
