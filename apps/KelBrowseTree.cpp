@@ -1,6 +1,7 @@
 #include "KelBrowseTree.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "KelBrowseNavigation.h"
@@ -14,18 +15,6 @@
 
 namespace {
 
-KelBrowseEntry* EntryOf(KelTextViewGraphNode* node) {
-  KelNavigInstance* instance = node ? node->GetInstance() : nullptr;
-  return instance ? dynamic_cast<KelBrowseEntry*>(instance->GetReferenceImpl()) : nullptr;
-}
-
-// The child node behind a node's child link at `index` (1-based), or null.
-KelTextViewGraphNode* ChildAt(KelTextViewGraphNode* node, int index) {
-  auto link = KelIGraphLink_var::Adopt(node->GetChildLink(index));
-  const KelTextViewGraphLink* viewLink = KelTextViewGraphContainer::LinkOf(link.get());
-  return viewLink ? viewLink->Child() : nullptr;
-}
-
 KelTextViewGraphNode* FatherOf(KelTextViewGraphNode* node) {
   if (node->GetNbFatherLinks() < 1) return nullptr;
   auto link = KelIGraphLink_var::Adopt(node->GetFatherLink(1));
@@ -33,20 +22,35 @@ KelTextViewGraphNode* FatherOf(KelTextViewGraphNode* node) {
   return viewLink ? viewLink->Father() : nullptr;
 }
 
-bool IsExpanded(KelTextViewGraphNode* node) { return (node->GetDisplayState() & KelIGraphNode::Expanded) != 0; }
-
 }  // namespace
 
-KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root) : _root(root) {
+KelBrowseEntry* KelBrowseTree::EntryOf(KelTextViewGraphNode* node) {
+  KelNavigInstance* instance = node ? node->GetInstance() : nullptr;
+  return instance ? dynamic_cast<KelBrowseEntry*>(instance->GetReferenceImpl()) : nullptr;
+}
+
+KelTextViewGraphNode* KelBrowseTree::ChildAt(KelTextViewGraphNode* node, int index) {
+  auto link = KelIGraphLink_var::Adopt(node->GetChildLink(index));
+  const KelTextViewGraphLink* viewLink = KelTextViewGraphContainer::LinkOf(link.get());
+  return viewLink ? viewLink->Child() : nullptr;
+}
+
+bool KelBrowseTree::IsExpanded(KelTextViewGraphNode* node) {
+  return (node->GetDisplayState() & KelIGraphNode::Expanded) != 0;
+}
+
+KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root, int levels) : _root(root) {
   _view = std::make_unique<KelTextView>(KelBrowseNavigation::ViewOptions());
   KelINavigContainer_var container(_view->GetContainer());
   if (!container)
     KelFatalErrorSimple("the view's container answers no KelINavigContainer", "apps/KelBrowseTree", __LINE__);
   _controller = new KelNavigController(container, nullptr);
+  // The controller's depth counts the root's own level; a new root opens one level less.
+  _controller->SetDepth(levels < 0 || levels == INT_MAX ? -1 : levels + 1);
   container->AddRoot(KelBaseUnknown_var(_root));
+  _controller->SetDepth(1);
   _application.EndTransaction();
   Rebuild();
-  if (!_rows.empty()) Toggle(_rows.front().node);
 }
 
 KelBrowseTree::~KelBrowseTree() {
@@ -56,6 +60,11 @@ KelBrowseTree::~KelBrowseTree() {
   // The controller leaves before the view it drives.
   _controller->Release();
   _view.reset();
+}
+
+KelTextViewGraphNode* KelBrowseTree::RootNode() const {
+  const std::vector<KelBaseUnknown*> roots = _view->Roots();
+  return roots.empty() ? nullptr : KelTextViewGraphContainer::NodeOf(roots.front());
 }
 
 int KelBrowseTree::RowOf(const KelTextViewGraphNode* node) const {
@@ -95,19 +104,26 @@ void KelBrowseTree::Toggle(KelTextViewGraphNode* node) {
   Rebuild();
 }
 
-std::vector<KelBaseUnknown_var> KelBrowseTree::ExpandAll(const std::vector<KelBaseUnknown_var>& nodes) {
-  std::vector<KelBaseUnknown_var> children;
-  for (const KelBaseUnknown_var& held : nodes) {
+long KelBrowseTree::ExpandFrom(std::deque<KelBaseUnknown_var>& queue, std::chrono::steady_clock::time_point until) {
+  long folders = 0;
+  for (bool first = true; !queue.empty() && (first || std::chrono::steady_clock::now() < until); first = false) {
+    const KelBaseUnknown_var held = std::move(queue.front());
+    queue.pop_front();
     KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(held.get());
     const KelBrowseEntry* entry = EntryOf(node);
     if (!node || !node->IsInView() || !entry || !entry->IsDirectory()) continue;
+    ++folders;
     if (!IsExpanded(node)) Expand(node);
-    for (int i = 1; i <= node->GetNbChildLinks(); ++i)
-      if (KelTextViewGraphNode* child = ChildAt(node, i)) children.emplace_back(child->GetImpl(0));
+    // Only folders go in the queue: a file has nothing to open.
+    for (int i = 1; i <= node->GetNbChildLinks(); ++i) {
+      KelTextViewGraphNode* child = ChildAt(node, i);
+      const KelBrowseEntry* childEntry = EntryOf(child);
+      if (childEntry && childEntry->IsDirectory()) queue.emplace_back(child->GetImpl(0));
+    }
   }
   _application.EndTransaction();
   Rebuild();
-  return children;
+  return folders;
 }
 
 KelTextViewGraphNode* KelBrowseTree::Live(const Place& place) {
