@@ -54,6 +54,29 @@ KelNodeExtension::Parts KelNodeExtension::TakeParts() {
   return parts;
 }
 
+KelNodeExtension::Parts KelNodeExtension::PartsOfNewNode(const KelIGraphNode_var& node,
+                                                         const KelIGraphContainer_var& fatherContainer,
+                                                         const KelINavigContainer_var& fatherNavigation) {
+  Parts parts;
+  parts.adaptor = Adaptor();
+  if (!parts.adaptor) return parts;
+  parts.node = node;
+  parts.container = fatherContainer;
+  parts.navigation = fatherNavigation;
+  RefreshParts(parts);
+  return parts;
+}
+
+void KelNodeExtension::RefreshParts(Parts& parts) {
+  if (!parts.node) return;
+  KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
+  if (now.get() != parts.container.get()) {
+    parts.container = std::move(now);
+    parts.navigation = parts.container ? KelINavigContainer_var(parts.container.get()) : KelINavigContainer_var();
+  }
+  parts.controller = ControllerOf(parts.navigation.get());
+}
+
 KelNavigAdaptor* KelNodeExtension::Adaptor() {
   KelBaseUnknown* main = GetImpl(0);
   return main == this ? nullptr : KelArxAdaptorOf(main);
