@@ -27,6 +27,9 @@ KelNodeExtension::~KelNodeExtension() {
   // Nothing to do for a node that left its view or whose controller is gone; and nothing may
   // escape a destructor.
   try {
+    // A tree torn down after its controllers has none left to ask: nothing to look up.
+    const KelListPtrKelBaseUnknown* live = KelNavigController::GetControllerList();
+    if (!live || live->Size() == 0) return;
     const Parts parts = TakeParts();
     KelNavigInstance* instance = parts.Instance();
     // Only a registered instance is surely alive: the registration holds a count on it.
