@@ -5,10 +5,10 @@
 #include <string>
 
 #include "KelARXTrace.h"
+#include "KelArxAdaptorOf.h"
 #include "KelArxAnswersItself.h"
 #include "KelINavigElement.h"
 #include "KelINavigModify.h"
-#include "KelArxAdaptorOf.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
@@ -48,7 +48,9 @@ KelNodeExtension::Parts KelNodeExtension::TakeParts() {
   parts.node = KelIGraphNode_var(this);
   if (!parts.node) return parts;
   parts.container = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
-  parts.controller = ControllerOf(parts.container.get());
+  if (!parts.container) return parts;
+  parts.navigation = KelINavigContainer_var(parts.container.get());
+  parts.controller = ControllerOf(parts.navigation.get());
   return parts;
 }
 
@@ -57,16 +59,14 @@ KelNavigAdaptor* KelNodeExtension::Adaptor() {
   return main == this ? nullptr : KelArxAdaptorOf(main);
 }
 
-KelNavigController* KelNodeExtension::ControllerOf(KelIGraphContainer* container) {
-  if (!container) return nullptr;
-  const KelINavigContainer_var navigation(container);
+KelNavigController* KelNodeExtension::ControllerOf(KelINavigContainer* navigation) {
   // The controller hands itself to its container as a const pointer; the tree's operations change it.
   return navigation ? const_cast<KelNavigController*>(navigation->GetController()) : nullptr;
 }
 
 KelINavigContainer* KelNodeExtension::GetFatherContainer() {
-  const Parts parts = TakeParts();
-  return parts.container ? KelINavigContainer_var(parts.container.get()).Detach() : nullptr;
+  Parts parts = TakeParts();
+  return parts.navigation.Detach();
 }
 
 KelNavigController* KelNodeExtension::GetController() { return TakeParts().controller; }

@@ -72,9 +72,7 @@ void KelNodeExtension::Update() {
   const int text = UpdateText(parts);
   const int children = UpdateChildren(parts);
   const int icon = UpdateIcon(parts);
-  if (!parts.container) return;
-  if (const KelINavigContainer_var navigation{parts.container.get()})
-    navigation->SetMarked(text || children || icon ? 1 : 0);
+  if (parts.navigation) parts.navigation->SetMarked(text || children || icon ? 1 : 0);
 }
 
 int KelNodeExtension::UpdateChildren() { return UpdateChildren(TakeParts()); }
@@ -200,11 +198,12 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   }
   if (!created.empty()) result = 1;
   bool countsKnown = true;
+  FatherParts father(handle);
   for (const int j : created) {
     KelNavigInstance* child = fresh.Take(j);
     if (traces) TraceCreated(child);
     const int before = node.GetNbChildLinks();
-    CreateNode(handle, instance, child, controller.GetDepth());
+    CreateNode(father, instance, child, controller.GetDepth());
     const int added = node.GetNbChildLinks() - before;
     countsKnown = countsKnown && added >= 0;
     for (int each = 0; each < added; ++each) order.AddLink(each == 0 ? j : 0);
