@@ -223,6 +223,7 @@ void KelBrowseSession::StartRefreshAll(const std::string& why) {
 }
 
 void KelBrowseSession::HandleFilterKey(int key, bool function) {
+  _message.clear();  // a "no match" said for an earlier text no longer holds
   if (!function && (key == '\n' || key == '\r')) {
     _typing = false;
   } else if (!function && key == kEscape) {
@@ -352,6 +353,7 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       break;
     case kEscape:
       _filter.clear();
+      _message.clear();
       _visible = Visible();
       break;
     default:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
+#include <unordered_set>
 #include <utility>
 
 #include "KelBrowseNavigation.h"
@@ -248,14 +250,34 @@ KelTextViewGraphNode* KelBrowseTree::Find(const std::string& relativePath) const
 
 void KelBrowseTree::Restore(const std::vector<std::string>& paths) {
   if (paths.empty() || _rows.empty()) return;
+  const std::unordered_set<std::string> saved(paths.begin(), paths.end());
   // The root opened expanded; it stays so only when it was saved so.
-  const bool rootSaved = std::find(paths.begin(), paths.end(), ".") != paths.end();
-  if (!rootSaved) {
+  if (!saved.count(".")) {
     Toggle(_rows.front().node);
     return;
   }
-  for (const std::string& path : paths) {
-    KelTextViewGraphNode* node = Find(path);
-    if (node && !IsExpanded(node) && EntryOf(node) && EntryOf(node)->IsDirectory()) Toggle(node);
+  // Breadth first from the root: a saved folder opens and its sub-folders are looked at next, each
+  // by its path (one buffer for all); the tree is brought in step once, at the end. Opening a
+  // folder only adds nodes, so the nodes queued stay in the view.
+  std::deque<std::pair<KelTextViewGraphNode*, std::string>> open;
+  open.emplace_back(_rows.front().node, std::string());
+  std::string path;
+  while (!open.empty()) {
+    KelTextViewGraphNode* node = open.front().first;
+    const std::string father = std::move(open.front().second);
+    open.pop_front();
+    for (int i = 1; i <= node->GetNbChildLinks(); ++i) {
+      KelTextViewGraphNode* child = ChildAt(node, i);
+      const KelBrowseEntry* entry = EntryOf(child);
+      if (!entry || !entry->IsDirectory()) continue;
+      path.assign(father);
+      if (!path.empty()) path += '/';
+      path += entry->RawName();
+      if (!saved.count(path)) continue;
+      if (!IsExpanded(child)) Expand(child);
+      open.emplace_back(child, path);
+    }
   }
+  _application.EndTransaction();
+  Rebuild();
 }

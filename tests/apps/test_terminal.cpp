@@ -97,6 +97,33 @@ TEST_F(BrowseSession, SpaceSelectsOneEntry) {
   EXPECT_FALSE(StartsWithMark(terminal->LineWith("red"))) << terminal->Screen();
 }
 
+TEST_F(BrowseSession, ANoMatchNoticeLastsOnlyWhileItHolds) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> keys;  // after the text
+    bool noticed;
+  } cases[] = {
+      {"zz", {"Enter"}, true},             // kept, and nothing matches
+      {"zz", {"Escape"}, false},           // dropped while typing
+      {"zz", {"Enter", "Escape"}, false},  // dropped after
+      {"bz", {"BSpace", "Enter"}, false},  // "b" matches bench
+  };
+  for (const auto& c : cases) {
+    terminal->Keys({"/"});
+    terminal->Type(c.typed);
+    ASSERT_TRUE(terminal->WaitFor(std::string("/") + c.typed)) << terminal->Screen();
+    terminal->Keys(c.keys);
+    // The keys and the help shown and left: the screen below is the one after the keys.
+    terminal->Keys({"?"});
+    ASSERT_TRUE(terminal->WaitFor("arborix-browse keys")) << c.typed << "\n" << terminal->Screen();
+    terminal->Keys({"x"});
+    ASSERT_TRUE(terminal->WaitFor("? keys")) << c.typed << "\n" << terminal->Screen();
+    EXPECT_EQ(terminal->Screen().find("No match") != std::string::npos, c.noticed) << c.typed << "\n"
+                                                                                   << terminal->Screen();
+    terminal->Keys({"Escape", "Home"});
+  }
+}
+
 TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
   OpenRoses();
   terminal->Keys({"/"});

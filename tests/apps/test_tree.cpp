@@ -53,6 +53,23 @@ TEST_F(BrowseTree, LaterExpansionsOpenOneLevelEach) {
       Top() + "|-- a/\n|   |-- b/\n|   |   `-- deep\n|   `-- inside\n|-- c/\n`-- file\n\n3 directories, 3 files\n");
 }
 
+TEST_F(BrowseTree, RestoreOpensTheSavedFoldersOnly) {
+  const struct {
+    std::vector<std::string> saved;
+    std::string below;  // the printed lines below the root
+  } cases[] = {
+      {{".", "a", "a/b"},
+       "|-- a/\n|   |-- b/\n|   |   `-- deep\n|   `-- inside\n|-- c/\n`-- file\n\n3 directories, 3 files\n"},
+      {{".", "a/b", "gone", "file"}, "|-- a/\n|-- c/\n`-- file\n\n2 directories, 1 file\n"},  // b's father shut
+      {{"a"}, "\n0 directories, 0 files\n"},                                                  // the root was saved shut
+  };
+  for (const auto& c : cases) {
+    KelBrowseTree tree(Root());
+    tree.Restore(c.saved);
+    EXPECT_EQ(Printed(tree), Top() + c.below) << testing::PrintToString(c.saved);
+  }
+}
+
 TEST_F(BrowseTree, ThePrinterShowsTheViewNotTheDisk) {
   KelBrowseTree tree(Root());
   scratch.File("top/c/new");
