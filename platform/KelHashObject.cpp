@@ -1,5 +1,7 @@
 #include "KelHashObject.h"
 
+#include <atomic>
+
 #include "KelErrorReport.h"
 #include "KelHashSizing.h"
 
@@ -10,10 +12,17 @@ constexpr std::size_t kMinimumCapacity = 8;
 // At most 3/4 full.
 std::size_t CapacityFor(std::size_t entries) { return KelPowerOfTwoCapacity(entries, 3, 4, kMinimumCapacity); }
 
+// A different seed for every map, spread over all 64 bits.
+std::uint64_t NextSeed() {
+  static std::atomic<std::uint64_t> maps{0};
+  return (maps.fetch_add(1, std::memory_order_relaxed) + 1) * 0x9E3779B97F4A7C15ull;
+}
+
 }  // namespace
 
 KelHashObject::KelHashObject(int sizeHint)
-    : _initialCapacity(sizeHint > 0 ? CapacityFor(static_cast<std::size_t>(sizeHint)) : 0) {
+    : _seed(NextSeed()),
+      _initialCapacity(sizeHint > 0 ? CapacityFor(static_cast<std::size_t>(sizeHint)) : 0) {
   if (_initialCapacity) Allocate(_initialCapacity);
 }
 

@@ -51,9 +51,12 @@ class KelHashObject {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::size_t Home(void* key) const {
+    // Each map spreads keys its own way: keys taken in the slot order of another map (objects
+    // freed while walking it and then made again from a free list) would otherwise all have
+    // neighbouring homes here and pile up in one cluster.
     // Neighbouring addresses share their high bits and differ in a few low ones: fold the high
     // bits down before the multiplication spreads the key, or some allocation strides cluster.
-    std::uint64_t k = reinterpret_cast<std::uintptr_t>(key);
+    std::uint64_t k = reinterpret_cast<std::uintptr_t>(key) ^ _seed;
     k ^= k >> 33;
     k *= 0xFF51AFD7ED558CCDull;
     k ^= k >> 29;
@@ -66,6 +69,7 @@ class KelHashObject {
 
   using Slots = std::vector<Slot, KelLargePageAllocator<Slot>>;
   Slots _slots;
+  std::uint64_t _seed;
   std::size_t _mask = 0;
   unsigned int _shift = 64;
   std::size_t _count = 0;  // entries in _slots

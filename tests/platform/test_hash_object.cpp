@@ -223,4 +223,30 @@ TEST(HashObject, RemoveAllEmptiesAndStaysUsable) {
   EXPECT_EQ(map.Get(Key(3)), Value(4));
 }
 
+// Objects freed while one map is walked and made again from a free list come back in that map's
+// slot order; a map that spread them the same way would give the first of them neighbouring
+// homes. So two maps holding the same keys walk them in different orders.
+TEST(HashObject, TwoMapsWalkTheSameKeysInDifferentOrders) {
+  KelHashObject first;
+  KelHashObject second;
+  for (std::uintptr_t n = 0; n < 1000; ++n) {
+    first.Insert(Key(n), Value(n));
+    second.Insert(Key(n), Value(n));
+  }
+  std::vector<void*> orders[2];
+  KelHashObject* maps[2] = {&first, &second};
+  for (int m = 0; m < 2; ++m) {
+    void* key;
+    void* value;
+    for (maps[m]->Begin(); maps[m]->Next(key, value);) orders[m].push_back(key);
+  }
+  ASSERT_EQ(orders[0].size(), 1000u);
+  ASSERT_EQ(orders[1].size(), 1000u);
+  // The first tenth of one walk is spread over the other's walk, not bunched at its start.
+  std::size_t sameTenth = 0;
+  const std::set<void*> secondFirstTenth(orders[1].begin(), orders[1].begin() + 100);
+  for (std::size_t i = 0; i < 100; ++i) sameTenth += secondFirstTenth.count(orders[0][i]);
+  EXPECT_LT(sameTenth, 40u);
+}
+
 }  // namespace
