@@ -16,7 +16,8 @@ KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta) c
 KelBaseUnknown* KelComponent::FindTie(const KelMetaClass* interfaceMeta) const { return Find(Packed(interfaceMeta, true)); }
 
 void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
-  for (std::size_t i = 0, count = Count(); i < count; ++i)
+  // A short-lived TIE is usually the newest part: look from the newest end.
+  for (std::size_t i = Count(); i-- > 0;)
     if ((At(i).keyAndKind & 1u) && At(i).object == tie) {
       EraseAt(i);
       return;
@@ -44,12 +45,13 @@ void KelComponent::Add(const void* key, KelBaseUnknown* object, bool isTie) {
 }
 
 void KelComponent::EraseAt(std::size_t index) {
-  // Later parts move down one place, keeping the order.
-  for (std::size_t i = index, count = Count(); i + 1 < count; ++i) At(i) = At(i + 1);
   if (!_moreParts) {
+    // Later parts move down one place, keeping the order.
+    for (std::size_t i = index + 1; i < _inlineCount; ++i) _inlineParts[i - 1] = _inlineParts[i];
     --_inlineCount;
     return;
   }
+  for (std::size_t i = index, count = Count(); i + 1 < count; ++i) At(i) = At(i + 1);
   _moreParts->pop_back();
   if (_moreParts->empty()) _moreParts.reset();
 }
