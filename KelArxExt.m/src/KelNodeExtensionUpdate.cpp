@@ -8,7 +8,6 @@
 
 #include "KelArxTracesStream.h"
 #include "KelErrorReport.h"
-#include "KelHashTable.h"
 #include "KelINavigElement.h"
 #include "KelINavigateObject2.h"
 #include "KelListPtrKelNavigInstance.h"
@@ -17,6 +16,7 @@
 #include "KelNavigInstancePrivateData.h"
 #include "KelNodeExtension.h"
 #include "KelNodeFreshChildren.h"
+#include "KelNodeOldChildTable.h"
 #include "KelNodeReorderTable.h"
 #include "KelNodeShownInstance.h"
 #include "KelNodeTrace.h"
@@ -29,16 +29,7 @@ struct OldChild {
   KelIGraphLink_var link;           // held until the removals are done
   int position = 0;                 // among the links that have a child node
   int modelPosition = 0;            // fresh-list position once matched
-  OldChild* sameKey = nullptr;      // the next old child showing the same model object
 };
-
-unsigned int HashOldChild(void* item) {
-  return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(static_cast<OldChild*>(item)->key));
-}
-
-int CompareOldChildren(void* a, void* b) {
-  return static_cast<OldChild*>(a)->key == static_cast<OldChild*>(b)->key ? 0 : 1;
-}
 
 // The identity of the model object a child node shows (its implementation), or null.
 KelBaseUnknown* KeyOf(KelNodeShownInstance& shown, KelBaseUnknown* childNode) {
@@ -150,10 +141,11 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   if (inPlace < linkCount || inPlace < freshCount) {
     // The old children after those, keyed by model object; links that show no model child take no part.
     old.resize(static_cast<std::size_t>(linkCount - inPlace));
-    KelHashTable table(linkCount > inPlace ? linkCount - inPlace : 1, &HashOldChild, &CompareOldChildren);
+    KelNodeOldChildTable table(linkCount - inPlace);
     int withChild = inPlace;
     for (int i = inPlace + 1; i <= linkCount; ++i) {
-      OldChild& child = old[static_cast<std::size_t>(i - inPlace - 1)];
+      const int index = i - inPlace - 1;
+      OldChild& child = old[static_cast<std::size_t>(index)];
       KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(i));
       const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
       if (!childNode) continue;
@@ -161,28 +153,21 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
       child.key = KeyOf(shown, childNode.get());
       if (!child.key) continue;
       child.link = std::move(link);
-      if (!table.Insert(&child)) {
-        // The model object shows twice among the old children: chain it behind the first.
-        OldChild* same = static_cast<OldChild*>(table.Locate(&child));
-        while (same->sameKey) same = same->sameKey;
-        same->sameKey = &child;
-      }
+      table.Add(child.key, index);
     }
 
     // Match the fresh children; a matched child's node stays.
     for (int j = inPlace + 1; j <= freshCount; ++j) {
-      OldChild probe;
-      probe.key = fresh.Key(j);
-      auto* match = probe.key ? static_cast<OldChild*>(table.Locate(&probe)) : nullptr;
-      if (!match) {
+      KelBaseUnknown* key = fresh.Key(j);
+      const int index = key ? table.Take(key) : -1;
+      if (index < 0) {
         created.push_back(j);
         changed = true;
         continue;
       }
-      table.Remove(match);
-      if (match->sameKey) table.Insert(match->sameKey);
-      match->modelPosition = j;
-      changed = changed || match->position != j;
+      OldChild& match = old[static_cast<std::size_t>(index)];
+      match.modelPosition = j;
+      changed = changed || match.position != j;
       fresh.Keep(j);
     }
   }
