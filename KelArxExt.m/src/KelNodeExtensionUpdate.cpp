@@ -15,27 +15,13 @@
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNodeExtension.h"
+#include "KelNodeChildMatching.h"
 #include "KelNodeFreshChildren.h"
-#include "KelNodeOldChildTable.h"
 #include "KelNodeReorderTable.h"
 #include "KelNodeShownInstance.h"
 #include "KelNodeTrace.h"
 
 namespace {
-
-// One old child link of the node being updated.
-struct OldChild {
-  KelBaseUnknown* key = nullptr;    // the child's model object (implementation); null: takes no part
-  KelIGraphLink_var link;           // held until the removals are done
-  int position = 0;                 // among the links that have a child node
-  int modelPosition = 0;            // fresh-list position once matched
-};
-
-// The identity of the model object a child node shows (its implementation), or null.
-KelBaseUnknown* KeyOf(KelNodeShownInstance& shown, KelBaseUnknown* childNode) {
-  KelNavigInstance* instance = shown.Of(childNode);
-  return instance ? instance->GetReferenceImpl() : nullptr;
-}
 
 // Whether the instance's model object is `object`: the same handle, or one on the same implementation.
 bool ShowsObject(const KelNavigInstance& instance, KelBaseUnknown* object) {
@@ -135,62 +121,23 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
     fresh.Keep(++inPlace);
   }
 
-  bool changed = false;
-  std::vector<OldChild> old;
-  std::vector<int> created;  // the fresh positions of the new children
-  if (inPlace < linkCount || inPlace < freshCount) {
-    // The old children after those, keyed by model object; links that show no model child take no part.
-    old.resize(static_cast<std::size_t>(linkCount - inPlace));
-    KelNodeOldChildTable table(linkCount - inPlace);
-    int withChild = inPlace;
-    for (int i = inPlace + 1; i <= linkCount; ++i) {
-      const int index = i - inPlace - 1;
-      OldChild& child = old[static_cast<std::size_t>(index)];
-      KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(i));
-      const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
-      if (!childNode) continue;
-      child.position = ++withChild;
-      child.key = KeyOf(shown, childNode.get());
-      if (!child.key) continue;
-      child.link = std::move(link);
-      table.Add(child.key, index);
-    }
-
-    // Match the fresh children; a matched child's node stays.
-    for (int j = inPlace + 1; j <= freshCount; ++j) {
-      KelBaseUnknown* key = fresh.Key(j);
-      const int index = key ? table.Take(key) : -1;
-      if (index < 0) {
-        created.push_back(j);
-        changed = true;
-        continue;
-      }
-      OldChild& match = old[static_cast<std::size_t>(index)];
-      match.modelPosition = j;
-      changed = changed || match.position != j;
-      fresh.Keep(j);
-    }
-  }
+  const KelNodeChildMatching matching(node, shown, fresh, inPlace);
+  const bool changed = matching.Changed();
 
   // Remove the old children that are gone.
   const bool traces = KelArxTracesStream::IsActive();
-  std::vector<bool> removed(old.size(), false);
-  for (std::size_t k = 0; k < old.size(); ++k) {
-    OldChild& child = old[k];
-    if (!child.key || child.modelPosition) continue;
+  for (const KelIGraphLink_var& link : matching.Gone()) {
     result = 1;
-    if (traces) TraceRemoved(child.link.get());
-    container.RemoveChildLink(child.link);
-    removed[k] = true;
+    if (traces) TraceRemoved(link.get());
+    container.RemoveChildLink(link);
   }
 
   // The links that stay, in their order, then one link per created child.
+  const std::vector<int>& created = matching.Created();
   KelNodeReorderTable order(changed ? linkCount + static_cast<int>(created.size()) : 0);
   for (int k = 1; changed && k <= inPlace; ++k) order.AddLink(k);
-  for (std::size_t k = 0; k < old.size(); ++k) {
-    if (changed && !removed[k]) order.AddLink(old[k].modelPosition);
-    old[k].link = nullptr;
-  }
+  for (const int modelPosition : matching.ModelPositions())
+    if (changed && modelPosition >= 0) order.AddLink(modelPosition);
   if (!created.empty()) result = 1;
   bool countsKnown = true;
   FatherParts father(handle);

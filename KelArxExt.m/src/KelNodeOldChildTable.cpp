@@ -18,9 +18,22 @@ KelNodeOldChildTable::Slot& KelNodeOldChildTable::SlotOf(const KelBaseUnknown* k
   return _slots[at];
 }
 
+void KelNodeOldChildTable::Grow() {
+  std::vector<Slot> old(_slots.size() * 2);
+  old.swap(_slots);
+  _mask = _slots.size() - 1;
+  for (const Slot& each : old)
+    if (each.key) SlotOf(each.key) = each;
+}
+
 void KelNodeOldChildTable::Add(const KelBaseUnknown* key, int index) {
+  if (static_cast<std::size_t>(index) >= _next.size()) _next.resize(static_cast<std::size_t>(index) + 1, -1);
+  if (2 * (_used + 1) > _slots.size()) Grow();
   Slot& slot = SlotOf(key);
-  if (!slot.key) slot.key = key;
+  if (!slot.key) {
+    slot.key = key;
+    ++_used;
+  }
   if (slot.first < 0)
     slot.first = index;
   else

@@ -1,8 +1,7 @@
-// KelNodeOldChildTable: the old children of a node being updated, by the model object each shows,
-// for the matching of the fresh children: one look-up per fresh child. A model object may show
-// more than once among the old children; each look-up takes the first one left, in the order
-// they were added. Keys and chains sit in flat arrays: a look-up reads one slot, most often, and
-// touches no old child.
+// KelNodeOldChildTable: entries by the model object each shows, for the matching of a node's old
+// and fresh children: one look-up per child. A model object may show more than once; each
+// look-up takes the first entry left with it, in the order they were added. Keys and chains sit
+// in flat arrays that grow as entries come: a look-up reads one slot, most often.
 //
 //   KelNodeOldChildTable table(3);
 //   table.Add(a, 0); table.Add(b, 1); table.Add(a, 2);
@@ -17,9 +16,9 @@ class KelBaseUnknown;
 
 class KelNodeOldChildTable {
  public:
-  // Room for `count` entries, numbered 0 to count - 1.
+  // Room for about `count` entries before the table grows.
   explicit KelNodeOldChildTable(int count);
-  // Adds entry `index` with the non-null `key`, after the entries added before.
+  // Adds entry `index` (0 or more) with the non-null `key`, after the entries added before.
   void Add(const KelBaseUnknown* key, int index);
   // Takes the first entry left with `key`: its index, or -1 when none is left.
   int Take(const KelBaseUnknown* key);
@@ -31,9 +30,11 @@ class KelNodeOldChildTable {
     int last = -1;                        // the last entry added with this key
   };
   Slot& SlotOf(const KelBaseUnknown* key);
+  void Grow();
 
   std::vector<Slot> _slots;  // a power of two, at most half full
   std::size_t _mask = 0;
+  std::size_t _used = 0;
   std::vector<int> _next;  // per entry: the next entry with the same key, -1 at the end
 };
 

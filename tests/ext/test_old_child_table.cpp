@@ -1,5 +1,5 @@
-// The old-children table of the children update: entries by model object, each look-up taking
-// the first entry left with its key.
+// The table of the children update: entries by model object, each look-up taking the first
+// entry left with its key; it grows as entries come.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,10 +31,10 @@ TEST(OldChildTable, EachLookUpTakesTheFirstEntryLeftWithItsKey) {
   EXPECT_EQ(table.Take(Key(storage, 3)), 3);
 }
 
-TEST(OldChildTable, ManyNeighbouringKeysAreEachFoundOnce) {
+TEST(OldChildTable, ManyNeighbouringKeysAreEachFoundOnceAsTheTableGrows) {
   constexpr int kCount = 10000;
   const std::vector<char> storage(16 * (kCount + 1));
-  KelNodeOldChildTable table(kCount);
+  KelNodeOldChildTable table(1);
   for (int k = 0; k < kCount; ++k) table.Add(Key(storage, k), k);
   for (int k = kCount - 1; k >= 0; --k) ASSERT_EQ(table.Take(Key(storage, k)), k);
   for (int k = 0; k < kCount; k += 97) EXPECT_EQ(table.Take(Key(storage, k)), -1);
