@@ -1,8 +1,8 @@
 // The node update: text, children and icon. The children update brings a node's child links in
 // step with its model object without rebuilding the children that stay: old children are matched
-// with the model's by the identity of their model objects (one table look-up per child), the gone
-// ones are removed, the new ones created, and the links reordered with one call.
-#include <cstdint>
+// with the model's by the identity of their model objects (in order while they agree, then with at
+// most one table look-up per child), the gone ones are removed, the new ones created, and the
+// links reordered with one call.
 #include <memory>
 #include <vector>
 
@@ -14,8 +14,8 @@
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
-#include "KelNodeExtension.h"
 #include "KelNodeChildMatching.h"
+#include "KelNodeExtension.h"
 #include "KelNodeFreshChildren.h"
 #include "KelNodeReorderTable.h"
 #include "KelNodeShownInstance.h"
@@ -111,7 +111,8 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   KelNodeShownInstance shown(controller);
 
   // The links that show the model's children in the model's order stay where they are: they are
-  // matched in order, with no table; the table matching starts at the first difference.
+  // matched in order, comparing the model objects' handles; the matching of the rest starts at
+  // the first difference.
   int inPlace = 0;
   while (inPlace < linkCount && inPlace < freshCount) {
     const KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(inPlace + 1));
