@@ -20,9 +20,6 @@ struct MetaRegistry {
   std::map<std::pair<std::string, std::string>, KelMetaClass*> records;
 };
 
-// Counts the base changes of any class: a change may make a remembered "not a kind" wrong.
-std::atomic<unsigned long> baseChanges{1};
-
 MetaRegistry& Registry() {
   static MetaRegistry* registry = new MetaRegistry;  // lives until the process ends, past every unload
   return *registry;
@@ -51,12 +48,6 @@ CLSID fct_CreateCLSID() {
 
 KelMetaClass::KelMetaClass(std::string name) : _name(std::move(name)) {}
 
-void KelMetaClass::SetMetaObjectOfBaseClass(KelMetaClass* base) {
-  if (base == _base) return;
-  _base = base;
-  baseChanges.fetch_add(1, std::memory_order_relaxed);
-}
-
 void KelMetaClass::SetClassId(const GUID& id) { _id = id; }
 
 void KelMetaClass::SetTypeOfClass(int typeOfClass) {
@@ -77,14 +68,14 @@ int KelMetaClass::IsAKindOf(const char* name) const {
   for (const KelMetaClass* m = this; m; m = m->_base)
     if (m->_name == name) return 1;
   // Only a meta-object's own name may be remembered by address: no other text can come to live
-  // there, while a caller's buffer may later hold another name.
+  // there, while a caller's buffer may later hold another name. Should a base given later make
+  // this class a kind of it after all, the walk by address above finds it first.
   const KelMetaClass* named = QueryMetaObject(name);
   if (named && named->GetName() == name) RememberNotAKind(name);
   return 0;
 }
 
 bool KelMetaClass::IsKnownNotAKind(const char* name) const {
-  if (_notAKindEpoch.load(std::memory_order_relaxed) != baseChanges.load(std::memory_order_relaxed)) return false;
   for (const std::atomic<const char*>& slot : _notAKind)
     if (slot.load(std::memory_order_relaxed) == name) return true;
   return false;
@@ -92,9 +83,6 @@ bool KelMetaClass::IsKnownNotAKind(const char* name) const {
 
 void KelMetaClass::RememberNotAKind(const char* name) const {
   // Round robin: a class sorted against more names than slots still answers right, only slower.
-  const unsigned long epoch = baseChanges.load(std::memory_order_relaxed);
-  if (_notAKindEpoch.exchange(epoch, std::memory_order_relaxed) != epoch)
-    for (std::atomic<const char*>& stale : _notAKind) stale.store(nullptr, std::memory_order_relaxed);
   const unsigned slot = _nextNotAKind.fetch_add(1, std::memory_order_relaxed) % kNotAKindSlots;
   _notAKind[slot].store(name, std::memory_order_relaxed);
 }

@@ -38,7 +38,7 @@ class KelMetaClass {
 
   const char* GetName() const { return _name.c_str(); }
   KelMetaClass* GetMetaObjectOfBaseClass() const { return _base; }
-  void SetMetaObjectOfBaseClass(KelMetaClass* base);
+  void SetMetaObjectOfBaseClass(KelMetaClass* base) { _base = base; }
   const GUID& GetClassId() const { return _id; }
   void SetClassId(const GUID& id);
   int GetTypeOfClass() const { return _typeOfClass; }
@@ -81,13 +81,11 @@ class KelMetaClass {
 
   // Meta-object names (their GetName() addresses, which live as long as the process) known not
   // to be this class nor a base: dispatchers sort each notification against the same few names.
-  // They hold while no class changes its base (`_notAKindEpoch` against the count of changes).
   static constexpr unsigned kNotAKindSlots = 8;
   bool IsKnownNotAKind(const char* name) const;
   void RememberNotAKind(const char* name) const;
   mutable std::atomic<const char*> _notAKind[kNotAKindSlots] = {};
   mutable std::atomic<unsigned> _nextNotAKind{0};
-  mutable std::atomic<unsigned long> _notAKindEpoch{0};
 };
 
 // The lock under which meta-objects are made on first use.
