@@ -328,7 +328,7 @@ TEST_F(EventsTest, RemovingASubscriberEverywhereTakesItsCallbacksOnEveryPublishe
 struct KindCase {
   const char* name;
   KelMetaClass* (*notification)();
-  const char* kind;
+  KelMetaClass* (*kind)();
   int expected;
 };
 
@@ -339,9 +339,8 @@ class NotificationKinds : public ::testing::TestWithParam<KindCase> {};
 TEST_P(NotificationKinds, OwnNamesAndCopiesGiveTheSameAnswerEveryTime) {
   const KindCase& c = GetParam();
   const KelMetaClass* meta = c.notification();
-  const KelMetaClass* named = QueryMetaObject(c.kind);
-  ASSERT_NE(named, nullptr);
-  const std::string copy = c.kind;
+  const KelMetaClass* named = c.kind();
+  const std::string copy = named->GetName();
   for (int round = 0; round < 3; ++round) {
     EXPECT_EQ(meta->IsAKindOf(named->GetName()), c.expected) << "own name, round " << round;
     EXPECT_EQ(meta->IsAKindOf(copy.c_str()), c.expected) << "copy, round " << round;
@@ -351,11 +350,11 @@ TEST_P(NotificationKinds, OwnNamesAndCopiesGiveTheSameAnswerEveryTime) {
 INSTANTIATE_TEST_SUITE_P(
     Events, NotificationKinds,
     ::testing::Values(
-        KindCase{"ItsOwnClass", &TestSelectNotification::MetaObject, "TestSelectNotification", 1},
-        KindCase{"ItsBase", &TestDoubleSelectNotification::MetaObject, "TestSelectNotification", 1},
-        KindCase{"TheRootOfItsChain", &TestDoubleSelectNotification::MetaObject, "KelBaseUnknown", 1},
-        KindCase{"ASubclass", &TestSelectNotification::MetaObject, "TestDoubleSelectNotification", 0},
-        KindCase{"ASibling", &TestOtherNotification::MetaObject, "TestSelectNotification", 0}),
+        KindCase{"ItsOwnClass", &TestSelectNotification::MetaObject, &TestSelectNotification::MetaObject, 1},
+        KindCase{"ItsBase", &TestDoubleSelectNotification::MetaObject, &TestSelectNotification::MetaObject, 1},
+        KindCase{"TheRootOfItsChain", &TestDoubleSelectNotification::MetaObject, &KelBaseUnknown::MetaObject, 1},
+        KindCase{"ASubclass", &TestSelectNotification::MetaObject, &TestDoubleSelectNotification::MetaObject, 0},
+        KindCase{"ASibling", &TestOtherNotification::MetaObject, &TestSelectNotification::MetaObject, 0}),
     [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
 
 TEST(NotificationKindsOverTime, ABufferThatNamedNoKindMayNameOneLater) {
