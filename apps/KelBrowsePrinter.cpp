@@ -1,8 +1,12 @@
 #include "KelBrowsePrinter.h"
 
-KelBrowsePrinter::KelBrowsePrinter(std::ostream& out, int depth, bool utf8)
+#include <vector>
+
+#include "KelBrowseTree.h"
+#include "KelTextViewGraphNode.h"
+
+KelBrowsePrinter::KelBrowsePrinter(std::ostream& out, bool utf8)
     : _out(out),
-      _depth(depth),
       _branch(utf8 ? "\u251C\u2500\u2500 " : "|-- "),
       _lastBranch(utf8 ? "\u2514\u2500\u2500 " : "`-- "),
       _pipe(utf8 ? "\u2502   " : "|   "),
@@ -19,33 +23,62 @@ std::string KelBrowsePrinter::Decoration(const KelBrowseEntry& entry) {
   }
 }
 
-void KelBrowsePrinter::Print(KelBrowseEntry& root) {
-  _directories = _files = 0;
-  _prefix.clear();
-  _out << root.DisplayName() << '\n';
-  if (_depth != 0) PrintChildren(root, 1);
-  _out << '\n'
-       << _directories << (_directories == 1 ? " directory, " : " directories, ") << _files
-       << (_files == 1 ? " file" : " files") << '\n';
+std::string KelBrowsePrinter::Counted(long count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-void KelBrowsePrinter::PrintChildren(KelBrowseEntry& directory, int level) {
-  const std::vector<KelBrowseEntry_var>& children = directory.Children();
-  for (std::size_t i = 0; i < children.size(); ++i) {
-    KelBrowseEntry& child = *children[i];
-    const bool last = i + 1 == children.size();
-    const bool descend = child.IsDirectory() && (_depth < 0 || level < _depth);
-    if (descend) child.Children();
-    _out << _prefix << (last ? _lastBranch : _branch) << child.DisplayName() << Decoration(child) << '\n';
-    if (child.IsDirectory())
-      ++_directories;
-    else
-      ++_files;
-    if (!descend) continue;
-    const std::size_t kept = _prefix.size();
-    _prefix += last ? _space : _pipe;
-    PrintChildren(child, level + 1);
-    _prefix.resize(kept);
-    child.Forget();  // a printed sub-tree is not needed again
+void KelBrowsePrinter::Print(const KelBrowseTree& tree) {
+  _directories = _files = 0;
+  _prefix.clear();
+  KelTextViewGraphNode* root = tree.RootNode();
+  // Depth first with a stack of the open nodes: as deep as the tree, never recursion.
+  struct Open {
+    KelTextViewGraphNode* node;
+    int next;                // the next child link, 1-based
+    int count;               // the node's child links
+    std::size_t prefixSize;  // the prefix of the node's children
+  };
+  std::vector<Open> open;
+  if (root) {
+    PrintText(root);
+    _out << '\n';
+    if (KelBrowseTree::IsExpanded(root)) open.push_back({root, 1, root->GetNbChildLinks(), 0});
   }
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next > top.count) {
+      open.pop_back();
+      continue;
+    }
+    const bool last = top.next == top.count;
+    KelTextViewGraphNode* child = KelBrowseTree::ChildAt(top.node, top.next++);
+    if (!child) continue;
+    _prefix.resize(top.prefixSize);
+    _out << _prefix << (last ? _lastBranch : _branch);
+    PrintEntry(child);
+    const int count = KelBrowseTree::IsExpanded(child) ? child->GetNbChildLinks() : 0;
+    if (count == 0) continue;
+    _prefix += last ? _space : _pipe;
+    open.push_back({child, 1, count, _prefix.size()});
+  }
+  _out << '\n' << Counted(_directories, "directory", "directories") << ", " << Counted(_files, "file", "files") << '\n';
+}
+
+void KelBrowsePrinter::PrintText(KelTextViewGraphNode* node) {
+  const char* blank = "";
+  for (const KelUnicodeString& text : node->GetText()) {
+    _out << blank << text.Str();
+    blank = " ";
+  }
+}
+
+void KelBrowsePrinter::PrintEntry(KelTextViewGraphNode* node) {
+  PrintText(node);
+  const KelBrowseEntry* entry = KelBrowseTree::EntryOf(node);
+  if (entry) _out << Decoration(*entry);
+  _out << '\n';
+  if (entry && entry->IsDirectory())
+    ++_directories;
+  else
+    ++_files;
 }

@@ -1,7 +1,8 @@
-// KelBrowsePrinter: prints a directory tree as text, for scripts and pipes. Each entry is one
-// line below its father, drawn with branch lines; directories end in '/', symbolic links show
-// their target (and are never followed), unreadable directories say why. A summary line counts
-// the directories and the other entries shown. Names are escaped (KelBrowseName).
+// KelBrowsePrinter: prints the engine's tree of a directory as text, for scripts and pipes. It
+// walks the view's nodes and links from the root down: each node is one line below its father,
+// drawn with branch lines, showing the node's text; directories end in '/', symbolic links show
+// their target (they are leaves: never followed), unreadable directories say why. A summary
+// line counts the directories and the other entries shown.
 //
 //   docs
 //   ├── guide.md
@@ -20,21 +21,28 @@
 
 #include "KelBrowseEntry.h"
 
+class KelBrowseTree;
+class KelTextViewGraphNode;
+
 class KelBrowsePrinter {
  public:
-  // `depth`: how many levels below the root are shown; negative for all of them.
-  KelBrowsePrinter(std::ostream& out, int depth, bool utf8);
-  void Print(KelBrowseEntry& root);
+  KelBrowsePrinter(std::ostream& out, bool utf8);
+  // Prints what the tree's view shows: the nodes below expanded nodes, whatever their depth.
+  void Print(const KelBrowseTree& tree);
 
   // The text after an entry's name: "/" for a directory, " -> target" for a link, and why a
   // directory cannot be read.
   static std::string Decoration(const KelBrowseEntry& entry);
+  // "1 file", "2 files": the count and the noun that goes with it.
+  static std::string Counted(long count, const char* one, const char* many);
 
  private:
-  void PrintChildren(KelBrowseEntry& directory, int level);
+  // The node's strings, separated by blanks.
+  void PrintText(KelTextViewGraphNode* node);
+  // A node below the root: its text and decoration, one line, counted.
+  void PrintEntry(KelTextViewGraphNode* node);
 
   std::ostream& _out;
-  int _depth;
   const char* _branch;
   const char* _lastBranch;
   const char* _pipe;

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -73,7 +74,14 @@ void KelBrowseScreen::Put(int row, int column, const std::string& text, int widt
   mvaddnwstr(row, column, shown.c_str(), static_cast<int>(shown.size()));
 }
 
-void KelBrowseScreen::Draw(const std::vector<Line>& lines, const std::string& status, const std::string& message) {
+int KelBrowseScreen::Width(const std::string& text) {
+  int used = 0;
+  for (const wchar_t c : Wide(text)) used += std::max(wcwidth(c), 0);
+  return used;
+}
+
+void KelBrowseScreen::Draw(const std::vector<Line>& lines, const std::string& status, const std::string& hint,
+                           const std::string& message) {
   erase();
   const int columns = COLS;
   const int treeRows = TreeRows();
@@ -114,6 +122,8 @@ void KelBrowseScreen::Draw(const std::vector<Line>& lines, const std::string& st
   attrset(A_REVERSE | (_colour ? COLOR_PAIR(StatusPair) : 0));
   mvhline(LINES - 2, 0, ' ', columns);
   Put(LINES - 2, 0, status, columns);
+  const int hintColumn = columns - Width(hint) - 1;
+  if (hintColumn >= Width(status) + 2) Put(LINES - 2, hintColumn, hint, columns - hintColumn);
   attrset(A_NORMAL);
   Put(LINES - 1, 0, message, columns);
   refresh();

@@ -35,13 +35,17 @@ class KelBrowseScreen {
   // Whether the terminal shows Unicode (else the activators are plain ASCII).
   bool Unicode() const { return _unicode; }
 
-  void Draw(const std::vector<Line>& lines, const std::string& status, const std::string& message);
+  // `hint` goes at the right end of the status line, when it fits after `status`.
+  void Draw(const std::vector<Line>& lines, const std::string& status, const std::string& hint,
+            const std::string& message);
   void DrawHelp(const std::vector<std::string>& lines);
   // The next key without waiting: a character, a KEY_ code (with `function` set), or -1.
   int NextKey(bool& function);
 
  private:
   void Put(int row, int column, const std::string& text, int width);
+  // The columns the text takes.
+  static int Width(const std::string& text);
 
   bool _unicode;
   bool _colour = false;

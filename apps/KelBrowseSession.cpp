@@ -223,6 +223,7 @@ void KelBrowseSession::StartRefreshAll(const std::string& why) {
 }
 
 void KelBrowseSession::HandleFilterKey(int key, bool function) {
+  _message.clear();  // a "no match" said for an earlier text no longer holds
   if (!function && (key == '\n' || key == '\r')) {
     _typing = false;
   } else if (!function && key == kEscape) {
@@ -352,6 +353,7 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       break;
     case kEscape:
       _filter.clear();
+      _message.clear();
       _visible = Visible();
       break;
     default:
@@ -362,18 +364,9 @@ void KelBrowseSession::HandleKey(int key, bool function) {
 void KelBrowseSession::DoWork() {
   const Clock::time_point until = Clock::now() + kSlice;
   if (!_expandQueue.empty()) {
-    // Breadth first, a few folders at a time, until the slice is used up.
-    while (!_expandQueue.empty() && Clock::now() < until) {
-      std::vector<KelBaseUnknown_var> nodes;
-      while (!_expandQueue.empty() && nodes.size() < 16) {
-        nodes.push_back(std::move(_expandQueue.front()));
-        _expandQueue.pop_front();
-      }
-      _expandedCount += static_cast<long>(nodes.size());
-      for (KelBaseUnknown_var& child : _tree->ExpandAll(nodes)) _expandQueue.push_back(std::move(child));
-    }
-    Say(_expandQueue.empty() ? "Expanded " + std::to_string(_expandedCount) + " entries"
-                             : "Expanding... " + std::to_string(_expandedCount) + " entries, " +
+    _expandedCount += _tree->ExpandFrom(_expandQueue, until);
+    Say(_expandQueue.empty() ? "Expanded " + KelBrowsePrinter::Counted(_expandedCount, "folder", "folders")
+                             : "Expanding... " + KelBrowsePrinter::Counted(_expandedCount, "folder", "folders") + ", " +
                                    std::to_string(_expandQueue.size()) + " to go");
     Changed();
   }
@@ -415,7 +408,8 @@ std::string KelBrowseSession::Status() const {
   if (current.entry && current.entry->IsDirectory() && current.entry->IsScanned()) {
     long folders = 0, files = 0;
     for (const KelBrowseEntry_var& child : current.entry->Children()) (child->IsDirectory() ? folders : files)++;
-    status += "  (" + std::to_string(folders) + " folders, " + std::to_string(files) + " files)";
+    status += "  (" + KelBrowsePrinter::Counted(folders, "folder", "folders") + ", " +
+              KelBrowsePrinter::Counted(files, "file", "files") + ")";
   }
   status += "  " + std::to_string(CurrentRow() + 1) + "/" + std::to_string(_visible.size());
   if (!_filter.empty()) status += "  filter: " + _filter;
@@ -428,7 +422,7 @@ void KelBrowseSession::Draw() {
     return;
   }
   if (!_tree) {
-    _screen->Draw({}, "", _message);
+    _screen->Draw({}, "", "", _message);
     return;
   }
   const int treeRows = _screen->TreeRows();
@@ -469,5 +463,5 @@ void KelBrowseSession::Draw() {
     lines.push_back(std::move(line));
   }
   const std::string message = _typing ? "/" + _filter : _message;
-  _screen->Draw(lines, Status(), message);
+  _screen->Draw(lines, Status(), "? keys", message);
 }

@@ -1,6 +1,9 @@
 #include "KelBrowseTree.h"
 
 #include <algorithm>
+#include <climits>
+#include <deque>
+#include <unordered_set>
 #include <utility>
 
 #include "KelBrowseNavigation.h"
@@ -14,18 +17,6 @@
 
 namespace {
 
-KelBrowseEntry* EntryOf(KelTextViewGraphNode* node) {
-  KelNavigInstance* instance = node ? node->GetInstance() : nullptr;
-  return instance ? dynamic_cast<KelBrowseEntry*>(instance->GetReferenceImpl()) : nullptr;
-}
-
-// The child node behind a node's child link at `index` (1-based), or null.
-KelTextViewGraphNode* ChildAt(KelTextViewGraphNode* node, int index) {
-  auto link = KelIGraphLink_var::Adopt(node->GetChildLink(index));
-  const KelTextViewGraphLink* viewLink = KelTextViewGraphContainer::LinkOf(link.get());
-  return viewLink ? viewLink->Child() : nullptr;
-}
-
 KelTextViewGraphNode* FatherOf(KelTextViewGraphNode* node) {
   if (node->GetNbFatherLinks() < 1) return nullptr;
   auto link = KelIGraphLink_var::Adopt(node->GetFatherLink(1));
@@ -33,20 +24,35 @@ KelTextViewGraphNode* FatherOf(KelTextViewGraphNode* node) {
   return viewLink ? viewLink->Father() : nullptr;
 }
 
-bool IsExpanded(KelTextViewGraphNode* node) { return (node->GetDisplayState() & KelIGraphNode::Expanded) != 0; }
-
 }  // namespace
 
-KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root) : _root(root) {
+KelBrowseEntry* KelBrowseTree::EntryOf(KelTextViewGraphNode* node) {
+  KelNavigInstance* instance = node ? node->GetInstance() : nullptr;
+  return instance ? dynamic_cast<KelBrowseEntry*>(instance->GetReferenceImpl()) : nullptr;
+}
+
+KelTextViewGraphNode* KelBrowseTree::ChildAt(KelTextViewGraphNode* node, int index) {
+  auto link = KelIGraphLink_var::Adopt(node->GetChildLink(index));
+  const KelTextViewGraphLink* viewLink = KelTextViewGraphContainer::LinkOf(link.get());
+  return viewLink ? viewLink->Child() : nullptr;
+}
+
+bool KelBrowseTree::IsExpanded(KelTextViewGraphNode* node) {
+  return (node->GetDisplayState() & KelIGraphNode::Expanded) != 0;
+}
+
+KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root, int levels) : _root(root) {
   _view = std::make_unique<KelTextView>(KelBrowseNavigation::ViewOptions());
   KelINavigContainer_var container(_view->GetContainer());
   if (!container)
     KelFatalErrorSimple("the view's container answers no KelINavigContainer", "apps/KelBrowseTree", __LINE__);
   _controller = new KelNavigController(container, nullptr);
+  // The controller's depth counts the root's own level; a new root opens one level less.
+  _controller->SetDepth(levels < 0 || levels == INT_MAX ? -1 : levels + 1);
   container->AddRoot(KelBaseUnknown_var(_root));
+  _controller->SetDepth(1);
   _application.EndTransaction();
   Rebuild();
-  if (!_rows.empty()) Toggle(_rows.front().node);
 }
 
 KelBrowseTree::~KelBrowseTree() {
@@ -56,6 +62,11 @@ KelBrowseTree::~KelBrowseTree() {
   // The controller leaves before the view it drives.
   _controller->Release();
   _view.reset();
+}
+
+KelTextViewGraphNode* KelBrowseTree::RootNode() const {
+  const std::vector<KelBaseUnknown*> roots = _view->Roots();
+  return roots.empty() ? nullptr : KelTextViewGraphContainer::NodeOf(roots.front());
 }
 
 int KelBrowseTree::RowOf(const KelTextViewGraphNode* node) const {
@@ -95,19 +106,26 @@ void KelBrowseTree::Toggle(KelTextViewGraphNode* node) {
   Rebuild();
 }
 
-std::vector<KelBaseUnknown_var> KelBrowseTree::ExpandAll(const std::vector<KelBaseUnknown_var>& nodes) {
-  std::vector<KelBaseUnknown_var> children;
-  for (const KelBaseUnknown_var& held : nodes) {
+long KelBrowseTree::ExpandFrom(std::deque<KelBaseUnknown_var>& queue, std::chrono::steady_clock::time_point until) {
+  long folders = 0;
+  for (bool first = true; !queue.empty() && (first || std::chrono::steady_clock::now() < until); first = false) {
+    const KelBaseUnknown_var held = std::move(queue.front());
+    queue.pop_front();
     KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(held.get());
     const KelBrowseEntry* entry = EntryOf(node);
     if (!node || !node->IsInView() || !entry || !entry->IsDirectory()) continue;
+    ++folders;
     if (!IsExpanded(node)) Expand(node);
-    for (int i = 1; i <= node->GetNbChildLinks(); ++i)
-      if (KelTextViewGraphNode* child = ChildAt(node, i)) children.emplace_back(child->GetImpl(0));
+    // Only folders go in the queue: a file has nothing to open.
+    for (int i = 1; i <= node->GetNbChildLinks(); ++i) {
+      KelTextViewGraphNode* child = ChildAt(node, i);
+      const KelBrowseEntry* childEntry = EntryOf(child);
+      if (childEntry && childEntry->IsDirectory()) queue.emplace_back(child->GetImpl(0));
+    }
   }
   _application.EndTransaction();
   Rebuild();
-  return children;
+  return folders;
 }
 
 KelTextViewGraphNode* KelBrowseTree::Live(const Place& place) {
@@ -232,14 +250,34 @@ KelTextViewGraphNode* KelBrowseTree::Find(const std::string& relativePath) const
 
 void KelBrowseTree::Restore(const std::vector<std::string>& paths) {
   if (paths.empty() || _rows.empty()) return;
+  const std::unordered_set<std::string> saved(paths.begin(), paths.end());
   // The root opened expanded; it stays so only when it was saved so.
-  const bool rootSaved = std::find(paths.begin(), paths.end(), ".") != paths.end();
-  if (!rootSaved) {
+  if (!saved.count(".")) {
     Toggle(_rows.front().node);
     return;
   }
-  for (const std::string& path : paths) {
-    KelTextViewGraphNode* node = Find(path);
-    if (node && !IsExpanded(node) && EntryOf(node) && EntryOf(node)->IsDirectory()) Toggle(node);
+  // Breadth first from the root: a saved folder opens and its sub-folders are looked at next, each
+  // by its path (one buffer for all); the tree is brought in step once, at the end. Opening a
+  // folder only adds nodes, so the nodes queued stay in the view.
+  std::deque<std::pair<KelTextViewGraphNode*, std::string>> open;
+  open.emplace_back(_rows.front().node, std::string());
+  std::string path;
+  while (!open.empty()) {
+    KelTextViewGraphNode* node = open.front().first;
+    const std::string father = std::move(open.front().second);
+    open.pop_front();
+    for (int i = 1; i <= node->GetNbChildLinks(); ++i) {
+      KelTextViewGraphNode* child = ChildAt(node, i);
+      const KelBrowseEntry* entry = EntryOf(child);
+      if (!entry || !entry->IsDirectory()) continue;
+      path.assign(father);
+      if (!path.empty()) path += '/';
+      path += entry->RawName();
+      if (!saved.count(path)) continue;
+      if (!IsExpanded(child)) Expand(child);
+      open.emplace_back(child, path);
+    }
   }
+  _application.EndTransaction();
+  Rebuild();
 }

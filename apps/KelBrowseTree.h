@@ -3,14 +3,18 @@
 // user does reaches the engine as the view's events (select, expand); changes on disk reach it
 // as redraw requests on the entries, applied in one end of transaction.
 //
-// The browser reads the view to draw it: Rows() are the shown nodes, top to bottom.
+// The browser reads the view to draw it: Rows() are the shown nodes, top to bottom; the printer
+// walks the view's nodes and links from RootNode().
 //
 //   KelBrowseTree tree(KelBrowseEntry::NewRoot("/etc", false));
 //   tree.Toggle(tree.Rows()[3].node);            // expands or collapses
 //   tree.Refresh({changedDirectory});            // after a change on disk
+//   KelBrowseTree whole(root, -1);               // every level open, as printed
 #ifndef KelBrowseTree_H
 #define KelBrowseTree_H
 
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,8 +37,9 @@ class KelBrowseTree {
     bool selected;
   };
 
-  // Shows `root`, expanded one level.
-  explicit KelBrowseTree(const KelBrowseEntry_var& root);
+  // Shows `root` opened `levels` levels deep (negative: every level) by the engine's expansion of
+  // a new root; expansions after that open one level each.
+  explicit KelBrowseTree(const KelBrowseEntry_var& root, int levels = 1);
   ~KelBrowseTree();
   KelBrowseTree(const KelBrowseTree&) = delete;
   KelBrowseTree& operator=(const KelBrowseTree&) = delete;
@@ -43,12 +48,22 @@ class KelBrowseTree {
   // The row of a node, or -1 when the node is not shown.
   int RowOf(const KelTextViewGraphNode* node) const;
   KelBrowseEntry& Root() const { return *_root; }
+  // The root's node in the view, or null.
+  KelTextViewGraphNode* RootNode() const;
+
+  // Reading the view: the entry a node shows, the child node behind its child link at `index`
+  // (1-based; null when there is none), whether it is expanded.
+  static KelBrowseEntry* EntryOf(KelTextViewGraphNode* node);
+  static KelTextViewGraphNode* ChildAt(KelTextViewGraphNode* node, int index);
+  static bool IsExpanded(KelTextViewGraphNode* node);
 
   // Expands a collapsed node, collapses an expanded one. A directory is read again before it
   // opens, so that it shows what is on disk now.
   void Toggle(KelTextViewGraphNode* node);
-  // Expands the collapsed directories among `nodes` in one go; gives their child nodes.
-  std::vector<KelBaseUnknown_var> ExpandAll(const std::vector<KelBaseUnknown_var>& nodes);
+  // Expands the collapsed directories of `queue`, front first, until it is empty or `until` has
+  // passed (one at least); the nodes of their sub-folders join the back, so a sub-tree opens
+  // level by level. The tree is brought in step once, at the end. Gives how many folders it took.
+  long ExpandFrom(std::deque<KelBaseUnknown_var>& queue, std::chrono::steady_clock::time_point until);
   // The node the user is on. When it leaves the tree, its nearest sibling (else its father)
   // takes its place.
   void SetCurrent(KelTextViewGraphNode* node);

@@ -13,6 +13,7 @@
 #include "KelBrowsePrinter.h"
 #include "KelBrowseScreen.h"
 #include "KelBrowseSession.h"
+#include "KelBrowseTree.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -43,8 +44,8 @@ int main(int argc, char** argv) {
     const std::string key = realpath(options.path.c_str(), absolute) ? absolute : options.path;
     return KelBrowseSession(options.path, key, options.all).Run();
   }
-  KelBrowseEntry_var root = KelBrowseEntry::NewRoot(options.path, options.all);
+  const KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, options.all), options.depth);
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  KelBrowsePrinter(std::cout, options.depth, utf8).Print(*root);
+  KelBrowsePrinter(std::cout, utf8).Print(tree);
   return std::cout.good() ? 0 : 1;
 }

@@ -26,6 +26,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelListValKelUnicodeString.h
   platform/KelMetaClass.h
   platform/KelModule.h
+  platform/KelObjectPool.h
   platform/KelNotification.h
   platform/KelPointerSet.h
   platform/KelRecord.h
@@ -86,6 +87,7 @@ set(ARBORIX_PUBLIC_HEADERS
   view/KelTextView.h
   view/KelTextViewChildLinks.h
   view/KelTextViewElementEvents.h
+  view/KelTextViewFatherLinks.h
   view/KelTextViewGraphContainer.h
   view/KelTextViewGraphLink.h
   view/KelTextViewGraphNode.h

@@ -8,12 +8,14 @@ set -euo pipefail
 checkout="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 start_dir="$(pwd)"
 
-bash "$checkout/scripts/deps.sh"
+# What the set-up and the build say goes to standard error, so that a printed tree
+# (scripts/demo.sh --print ... > tree.txt) is the tree alone.
+bash "$checkout/scripts/deps.sh" >&2
 
 build="$checkout/build-demo"
 cmake -S "$checkout" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DARBORIX_BUILD_TESTS=OFF -DARBORIX_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target arborix-browse -j "$(nproc)"
+cmake --build "$build" --target arborix-browse -j "$(nproc)" >&2
 
 if [ $# -eq 0 ]; then
   case "$start_dir/" in

@@ -5,6 +5,10 @@
 //
 //   if (KelArxAnswersItself<TIEKelINavigModify<KelNodeExtension>>(this)) UpdateElem(instance);
 //   else if (const KelINavigModify_var modify{this}) modify->UpdateElem(instance);
+//
+// KelArxClassAnswersWith asks the same of a main object's class and an extension class, before
+// any extension exists: objects of `mainClass` answer the TIE's interface with the standard TIE
+// on an extension of exactly `extensionClass`.
 #ifndef KelArxAnswersItself_H
 #define KelArxAnswersItself_H
 
@@ -12,12 +16,17 @@
 #include "KelTie.h"
 
 template <class Tie>
-bool KelArxAnswersItself(KelBaseUnknown* extension) {
+bool KelArxClassAnswersWith(KelMetaClass* mainClass, const KelMetaClass* extensionClass) {
   using Implementation = typename Tie::ImplementationType;
+  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(mainClass, Tie::InterfaceType::ClassId());
+  return how.creator == &KelTieCreator<Tie, Implementation> && how.extension == extensionClass;
+}
+
+template <class Tie>
+bool KelArxAnswersItself(KelBaseUnknown* extension) {
   KelBaseUnknown* main = extension->GetImpl(0);
   if (main == extension) return false;
-  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(main->GetMetaObject(), Tie::InterfaceType::ClassId());
-  return how.creator == &KelTieCreator<Tie, Implementation> && how.extension == extension->GetMetaObject();
+  return KelArxClassAnswersWith<Tie>(main->GetMetaObject(), extension->GetMetaObject());
 }
 
 #endif

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "KelArxAdaptorOf.h"
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
-#include "KelArxAdaptorOf.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"

@@ -1,18 +1,29 @@
 #include "KelLinkExtension.h"
 
+#include "KelArxAdaptorOf.h"
 #include "KelArxAnswersItself.h"
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphLink.h"
 #include "KelIGraphNode.h"
 #include "KelINavigModify.h"
-#include "KelArxAdaptorOf.h"
 
 KEL_IMPLEMENT_CLASS(KelLinkExtension, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Arborix")
 
 void KelLinkExtension::RegisterBindings() {
   KelBindTie<TIEKelINavigElement<KelLinkExtension>>();
   KelBindTie<TIEKelINavigModify<KelLinkExtension>>();
+}
+
+void KelLinkExtension::UpdateNewLink(KelBaseUnknown* link) {
+  KelBaseUnknown* main = link->GetImpl(0);
+  if (KelArxAdaptorOf(main)) {
+    KelMetaClass* linkClass = main->GetMetaObject();
+    if (KelArxClassAnswersWith<TIEKelINavigElement<KelLinkExtension>>(linkClass, MetaObject()) &&
+        KelArxClassAnswersWith<TIEKelINavigModify<KelLinkExtension>>(linkClass, MetaObject()))
+      return;
+  }
+  if (const KelINavigElement_var element{link}) element->Update();
 }
 
 KelNavigAdaptor* KelLinkExtension::Attached(const char* expression, int line) {

@@ -19,6 +19,10 @@ class KelLinkExtension : public KelBaseUnknown {
   ~KelLinkExtension() override = default;
   static KelBaseUnknown* CreateItself() { return new KelLinkExtension; }
   static void RegisterBindings();
+  // Updates a new link of the tree through its KelINavigElement. A link that is the library's own
+  // (an adaptor whose element and hooks are this very class) is left alone: its update would only
+  // call the library's UpdateElem, which changes nothing; so no extension is made for it yet.
+  static void UpdateNewLink(KelBaseUnknown* link);
 
   virtual void Update();
   virtual void Remove(int) {}

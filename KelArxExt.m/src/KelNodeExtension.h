@@ -14,6 +14,7 @@
 
 #include "KelArxNodeRefresh.h"
 #include "KelIGraphContainer.h"
+#include "KelIGraphFactory.h"
 #include "KelIGraphNode.h"
 #include "KelINavigContainer.h"
 #include "KelINavigNodeCtrl.h"
@@ -67,20 +68,51 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   friend class KelContainerExtension;
 
   // What a node operation works with, taken once: the main object, the view node, its container
-  // and the controller; each null when missing (and all that follow it).
+  // with the container's navigation interface, and the controller; each null when missing (and
+  // all that follow it).
   struct Parts {
     KelNavigAdaptor* adaptor = nullptr;
     KelIGraphNode_var node;
     KelIGraphContainer_var container;
+    KelINavigContainer_var navigation;
     KelNavigController* controller = nullptr;
     KelNavigInstance* Instance() const;
   };
   Parts TakeParts();
+  // The parts of a node being made, from what its creation holds: its view node and the
+  // father's container with its navigation interface (taken again when the node is in another).
+  Parts PartsOfNewNode(const KelIGraphNode_var& node, const KelIGraphContainer_var& fatherContainer,
+                       const KelINavigContainer_var& fatherNavigation);
+  // Takes again what may have changed since the parts were taken: the container, and the controller.
+  static void RefreshParts(Parts& parts);
+
+  // What the children of one father node are made with: its view node, and its container with
+  // the container's navigation interface and factory, taken once for all the children and again
+  // only when the father has moved to another container meanwhile. The controller is asked anew
+  // for each child: a child's update may detach it.
+  class FatherParts {
+   public:
+    explicit FatherParts(const KelIGraphNode_var& node) : _node(node) {}
+    const KelIGraphNode_var& Node() const { return _node; }
+    // Takes the father's container as it is now (null when it has none).
+    void Refresh();
+    // The container Refresh took, the controller attached to it now, and the container's factory.
+    const KelIGraphContainer_var& Container() const { return _container; }
+    const KelINavigContainer_var& Navigation() const { return _navigation; }
+    KelNavigController* Controller() const;
+    const KelIGraphFactory_var& Factory() const { return _factory; }
+
+   private:
+    const KelIGraphNode_var& _node;
+    KelIGraphContainer_var _container;
+    KelINavigContainer_var _navigation;
+    KelIGraphFactory_var _factory;
+  };
 
   // The node's main object, or null when the extension is detached.
   KelNavigAdaptor* Adaptor();
-  // The controller of the view container `container`, not counted, or null.
-  static KelNavigController* ControllerOf(KelIGraphContainer* container);
+  // The controller attached to a view container, through its navigation interface; not counted, or null.
+  static KelNavigController* ControllerOf(KelINavigContainer* navigation);
   // The expansion mode the node's KelINavigNodeCtrl gives (ExpandableIfChildren when it has none).
   KelINavigNodeCtrl::ExpansionMode ExpansionModeOfNode();
   // The node's KelINavigModify hooks: this extension's own, unless the application bound others.
@@ -89,11 +121,13 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // Calls the node's UpdateElem hook, keeping the controller's depth and the marked flag.
   void CallUpdateElem(KelNavigAdaptor& adaptor, KelNavigController& controller, KelNavigInstance* instance);
 
+  // Update and Dereference of this class, with the parts already taken (null: taken now).
+  void UpdateWith(const Parts* known);
+  void DereferenceWith(int levels, const Parts* known);
   int UpdateText(const Parts& parts);
   int UpdateIcon(const Parts& parts);
   int UpdateChildren(const Parts& parts);
-  void CreateNode(const KelIGraphNode_var& fatherNode, KelNavigInstance* fatherInstance,
-                  KelNavigInstance* childInstance, int levels);
+  void CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance, int levels);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
   int UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller, KelNavigInstance* instance);

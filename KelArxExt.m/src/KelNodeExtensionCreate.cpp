@@ -1,11 +1,14 @@
 // Node creation: the graph node and link of one child instance under a father node, and whether
 // the new node opens at once.
+#include <typeinfo>
+
 #include "KelArxAnswersItself.h"
 #include "KelArxSwitches.h"
 #include "KelErrorReport.h"
 #include "KelIGraphFactory.h"
 #include "KelIGraphNodeInit.h"
 #include "KelINavigElement.h"
+#include "KelLinkExtension.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelNodeExtension.h"
@@ -35,10 +38,22 @@ void KelNodeExtension::UpdateGraphNodeState(KelIGraphNode& node, unsigned char a
                                                                             : expandedBit | KelIGraphNode::ActivatorHidden);
 }
 
-void KelNodeExtension::CreateNode(const KelIGraphNode_var& fatherNode, KelNavigInstance* fatherInstance,
-                                  KelNavigInstance* childInstance, int levels) {
+void KelNodeExtension::FatherParts::Refresh() {
+  KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(_node->GetGraphContainer());
+  if (now.get() == _container.get()) return;
+  _container = std::move(now);
+  _navigation = _container ? KelINavigContainer_var(_container.get()) : KelINavigContainer_var();
+  _factory = _container ? KelIGraphFactory_var(_container.get()) : KelIGraphFactory_var();
+}
+
+KelNavigController* KelNodeExtension::FatherParts::Controller() const { return ControllerOf(_navigation.get()); }
+
+void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance,
+                                  int levels) {
   KelNodeTrace trace(this, "KelNodeExtension::CreateNode{", "KelNodeExtension::CreateNode}", "\n");
-  KelNavigController* controller = GetController();
+  const KelIGraphNode_var& fatherNode = father.Node();
+  father.Refresh();
+  KelNavigController* controller = father.Controller();
   if (fatherInstance && childInstance) childInstance->SetDepth(fatherInstance->GetDepth() - 1);
   // The caller handed over the child's count; a creation that cannot start gives it back, so
   // that the child and its hold on the father do not leak.
@@ -46,10 +61,10 @@ void KelNodeExtension::CreateNode(const KelIGraphNode_var& fatherNode, KelNavigI
     if (childInstance) childInstance->Release();
   };
   if (!controller) return giveBack();
-  const KelIGraphContainer_var container = KelIGraphContainer_var::Adopt(fatherNode->GetGraphContainer());
-  if (!container) return giveBack();
-  const KelIGraphFactory_var factory(container.get());
-  if (!factory) return giveBack();
+  // Held by `father` for the whole creation, whatever the father's container becomes meanwhile.
+  const KelIGraphContainer_var& container = father.Container();
+  const KelIGraphFactory_var& factory = father.Factory();
+  if (!container || !factory) return giveBack();
 
   KelNavigInstance* twin = controller->GetFirstTwinInstance(childInstance, KelIGraphNode::ClassName());
   const bool shared = twin && container->AcceptsSeveralFathers();
@@ -104,10 +119,20 @@ void KelNodeExtension::CreateNode(const KelIGraphNode_var& fatherNode, KelNavigI
       auto* created = dynamic_cast<KelNodeExtension*>(control->GetImpl(1));
       control->PutAssociatedInstance(instance);
       const int savedDepth = controller->GetDepth();
-      if (created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created))
+      // The library's own node (of this very class, answering its element and control itself) is
+      // updated and expanded with the parts this creation holds, instead of taking them again.
+      const bool ownElement = created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created);
+      const bool libraryNode = ownElement && typeid(*created) == typeid(KelNodeExtension) &&
+                               KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(created);
+      Parts createdParts;
+      if (libraryNode) {
+        createdParts = created->PartsOfNewNode(node, container, father.Navigation());
+        created->UpdateWith(&createdParts);
+      } else if (ownElement) {
         created->Update();
-      else if (const KelINavigElement_var element{node.get()})
+      } else if (const KelINavigElement_var element{node.get()}) {
         element->Update();
+      }
       container->AddGraphNode(nullptr, node);
       const bool depthLeft = controller->GetDepth() != 0;
       controller->SetDepth(savedDepth);
@@ -128,11 +153,15 @@ void KelNodeExtension::CreateNode(const KelIGraphNode_var& fatherNode, KelNavigI
           _noUpdateElem = 1;
         else if (created)
           created->_noUpdateElem = 1;
-        control->Dereference(expandLevels);
+        if (libraryNode) {
+          RefreshParts(createdParts);
+          created->DereferenceWith(expandLevels, &createdParts);
+        } else {
+          control->Dereference(expandLevels);
+        }
       }
     }
   }
 
-  if (link)
-    if (const KelINavigElement_var linkElement{link.get()}) linkElement->Update();
+  if (link) KelLinkExtension::UpdateNewLink(link.get());
 }

@@ -28,9 +28,13 @@ void TraceChildCount(KelNodeExtension* node, const char* head, int childCount) {
 
 }  // namespace
 
-void KelNodeExtension::Dereference(int levels) {
+void KelNodeExtension::Dereference(int levels) { DereferenceWith(levels, nullptr); }
+
+void KelNodeExtension::DereferenceWith(int levels, const Parts* known) {
   TraceLevels(this, "KelNodeExtension::Dereference(<=>Expand){", levels, _nb_children);
-  const Parts parts = TakeParts();
+  Parts taken;
+  if (!known) taken = TakeParts();
+  const Parts& parts = known ? *known : taken;
   if (!parts.adaptor) return;
   KelNavigController* controller = parts.controller;
   if (levels == 0 && (!controller || controller->GetFixDepthMode() || !controller->GetNbExpandedNodes())) {
@@ -57,8 +61,9 @@ void KelNodeExtension::Dereference(int levels) {
     const std::unique_ptr<KelListPtrKelNavigInstance> children(instance->Dereference(controller->GetNavigateIID()));
     _nb_children = children ? children->Size() : 0;
     // Each child's count passes to CreateNode.
+    FatherParts father(parts.node);
     for (int position = 1; children && position <= children->Size(); ++position)
-      if (KelNavigInstance* child = (*children)[position]) CreateNode(parts.node, instance, child, levels);
+      if (KelNavigInstance* child = (*children)[position]) CreateNode(father, instance, child, levels);
     UpdateGraphNodeState(*parts.node, static_cast<unsigned char>(activators), mode, _nb_children, 1);
     if (_nb_children) controller->AddExpandedNode(instance);
     if (!_noUpdateElem) CallUpdateElem(*parts.adaptor, *controller, instance);

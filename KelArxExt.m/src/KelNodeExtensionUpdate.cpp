@@ -46,6 +46,12 @@ KelBaseUnknown* KeyOf(KelNodeShownInstance& shown, KelBaseUnknown* childNode) {
   return instance ? instance->GetReferenceImpl() : nullptr;
 }
 
+// Whether the instance's model object is `object`: the same handle, or one on the same implementation.
+bool ShowsObject(const KelNavigInstance& instance, KelBaseUnknown* object) {
+  KelBaseUnknown* reference = instance.GetReference().get();
+  return reference && (reference == object || reference->GetImpl(0) == object->GetImpl(0));
+}
+
 void TraceRemoved(KelIGraphLink* link) {
   const KelINavigElement_var element(link);
   KelNavigInstance* instance = element ? element->GetAssociatedInstance() : nullptr;
@@ -65,16 +71,18 @@ void TraceCreated(KelNavigInstance* instance) {
 
 }  // namespace
 
-void KelNodeExtension::Update() {
+void KelNodeExtension::Update() { UpdateWith(nullptr); }
+
+void KelNodeExtension::UpdateWith(const Parts* known) {
   KelNodeTrace trace(this, "KelNodeExtension::Update{", "KelNodeExtension::Update}", "\n");
-  const Parts parts = TakeParts();
+  Parts taken;
+  if (!known) taken = TakeParts();
+  const Parts& parts = known ? *known : taken;
   if (!parts.node) return;
   const int text = UpdateText(parts);
   const int children = UpdateChildren(parts);
   const int icon = UpdateIcon(parts);
-  if (!parts.container) return;
-  if (const KelINavigContainer_var navigation{parts.container.get()})
-    navigation->SetMarked(text || children || icon ? 1 : 0);
+  if (parts.navigation) parts.navigation->SetMarked(text || children || icon ? 1 : 0);
 }
 
 int KelNodeExtension::UpdateChildren() { return UpdateChildren(TakeParts()); }
@@ -131,8 +139,8 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   while (inPlace < linkCount && inPlace < freshCount) {
     const KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(inPlace + 1));
     const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
-    KelBaseUnknown* key = childNode ? KeyOf(shown, childNode.get()) : nullptr;
-    if (!key || key != fresh.Key(inPlace + 1)) break;
+    KelNavigInstance* shownInstance = childNode ? shown.Of(childNode.get()) : nullptr;
+    if (!shownInstance || !ShowsObject(*shownInstance, fresh.Object(inPlace + 1))) break;
     fresh.Keep(++inPlace);
   }
 
@@ -200,11 +208,12 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   }
   if (!created.empty()) result = 1;
   bool countsKnown = true;
+  FatherParts father(handle);
   for (const int j : created) {
     KelNavigInstance* child = fresh.Take(j);
     if (traces) TraceCreated(child);
     const int before = node.GetNbChildLinks();
-    CreateNode(handle, instance, child, controller.GetDepth());
+    CreateNode(father, instance, child, controller.GetDepth());
     const int added = node.GetNbChildLinks() - before;
     countsKnown = countsKnown && added >= 0;
     for (int each = 0; each < added; ++each) order.AddLink(each == 0 ? j : 0);

@@ -1,7 +1,7 @@
 #include "KelNodeShownInstance.h"
 
 #include "KelArxAdaptorOf.h"
-#include "KelDictionary.h"
+#include "KelArxAnswersItself.h"
 #include "KelINavigElement.h"
 #include "KelNavigController.h"
 #include "KelNodeExtension.h"
@@ -19,10 +19,8 @@ KelNavigInstance* KelNodeShownInstance::Of(KelBaseUnknown* childNode) {
 
 bool KelNodeShownInstance::AnswersWithLibraryNode(KelMetaClass* mainClass) {
   if (mainClass == _lastClass) return _lastAnswersWithLibraryNode;
-  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(mainClass, KelINavigElement::ClassId());
-  using Tie = TIEKelINavigElement<KelNodeExtension>;
-  _lastAnswersWithLibraryNode = how.creator == &KelTieCreator<Tie, KelNodeExtension> &&
-                                how.extension == KelNodeExtension::MetaObject();
+  _lastAnswersWithLibraryNode =
+      KelArxClassAnswersWith<TIEKelINavigElement<KelNodeExtension>>(mainClass, KelNodeExtension::MetaObject());
   _lastClass = mainClass;
   return _lastAnswersWithLibraryNode;
 }

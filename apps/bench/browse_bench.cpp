@@ -1,6 +1,7 @@
 // The browser's own figures on a large folder: opening it (read, sort, nodes made by the engine),
-// collapsing and opening it again, and bringing it in step after one file appeared; once with
-// files, once with empty sub-folders. A plain program: arborix-browse-bench [ENTRIES] (default
+// collapsing and opening it again, bringing it in step after one file appeared, opening
+// everything below it ('*', in slices), and printing it whole (--print); once with files, once
+// with empty sub-folders. A plain program: arborix-browse-bench [ENTRIES] (default
 // 100000); it makes and removes its folders.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "KelBrowsePrinter.h"
 #include "KelBrowseTree.h"
+#include "KelTextViewGraphNode.h"
 
 namespace {
 
@@ -48,8 +52,17 @@ void MeasureFolder(long entries, bool folders) {
     Measure("expand again", [&] { tree->Toggle(tree->Rows().front().node); });
     close(open((folder + "/new").c_str(), O_CREAT | O_WRONLY, 0644));
     Measure("one file more: read and refresh", [&] { tree->Refresh({root.get()}); });
+    Measure("everything below ('*', 30 ms slices)", [&] {
+      std::deque<KelBaseUnknown_var> queue(1, KelBaseUnknown_var(tree->RootNode()->GetImpl(0)));
+      while (!queue.empty()) tree->ExpandFrom(queue, std::chrono::steady_clock::now() + std::chrono::milliseconds(30));
+    });
     Measure("close the tree", [&] { tree.reset(); });
   }
+  std::ofstream sink("/dev/null");
+  Measure("print it whole (--print)", [&] {
+    const KelBrowseTree tree(KelBrowseEntry::NewRoot(folder, false), -1);
+    KelBrowsePrinter(sink, true).Print(tree);
+  });
   std::filesystem::remove_all(folder);
 }
 

@@ -114,6 +114,31 @@ TEST_F(BrowsePrint, AnUnreadableFolderSaysSoAndTheRestIsShown) {
                          "`-- bench\n"
                          "\n"
                          "3 directories, 7 files\n");
+  // At the depth limit too: the engine learnt it when it asked whether the folder has entries.
+  const BrowseRun shallow = BrowseProcess::Run({"--print", "-L", "1", Garden()}, kAscii, true);
+  EXPECT_EQ(shallow.code, 0) << shallow.err;
+  EXPECT_EQ(shallow.out, Garden() +
+                             "\n|-- Tools/\n|-- locked/  [cannot read: Permission denied]\n|-- roses/\n|-- Acorn\n"
+                             "`-- bench\n\n3 directories, 2 files\n");
+}
+
+TEST(BrowsePrintDeep, AThousandLevelChainPrints) {
+  constexpr int kLevels = 1000;
+  BrowseScratch scratch;
+  std::string chain = "chain";
+  // One level a call: making the whole chain at once fails on so long a path.
+  for (int i = 0; i < kLevels; ++i) scratch.Folder(chain += "/d");
+  scratch.File(chain + "/leaf");
+  std::string expected = scratch.Path("chain") + "\n";
+  std::string prefix;
+  for (int i = 0; i < kLevels; ++i) {
+    expected += prefix + "`-- d/\n";
+    prefix += "    ";
+  }
+  expected += prefix + "`-- leaf\n\n" + std::to_string(kLevels) + " directories, 1 file\n";
+  const BrowseRun run = BrowseProcess::Run({"--print", scratch.Path("chain")}, kAscii);
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
 }
 
 struct BadInput {

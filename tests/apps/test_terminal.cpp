@@ -50,6 +50,10 @@ TEST_F(BrowseSession, OpensTheFolderOneLevelDeep) {
   EXPECT_EQ(screen.find("red"), std::string::npos) << screen;
   EXPECT_LT(screen.find("Tools/"), screen.find("roses/"));
   EXPECT_LT(screen.find("roses/"), screen.find("Acorn"));
+  // The status line: where the user is, what the folder holds, and how to learn the keys.
+  const std::string status = terminal->LineWith(scratch.Path("garden") + "  (");
+  EXPECT_NE(status.find("(2 folders, 2 files)  1/5"), std::string::npos) << screen;
+  EXPECT_NE(status.find("? keys"), std::string::npos) << screen;
 }
 
 TEST_F(BrowseSession, ExpandCollapseAndMoveToTheFather) {
@@ -72,6 +76,7 @@ TEST_F(BrowseSession, RightOnAnOpenEmptyFolderStaysThere) {
   scratch.Folder("garden/Tools/empty");
   terminal->Keys({"g", "Down", "Right"});
   ASSERT_TRUE(terminal->WaitFor("\u25BE Tools/")) << terminal->Screen();
+  EXPECT_TRUE(terminal->WaitFor("garden/Tools  (1 folder, 1 file)")) << terminal->Screen();
   terminal->Keys({"Down", "Right"});  // onto "empty", which opens with nothing inside
   ASSERT_TRUE(terminal->WaitFor("garden/Tools/empty  (0 folders, 0 files)")) << terminal->Screen();
   terminal->Keys({"Right"});
@@ -90,6 +95,33 @@ TEST_F(BrowseSession, SpaceSelectsOneEntry) {
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("white")); }))
       << terminal->Screen();
   EXPECT_FALSE(StartsWithMark(terminal->LineWith("red"))) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, ANoMatchNoticeLastsOnlyWhileItHolds) {
+  const struct {
+    const char* typed;
+    std::vector<std::string> keys;  // after the text
+    bool noticed;
+  } cases[] = {
+      {"zz", {"Enter"}, true},             // kept, and nothing matches
+      {"zz", {"Escape"}, false},           // dropped while typing
+      {"zz", {"Enter", "Escape"}, false},  // dropped after
+      {"bz", {"BSpace", "Enter"}, false},  // "b" matches bench
+  };
+  for (const auto& c : cases) {
+    terminal->Keys({"/"});
+    terminal->Type(c.typed);
+    ASSERT_TRUE(terminal->WaitFor(std::string("/") + c.typed)) << terminal->Screen();
+    terminal->Keys(c.keys);
+    // The keys and the help shown and left: the screen below is the one after the keys.
+    terminal->Keys({"?"});
+    ASSERT_TRUE(terminal->WaitFor("arborix-browse keys")) << c.typed << "\n" << terminal->Screen();
+    terminal->Keys({"x"});
+    ASSERT_TRUE(terminal->WaitFor("? keys")) << c.typed << "\n" << terminal->Screen();
+    EXPECT_EQ(terminal->Screen().find("No match") != std::string::npos, c.noticed) << c.typed << "\n"
+                                                                                   << terminal->Screen();
+    terminal->Keys({"Escape", "Home"});
+  }
 }
 
 TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
@@ -225,6 +257,7 @@ TEST_F(BrowseSession, StarExpandsTheWholeSubTree) {
   scratch.File("garden/Tools/box/nails/short");
   terminal->Keys({"g", "*"});
   ASSERT_TRUE(terminal->WaitFor("Expanded ")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("Expanded 5 folders"), std::string::npos) << terminal->Screen();
   const std::string screen = terminal->Screen();
   for (const char* shown : {"\u25BE Tools/", "\u25BE box/", "\u25BE nails/", "short", "\u25BE roses/", "white"})
     EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
