@@ -7,7 +7,6 @@
 #include "KelTextViewGraphContainer.h"
 #include "KelTextViewGraphLink.h"
 #include "KelTextViewGraphNode.h"
-#include "KelTextViewNotifications.h"
 
 using Node = KelTextViewGraphNode;
 using Link = KelTextViewGraphLink;
@@ -218,8 +217,8 @@ void KelTextViewRemoval::Detach() {
 
 void KelTextViewRemoval::Publish() {
   if (_order.empty()) return;
-  KelBaseUnknown_var notification = KelMake<KelTextViewRemovedNotification>();
-  for (const KelBaseUnknown_var& component : _order)
-    KelCallbackManager::Get().Dispatch(component, static_cast<KelNotification*>(notification.get()));
+  KelNotification* notification = _container.RemovedNotification();
+  KelCallbackManager& callbacks = KelCallbackManager::Get();
+  for (const KelBaseUnknown_var& component : _order) callbacks.Dispatch(component, notification);
   _order.clear();
 }
