@@ -102,11 +102,13 @@ void* KelObjectPool::Allocate(std::size_t size) {
 
 void KelObjectPool::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
-#if !KEL_OBJECT_POOL_OFF
+#if KEL_OBJECT_POOL_OFF
+  static_cast<void>(size);  // every block came from operator new
+#else
   if (Pools(size)) {
     ThePool().Free(block, size);
     return;
   }
 #endif
-  ::operator delete(block, size);
+  ::operator delete(block);  // clang leaves sized deallocation off by default
 }
