@@ -10,6 +10,8 @@ namespace {
 
 static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 64, "a callback record stays at 64 bytes");
 
+bool SameName(const char* kindName, const char* name) { return kindName == name || std::strcmp(kindName, name) == 0; }
+
 }  // namespace
 
 KelCallbackManager& KelCallbackManager::Get() {
@@ -23,7 +25,10 @@ std::uint32_t KelCallbackManager::KindOf(const char* eventName, KelCallbackMetho
     const Kind& last = _kinds[_lastKind];
     if (last.method == method && std::strcmp(last.eventName, eventName) == 0) return _lastKind;
   }
-  const char* name = _names.insert(eventName).first->c_str();
+  // A notification class's own name, where there is one, so that sorting notifications by kind
+  // compares addresses.
+  const KelMetaClass* meta = QueryMetaObject(eventName);
+  const char* name = meta ? meta->GetName() : _names.insert(eventName).first->c_str();
   std::string key(reinterpret_cast<const char*>(&name), sizeof name);
   key.append(reinterpret_cast<const char*>(&method), sizeof method);
   const auto found = _kindIndex.emplace(std::move(key), static_cast<std::uint32_t>(_kinds.size()));
@@ -112,7 +117,7 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
   for (KelCallbackRecord* r = component->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
     if (r->number && r->subscriber == subscriber && r->clientData == clientData &&
-        (!eventName || std::strcmp(_kinds[r->kind].eventName, eventName) == 0)) {
+        (!eventName || SameName(_kinds[r->kind].eventName, eventName))) {
       Discard(r);
       ++removed;
     }
@@ -173,7 +178,7 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   for (KelCallbackRecord* r = component->firstCallback;; r = r->publisherNext) {
     if (r->number) {
       const Kind kind = _kinds[r->kind];  // a copy: a callback may add kinds
-      if ((eventName && std::strcmp(kind.eventName, eventName) == 0) || notification->IsAKindOf(kind.eventName)) {
+      if ((eventName && SameName(kind.eventName, eventName)) || notification->IsAKindOf(kind.eventName)) {
         ++called;
         (r->subscriber->*(kind.method))(kind.eventName, publisher, notification, r->clientData, r->number);
       }

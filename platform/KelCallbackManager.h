@@ -77,7 +77,7 @@ class KelCallbackManager {
 
  private:
   struct Kind {
-    const char* eventName;  // interned by the manager
+    const char* eventName;  // the notification class's own name, else interned by the manager
     KelCallbackMethod method;
   };
 

@@ -63,8 +63,28 @@ void KelMetaClass::SetLateTypeName(const char* lateType) {
 int KelMetaClass::IsAKindOf(const char* name) const {
   if (!name) return 0;
   for (const KelMetaClass* m = this; m; m = m->_base)
+    if (m->_name.c_str() == name) return 1;
+  if (IsKnownNotAKind(name)) return 0;
+  for (const KelMetaClass* m = this; m; m = m->_base)
     if (m->_name == name) return 1;
+  // Only a meta-object's own name may be remembered by address: no other text can come to live
+  // there, while a caller's buffer may later hold another name. Should a base given later make
+  // this class a kind of it after all, the walk by address above finds it first.
+  const KelMetaClass* named = QueryMetaObject(name);
+  if (named && named->GetName() == name) RememberNotAKind(name);
   return 0;
+}
+
+bool KelMetaClass::IsKnownNotAKind(const char* name) const {
+  for (const std::atomic<const char*>& slot : _notAKind)
+    if (slot.load(std::memory_order_relaxed) == name) return true;
+  return false;
+}
+
+void KelMetaClass::RememberNotAKind(const char* name) const {
+  // Round robin: a class sorted against more names than slots still answers right, only slower.
+  const unsigned slot = _nextNotAKind.fetch_add(1, std::memory_order_relaxed) % kNotAKindSlots;
+  _notAKind[slot].store(name, std::memory_order_relaxed);
 }
 
 int KelMetaClass::IsAKindOf(const KelMetaClass* other) const {

@@ -8,6 +8,7 @@
 #ifndef KelMetaClass_H
 #define KelMetaClass_H
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -52,7 +53,8 @@ class KelMetaClass {
   KelCreateItselfFunction GetCreateItself() const { return _createItself; }
   void SetCreateItself(KelCreateItselfFunction create) { _createItself = create; }
 
-  // 1 when this class, or one of its base classes, bears the name.
+  // 1 when this class, or one of its base classes, bears the name. A name handed over as a
+  // meta-object's own GetName() is answered from addresses alone after its first use.
   int IsAKindOf(const char* name) const;
   int IsAKindOf(const KelMetaClass* other) const;
 
@@ -76,6 +78,14 @@ class KelMetaClass {
   KelCreateItselfFunction _createItself = nullptr;
   long _created = 0;
   long _alive = 0;
+
+  // Meta-object names (their GetName() addresses, which live as long as the process) known not
+  // to be this class nor a base: dispatchers sort each notification against the same few names.
+  static constexpr unsigned kNotAKindSlots = 8;
+  bool IsKnownNotAKind(const char* name) const;
+  void RememberNotAKind(const char* name) const;
+  mutable std::atomic<const char*> _notAKind[kNotAKindSlots] = {};
+  mutable std::atomic<unsigned> _nextNotAKind{0};
 };
 
 // The lock under which meta-objects are made on first use.

@@ -26,8 +26,7 @@ class KelArxTypedMap {
     for (_map->Begin(); _map->Next(key, value);) visit(static_cast<Key*>(key), static_cast<Value*>(value));
   }
 
-  // The entry a new walk gives first: for flushes that remove each entry they take, then start
-  // again so that entries put meanwhile are taken too. False when the map is empty.
+  // The entry a new walk gives first; false when the map is empty.
   bool First(Key*& key, Value*& value) const {
     void* rawKey = nullptr;
     void* rawValue = nullptr;

@@ -11,6 +11,7 @@
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
+#include "KelNavigUpdateQueue.h"
 #include "LifeCycleObject.h"
 
 KEL_IMPLEMENT_CLASS(KelNavigController, KelEventSubscriber, KelTypeOfClass_Implementation, "KelNull", "Arborix")
@@ -44,6 +45,7 @@ KelNavigController::KelNavigController(const KelINavigContainer_var& container, 
   _pvtData = new KelNavigControllerPrivateData(this);
   _elementsList = new KelHashObject(200);
   _instancesList = new KelHashObject(200);
+  _updateQueue = new KelNavigUpdateQueue;
   if (_container) _container->SetController(this);
   if (KelApplication* application = KelApplication::MainApplication())
     application->Subscribe(1, _childCommand, this, &KelNavigController::EndTransaction);
@@ -82,14 +84,11 @@ KelNavigController::~KelNavigController() {
   }
   KelCommandDeletion(_childCommand);
   _childCommand = nullptr;
-  if (_liste_update) {
-    KelNavigUpdateMap(_liste_update).ForEach([](KelBaseUnknown* object, KelNavigUpdateEntry* entry) {
-      object->Release();
-      delete entry;
-    });
-    delete _liste_update;
-    _liste_update = nullptr;
-  }
+  _updateQueue->Drain([](const KelNavigUpdateEntry& entry) { entry.implementation->Release(); });
+  delete _updateQueue;
+  _updateQueue = nullptr;
+  delete _liste_update;
+  _liste_update = nullptr;
   _soNotification->Release();
   _soNotification = nullptr;
   delete _navigateIID;
@@ -154,23 +153,23 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
 
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
   if (!element) return 0;
-  const int result = UnregisterInstanceOf(element);
-  RemoveRepSubscriptions(element);
+  return RemoveElement(element, KelINavigElementEvents_var(element.get()));
+}
+
+int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const KelINavigElementEvents_var& events) {
+  const KelINavigElement_var navigElement(element.get());
+  if (!navigElement) return 0;
+  KelNavigInstance* const instance = navigElement->GetAssociatedInstance();
+  const int result = UnregisterInstance(element, instance);
+  RemoveRepSubscriptions(events, instance);
   return result;
 }
 
-int KelNavigController::UnregisterInstanceOf(const KelBaseUnknown_var& element) {
-  KelNavigInstance* instance = nullptr;
-  {
-    KelINavigElement_var navigElement(element.get());
-    if (!navigElement) return 0;
-    instance = navigElement->GetAssociatedInstance();
-    if (KelARXTrace* flow = KelARXTrace::GetARXTraceFlwAct()) {
-      KelBaseUnknown* implementation = element->GetImpl(0);
-      const std::string tail =
-          std::string(" ") + (instance && implementation ? implementation->IsA() : "") + "\n";
-      flow->PrintInst(instance, _navigateIID, "KelNavigController::RemoveElement :", tail.c_str());
-    }
+int KelNavigController::UnregisterInstance(const KelBaseUnknown_var& element, KelNavigInstance* instance) {
+  if (KelARXTrace* flow = KelARXTrace::GetARXTraceFlwAct()) {
+    KelBaseUnknown* implementation = element->GetImpl(0);
+    const std::string tail = std::string(" ") + (instance && implementation ? implementation->IsA() : "") + "\n";
+    flow->PrintInst(instance, _navigateIID, "KelNavigController::RemoveElement :", tail.c_str());
   }
   if (!instance) return 0;
   const KelBaseUnknown_var reference = instance->GetReference();  // held while the registries change

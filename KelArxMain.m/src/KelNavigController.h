@@ -30,6 +30,7 @@
 #include "KelHashObject.h"
 #include "KelHashTable.h"
 #include "KelINavigContainer.h"
+#include "KelINavigElementEvents.h"
 #include "KelListValKelUnicodeString.h"
 #include "KelUnicodeString.h"
 #include "KelVar.h"
@@ -39,6 +40,7 @@ class KelPSO;
 class KelNavigControllerPrivateData;
 class KelNavigInstance;
 class KelNavigSONotification;
+class KelNavigUpdateQueue;
 
 // The update types of update-list entries.
 enum KelNavigControllerUpdateKind : int {
@@ -145,14 +147,18 @@ class KelNavigController : public KelEventSubscriber {
 
  private:
   int RemoveElement(const KelBaseUnknown_var& element);
+  // The same, for an element whose event interface the caller holds already (null: it has none).
+  int RemoveElement(const KelBaseUnknown_var& element, const KelINavigElementEvents_var& events);
   // RemoveElement's first part: takes the element's instance out of the registries and gives
   // back its count; 1 when there was an instance.
-  int UnregisterInstanceOf(const KelBaseUnknown_var& element);
+  int UnregisterInstance(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   void TellParentAboutSet(void* set);
   // Removes and deletes every path string of a plain table.
   static void EmptyPathTable(KelHashTable* table);
   void AddRepSubscriptions(const KelBaseUnknown_var& element);
-  void RemoveRepSubscriptions(const KelBaseUnknown_var& element);
+  void RemoveRepSubscriptions(const KelINavigElementEvents_var& events, KelNavigInstance* instance);
+  // The delete event's work once the publisher's event interface is known.
+  void ForgetDeletedElement(const KelINavigElementEvents_var& events);
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
                     KelNavigInstance* instance);
   template <void (KelINavigElement::*Operation)()>
@@ -189,7 +195,8 @@ class KelNavigController : public KelEventSubscriber {
   int _activatorsVisibility = 1;
   int _dataCreateSubscribe = 1;
   KelCommand* _childCommand = nullptr;
-  KelHashObject* _liste_update = nullptr;
+  KelHashObject* _liste_update = nullptr;  // model object -> its entry in _updateQueue
+  KelNavigUpdateQueue* _updateQueue = nullptr;
   KelNavigSONotification* _soNotification = nullptr;
   KelHashTable* _expandedPaths = nullptr;
   int _fixDepthMode = 0;

@@ -43,15 +43,10 @@ void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element) 
   AddCallback(events, KelGREvent::ClassName(), KelCallback(&KelNavigController::WakeMeOnRepMulti), nullptr);
 }
 
-void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& element) {
-  if (!element) return;
-  KelINavigElement_var navigElement(element.get());
-  if (!navigElement) return;
-  KelNavigInstance* instance = navigElement->GetAssociatedInstance();
+void KelNavigController::RemoveRepSubscriptions(const KelINavigElementEvents_var& events, KelNavigInstance* instance) {
   // An element whose instance stays registered keeps its callback.
-  if (!instance || !_instancesList || _instancesList->Get(instance)) return;
-  KelINavigElementEvents_var events(element.get());
-  if (events) RemoveCallbacksOn(events, KelGREvent::ClassName(), nullptr);
+  if (!events || !instance || !_instancesList || _instancesList->Get(instance)) return;
+  RemoveCallbacksOn(events, KelGREvent::ClassName(), nullptr);
 }
 
 void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher, KelNotification* notification,
@@ -78,7 +73,7 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
     WakeMeOnRepExpand(eventName, publisher, notification, data, number);
   } else if (IsKindOf(notification, events->GetDeleteNotification())) {
     ++s.deleteLoop;
-    WakeMeOnRepDelete(eventName, publisher, notification, data, number);
+    ForgetDeletedElement(events);
   } else if (IsKindOf(notification, events->GetMethodsNotification())) {
     ++s.methods;
     WakeMeOnRepMethods(eventName, publisher, notification, data, number);
@@ -116,12 +111,14 @@ void KelNavigController::WakeMeOnRepMethods(const char*, void* publisher, KelNot
 
 void KelNavigController::WakeMeOnRepDelete(const char*, void* publisher, KelNotification*, void*, int) {
   if (!publisher) return;
+  ForgetDeletedElement(KelINavigElementEvents_var(static_cast<KelBaseUnknown*>(publisher)));
+}
+
+void KelNavigController::ForgetDeletedElement(const KelINavigElementEvents_var& events) {
   KelNavigPathUpdateScope scope(_pvtData);
   if (scope.IsOutermost()) {
     _pvtData->NotifyAllPathsToUpdate();
     ++Statistics().deleteTransaction;
   }
-  KelINavigElementEvents_var events(static_cast<KelBaseUnknown*>(publisher));
-  if (!events) return;
-  RemoveElement(KelBaseUnknown_var(events));
+  if (events) RemoveElement(KelBaseUnknown_var(events), events);
 }

@@ -11,6 +11,7 @@
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigPathUpdateScope.h"
+#include "KelNavigUpdateQueue.h"
 
 namespace {
 
@@ -41,13 +42,9 @@ void KelNavigController::PutInUpdateList(KelBaseUnknown* object) {
     }
     auto* entry = KelNavigUpdateMap(_liste_update).Get(implementation);
     if (!entry) {
-      entry = new KelNavigUpdateEntry{implementation, KelNavigControllerUpdateType};
-      if (_liste_update->Insert(implementation, entry)) {
-        implementation->AddRef();
-        if (out) out->Print("KelNavigController::PutInUpdateList : add object of type=%s\n", implementation->IsA());
-      } else {
-        delete entry;
-      }
+      _liste_update->Insert(implementation, _updateQueue->Append(implementation, KelNavigControllerUpdateType));
+      implementation->AddRef();
+      if (out) out->Print("KelNavigController::PutInUpdateList : add object of type=%s\n", implementation->IsA());
     } else if (entry->type == KelNavigVisualUpdate && KelNavigControllerUpdateType == KelNavigFullUpdate) {
       entry->type = KelNavigFullUpdate;
     }
@@ -105,11 +102,9 @@ void KelNavigController::Flush(int& toBeUpdated) {
   KelARXTrace* out = KelARXTrace::GetARXTraceOutAct();
   const KelINavigContainer_var container(_container);
   int counter = 0;
-  const KelNavigUpdateMap updates(_liste_update);
-  KelBaseUnknown* object = nullptr;
-  KelNavigUpdateEntry* entry = nullptr;
-  // Always from the beginning: entries put during the flush are flushed too.
-  while (updates.First(object, entry)) {
+  // Oldest first; entries put during the flush are flushed too.
+  while (KelNavigUpdateEntry* entry = _updateQueue->Front()) {
+    KelBaseUnknown* const object = entry->implementation;
     ++counter;
     ElementList* elements = KelNavigElementsMap(_elementsList).Get(object);
     if (out) out->Print("KelNavigController::EndTransaction : liste_elem size=%d\n", elements ? elements->Size() : 0);
@@ -155,7 +150,7 @@ void KelNavigController::Flush(int& toBeUpdated) {
     }
     if (out) out->Print("KelNavigController::EndTransaction : %d : to_be_updated=%d\n", counter, toBeUpdated);
     _liste_update->RemoveValue(object);
-    delete entry;
+    _updateQueue->PopFront();
     object->Release();
   }
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
@@ -184,6 +185,38 @@ TEST_F(EndOfTransactionTest, UpdatesThatQueueMoreObjectsOrRemoveElementsAreFlush
   EXPECT_EQ(CountOf("a:Update"), 1);
   EXPECT_EQ(CountOf("gone:Update"), 0);
   EXPECT_EQ(CountOf("b:Update"), 1);
+  EXPECT_EQ(controller->GetUpdateList(), nullptr);
+}
+
+TEST_F(EndOfTransactionTest, ObjectsAreFlushedInTheOrderTheyWereFirstQueued) {
+  std::vector<KitModelObject_var> models;
+  for (const char* name : {"e", "b", "d", "a", "c"}) {
+    models.push_back(KitModelObject::New({name}));
+    AddRegisteredElement(models.back(), name);
+  }
+  for (const KitModelObject_var& model : models) controller->PutInUpdateList(model);
+  controller->PutInUpdateList(models[0]);  // queued again: keeps its place
+  application->EndTransaction();
+  EXPECT_EQ(journal, (CoreJournal{"e:Update", "b:Update", "d:Update", "a:Update", "c:Update",
+                                  "container:SetMarked(0)"}));
+}
+
+TEST_F(EndOfTransactionTest, AnObjectQueuedAgainDuringTheFlushIsFlushedAgainOnlyOnceItsEntryWasTaken) {
+  KitModelObject_var first = KitModelObject::New({"a"});
+  KitModelObject_var second = KitModelObject::New({"b"});
+  CoreTestElement* a = AddRegisteredElement(first, "a");
+  CoreTestElement* b = AddRegisteredElement(second, "b");
+  int bUpdates = 0;
+  a->react = [&](const std::string& op) {
+    if (op == "Update") controller->PutInUpdateList(first);  // its own entry is still there
+  };
+  b->react = [&](const std::string& op) {
+    if (op == "Update" && ++bUpdates == 1) controller->PutInUpdateList(first);  // taken already
+  };
+  controller->PutInUpdateList(first);
+  controller->PutInUpdateList(second);
+  application->EndTransaction();
+  EXPECT_EQ(journal, (CoreJournal{"a:Update", "b:Update", "a:Update", "container:SetMarked(0)"}));
   EXPECT_EQ(controller->GetUpdateList(), nullptr);
 }
 

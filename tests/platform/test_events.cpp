@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -319,4 +321,89 @@ TEST_F(EventsTest, RemovingASubscriberEverywhereTakesItsCallbacksOnEveryPublishe
   EXPECT_EQ(l->RemoveSubscriberCallbacks(nullptr), 2);
   EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher) + KelCallbackManager::Get().CountCallbacks(elsewhere), 0);
   l->Release();
+}
+
+// Notifications are sorted by kind over and over with the same names: the answers must not
+// depend on whether the name is a class's own text or a copy, nor on what was asked before.
+struct KindCase {
+  const char* name;
+  KelMetaClass* (*notification)();
+  KelMetaClass* (*kind)();
+  int expected;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
+class NotificationKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(NotificationKinds, OwnNamesAndCopiesGiveTheSameAnswerEveryTime) {
+  const KindCase& c = GetParam();
+  const KelMetaClass* meta = c.notification();
+  const KelMetaClass* named = c.kind();
+  const std::string copy = named->GetName();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(meta->IsAKindOf(named->GetName()), c.expected) << "own name, round " << round;
+    EXPECT_EQ(meta->IsAKindOf(copy.c_str()), c.expected) << "copy, round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, NotificationKinds,
+    ::testing::Values(
+        KindCase{"ItsOwnClass", &TestSelectNotification::MetaObject, &TestSelectNotification::MetaObject, 1},
+        KindCase{"ItsBase", &TestDoubleSelectNotification::MetaObject, &TestSelectNotification::MetaObject, 1},
+        KindCase{"TheRootOfItsChain", &TestDoubleSelectNotification::MetaObject, &KelBaseUnknown::MetaObject, 1},
+        KindCase{"ASubclass", &TestSelectNotification::MetaObject, &TestDoubleSelectNotification::MetaObject, 0},
+        KindCase{"ASibling", &TestOtherNotification::MetaObject, &TestSelectNotification::MetaObject, 0}),
+    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+
+TEST(NotificationKindsOverTime, ABufferThatNamedNoKindMayNameOneLater) {
+  char buffer[64] = "TestOtherNotification";
+  const KelMetaClass* select = TestSelectNotification::MetaObject();
+  EXPECT_EQ(select->IsAKindOf(buffer), 0);
+  EXPECT_EQ(select->IsAKindOf(buffer), 0);
+  std::snprintf(buffer, sizeof buffer, "%s", "KelNotification");
+  EXPECT_EQ(select->IsAKindOf(buffer), 1);
+}
+
+TEST(NotificationKindsOverTime, ABaseGivenAfterAnAnswerChangesTheAnswer) {
+  KelMetaClass* late = RetrieveMetaObject("EventsTestLateNotification", KelTypeOfClass_Implementation, nullptr,
+                                          "KelNull", "Tests", 0);
+  KelMetaClass* grandChild = RetrieveMetaObject("EventsTestLateGrandChild", KelTypeOfClass_Implementation, late,
+                                                "KelNull", "Tests", 0);
+  const char* select = TestSelectNotification::ClassName();
+  EXPECT_EQ(grandChild->IsAKindOf(select), 0);
+  EXPECT_EQ(grandChild->IsAKindOf(select), 0);
+  // The class in the middle of the chain learns its base.
+  RetrieveMetaObject("EventsTestLateNotification", KelTypeOfClass_Implementation, TestSelectNotification::MetaObject(),
+                     "KelNull", "Tests", 0);
+  EXPECT_EQ(grandChild->IsAKindOf(select), 1);
+}
+
+TEST(NotificationKindsOverTime, AClassSortedAgainstManyNamesStillAnswersEachRight) {
+  const KelMetaClass* select = TestSelectNotification::MetaObject();
+  std::vector<const char*> others;
+  for (int i = 0; i < 20; ++i)
+    others.push_back(RetrieveMetaObject(("EventsTestUnrelated" + std::to_string(i)).c_str(),
+                                        KelTypeOfClass_Implementation, KelNotification::MetaObject(), "KelNull",
+                                        "Tests", 0)
+                         ->GetName());
+  for (int round = 0; round < 3; ++round) {
+    for (const char* other : others) EXPECT_EQ(select->IsAKindOf(other), 0) << other;
+    EXPECT_EQ(select->IsAKindOf(KelNotification::ClassName()), 1);
+    EXPECT_EQ(select->IsAKindOf(select->GetName()), 1);
+  }
+}
+
+TEST_F(EventsTest, ACallbackOnACopyOfAClassNameAndOneOnTheClassesOwnNameBothRun) {
+  EventsTestListener* listener = NewEventsTestListener("L");
+  const std::string copy = TestSelectNotification::ClassName();
+  listener->AddCallback(publisher, copy.c_str(), KelCallback(&EventsTestListener::OnEvent));
+  listener->AddCallback(publisher, TestSelectNotification::ClassName(), KelCallback(&EventsTestListener::OnEvent));
+  TestDoubleSelectNotification doubleSelect;
+  TestOtherNotification other;
+  EXPECT_EQ(Dispatch(doubleSelect), 2);
+  EXPECT_EQ(Dispatch(other), 0);
+  EXPECT_EQ(listener->RemoveCallbacksOn(publisher, copy.c_str()), 2);
+  listener->Release();
 }
