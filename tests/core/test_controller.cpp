@@ -9,6 +9,7 @@
 #include "KelCommand.h"
 #include "KelINavigateObject2.h"
 #include "KelNavigControllerPrivateData.h"
+#include "KelNavigElementSet.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
 #include "arx_cst.h"
@@ -162,7 +163,7 @@ TEST_F(ControllerTest, AnInstanceWithoutModelObjectIsFiledUnderTheNullKey) {
   auto* instance = new KelNavigInstance(KelBaseUnknown_var(), nullptr);
   element->SetInstance(instance);
   controller->AddElement(instance, KelBaseUnknown_var(element), 0);
-  auto* filed = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(nullptr));
+  auto* filed = static_cast<KelNavigElementSet*>(controller->GetElementsList()->Get(nullptr));
   ASSERT_NE(filed, nullptr);
   EXPECT_EQ(filed->Size(), 1);
 }
