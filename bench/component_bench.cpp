@@ -1,6 +1,7 @@
 // A component's cost: a main object with three extensions (two answering their interface
 // themselves, one through a TIE) made, asked for each interface, and released; and the query of
-// a TIE-bound interface that no handle holds (a short-lived TIE) on a component that lives on.
+// a TIE-bound interface that no handle holds (a short-lived TIE) on a component that lives on;
+// and the dictionary's cached answer that every query looks up.
 // Beside them, the floor of four plain new/delete.
 #include <benchmark/benchmark.h>
 
@@ -157,6 +158,19 @@ void BM_HeldTieQuery(benchmark::State& state) {
   QueryTheTieOfEach(state, mains);
 }
 BENCHMARK(BM_HeldTieQuery);
+
+// The dictionary's answer for a class and interface it has answered before: on every query.
+void BM_CachedResolution(benchmark::State& state) {
+  Bind();
+  KelMetaClass* mainClass = BenchMain::MetaObject();
+  const IID* asked[] = {&IID_KelIBenchFirst, &IID_KelIBenchSecond, &IID_KelIBenchTied};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(KelDictionary::Get().Resolve(mainClass, *asked[next]).creator);
+    next = next == 2 ? 0 : next + 1;
+  }
+}
+BENCHMARK(BM_CachedResolution);
 
 }  // namespace
 

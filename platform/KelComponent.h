@@ -1,8 +1,9 @@
 // KelComponent: what the runtime keeps for one main object: its extensions (in creation order),
 // the TIEs it caches (one per interface) and the callbacks it publishes. Internal to the runtime.
 // The first parts live inside the record, so a usual component (a node's or a link's: two
-// extensions and their TIEs) costs one allocation for them all; only parts beyond those go to the heap, and that memory is given
-// back once they are gone, so a short-lived TIE leaves nothing behind.
+// extensions and the TIEs in use at once) costs one pooled block for them all; only parts beyond
+// those go to the heap, and that memory is given back once they are gone, so a short-lived TIE
+// leaves nothing behind.
 #ifndef KelComponent_H
 #define KelComponent_H
 
@@ -44,8 +45,9 @@ class KelComponent {
     std::uintptr_t keyAndKind;
     KelBaseUnknown* object;
   };
-  // A node's or a link's component: two extensions and up to four TIEs.
-  static constexpr std::size_t kInlineParts = 6;
+  // A node's or a link's component: two extensions and the two TIEs a children update holds at
+  // once. Each slot more would cost 16 bytes on every component for good.
+  static constexpr std::size_t kInlineParts = 4;
   static std::uintptr_t Packed(const void* key, bool isTie) {
     return reinterpret_cast<std::uintptr_t>(key) | (isTie ? 1u : 0u);
   }

@@ -1,7 +1,6 @@
 #include "KelDictionary.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -87,19 +86,12 @@ KelDictionary::Resolution KelDictionary::Compute(KelMetaClass* mainClass, const 
   return Resolution{};
 }
 
-std::size_t KelDictionary::Mix(const KelMetaClass* cls, const IID& iid) {
-  std::uint64_t halves[2];
-  std::memcpy(halves, &iid, sizeof halves);
-  const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(cls) ^ halves[0]) * 0x9E3779B97F4A7C15ull ^ halves[1];
-  return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ull >> 32);
-}
-
 void KelDictionary::ClearCache() {
   std::fill(_cache.begin(), _cache.end(), CacheEntry{});
   _cacheUsed = 0;
 }
 
-const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass, const IID& iid,
+const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass, IdentifierHalves iid,
                                                          const Resolution& resolution) {
   if (2 * (_cacheUsed + 1) > _cache.size()) {
     std::vector<CacheEntry> old(2 * _cache.size());
@@ -116,13 +108,10 @@ const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass
   return _cache[index].resolution;
 }
 
-const KelDictionary::Resolution& KelDictionary::Resolve(KelMetaClass* mainClass, const IID& iid) {
+const KelDictionary::Resolution& KelDictionary::ResolveFirstTime(KelMetaClass* mainClass, const IID& iid) {
   if (!mainClass) {
     static const Resolution unanswered;
     return unanswered;
   }
-  const std::size_t mask = _cache.size() - 1;
-  for (std::size_t index = Mix(mainClass, iid) & mask; _cache[index].cls; index = (index + 1) & mask)
-    if (_cache[index].cls == mainClass && _cache[index].iid == iid) return _cache[index].resolution;
-  return Remember(mainClass, iid, Compute(mainClass, iid));
+  return Remember(mainClass, Halves(iid), Compute(mainClass, iid));
 }

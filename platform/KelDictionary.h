@@ -12,6 +12,8 @@
 #ifndef KelDictionary_H
 #define KelDictionary_H
 
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -64,7 +66,16 @@ class KelDictionary {
   static KelDictionary& Get();
 
   // How a component whose main object answers as `mainClass` answers `iid`.
-  const Resolution& Resolve(KelMetaClass* mainClass, const IID& iid);
+  const Resolution& Resolve(KelMetaClass* mainClass, const IID& iid) {
+    const IdentifierHalves asked = Halves(iid);
+    const std::size_t mask = _cache.size() - 1;
+    for (std::size_t index = Mix(mainClass, asked) & mask; _cache[index].cls; index = (index + 1) & mask) {
+      const CacheEntry& entry = _cache[index];
+      if (entry.cls == mainClass && entry.iid.low == asked.low && entry.iid.high == asked.high)
+        return entry.resolution;
+    }
+    return ResolveFirstTime(mainClass, iid);
+  }
 
   void AddInterface(const IID& iid, KelMetaClass* interfaceMeta);
   void AddImplementation(KelMetaClass* implementationClass, KelMetaClass* interfaceMeta, KelInterfaceCreator creator,
@@ -83,14 +94,27 @@ class KelDictionary {
   // The resolutions computed so far, in an open-addressed table (linear probing, a power of two
   // long, at most half full): a hit costs one mix of the key and one or two comparisons. An
   // entry whose class is null is free.
+  struct IdentifierHalves {
+    std::uint64_t low;
+    std::uint64_t high;
+  };
   struct CacheEntry {
     KelMetaClass* cls = nullptr;
-    GUID iid{};
+    IdentifierHalves iid{};
     Resolution resolution;
   };
-  static std::size_t Mix(const KelMetaClass* cls, const IID& iid);
+  static IdentifierHalves Halves(const IID& iid) {
+    IdentifierHalves halves;
+    std::memcpy(&halves, &iid, sizeof halves);
+    return halves;
+  }
+  static std::size_t Mix(const KelMetaClass* cls, IdentifierHalves iid) {
+    const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(cls) ^ iid.low) * 0x9E3779B97F4A7C15ull ^ iid.high;
+    return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ull >> 32);
+  }
+  const Resolution& ResolveFirstTime(KelMetaClass* mainClass, const IID& iid);
   void ClearCache();
-  const Resolution& Remember(KelMetaClass* mainClass, const IID& iid, const Resolution& resolution);
+  const Resolution& Remember(KelMetaClass* mainClass, IdentifierHalves iid, const Resolution& resolution);
 
   const Binding* FindBinding(KelMetaClass* cls, const IID& iid) const;
   Resolution Compute(KelMetaClass* mainClass, const IID& iid) const;

@@ -5,42 +5,46 @@
 #include "KelTextViewGraphLink.h"
 
 void KelTextViewChildLinks::Append(KelTextViewGraphLink* link) {
-  _slots.push_back(link);
-  link->_position = static_cast<std::uint32_t>(_slots.size());
+  if (!_list) {
+    // A node that has children mostly has several: the first growth steps are skipped.
+    _list = std::make_unique<List>();
+    _list->slots.reserve(4);
+  }
+  _list->slots.push_back(link);
+  link->_position = static_cast<std::uint32_t>(_list->slots.size());
 }
 
 void KelTextViewChildLinks::Remove(KelTextViewGraphLink* link) {
-  _slots[link->_position - 1] = nullptr;
-  ++_holes;
-  if (_holes == _slots.size()) {
-    _slots.clear();
-    _holes = 0;
-  }
+  _list->slots[link->_position - 1] = nullptr;
+  if (++_list->holes == _list->slots.size()) _list.reset();
 }
 
 const std::vector<KelTextViewGraphLink*>& KelTextViewChildLinks::Links() {
-  if (_holes) CloseHoles();
-  return _slots;
+  static const std::vector<KelTextViewGraphLink*> none;
+  if (!_list) return none;
+  if (_list->holes) CloseHoles();
+  return _list->slots;
 }
 
 void KelTextViewChildLinks::Replace(std::vector<KelTextViewGraphLink*>& reordered) {
-  _slots.swap(reordered);
-  _holes = 0;
+  if (reordered.empty()) {
+    _list.reset();
+    return;
+  }
+  if (!_list) _list = std::make_unique<List>();
+  _list->slots.swap(reordered);
+  _list->holes = 0;
   Renumber();
 }
 
-void KelTextViewChildLinks::Clear() {
-  std::vector<KelTextViewGraphLink*>().swap(_slots);
-  _holes = 0;
-}
-
 void KelTextViewChildLinks::CloseHoles() {
-  _slots.erase(std::remove(_slots.begin(), _slots.end(), nullptr), _slots.end());
-  _holes = 0;
+  std::vector<KelTextViewGraphLink*>& slots = _list->slots;
+  slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
+  _list->holes = 0;
   Renumber();
 }
 
 void KelTextViewChildLinks::Renumber() {
   std::uint32_t position = 0;
-  for (KelTextViewGraphLink* link : _slots) link->_position = ++position;
+  for (KelTextViewGraphLink* link : _list->slots) link->_position = ++position;
 }

@@ -1,6 +1,7 @@
 // KelTextViewChildLinks: a node's child links in order. Taking one out is O(1): it leaves a hole
 // at its slot, and the holes are closed (and the positions renumbered) once, by the next read
 // that needs the order. So removing k of n children one by one costs O(k + n), not O(k * n).
+// Most nodes have no child: they keep one null pointer, and the slots are made with the first.
 //
 // A link's `_position` is its slot + 1, which is its position among the child links whenever
 // the list has no hole.
@@ -12,6 +13,7 @@
 #define KelTextViewChildLinks_H
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 class KelTextViewGraphLink;
@@ -21,7 +23,7 @@ class KelTextViewChildLinks {
   void Append(KelTextViewGraphLink* link);
   // The link must be in this list.
   void Remove(KelTextViewGraphLink* link);
-  std::size_t Size() const { return _slots.size() - _holes; }
+  std::size_t Size() const { return _list ? _list->slots.size() - _list->holes : 0; }
   bool Empty() const { return Size() == 0; }
   // The links in order, without holes; valid until the list changes.
   const std::vector<KelTextViewGraphLink*>& Links();
@@ -29,14 +31,17 @@ class KelTextViewChildLinks {
   // Takes `reordered` (the same links in a new order) as the list.
   void Replace(std::vector<KelTextViewGraphLink*>& reordered);
   // Forgets every link and gives back the memory.
-  void Clear();
+  void Clear() { _list.reset(); }
 
  private:
+  struct List {
+    std::vector<KelTextViewGraphLink*> slots;
+    std::size_t holes = 0;
+  };
   void CloseHoles();
   void Renumber();
 
-  std::vector<KelTextViewGraphLink*> _slots;
-  std::size_t _holes = 0;
+  std::unique_ptr<List> _list;  // null while the node has no child link
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "KelNavigAdaptor.h"
 #include "KelTextViewGraphLink.h"
 #include "KelTextViewGraphNode.h"
+#include "KelTextViewNotifications.h"
 #include "KelTextViewRemoval.h"
 #include "KelTie.h"
 
@@ -79,6 +80,11 @@ KelTextViewGraphNode* KelTextViewGraphContainer::NodeOf(KelBaseUnknown* element)
 
 KelTextViewGraphLink* KelTextViewGraphContainer::LinkOf(KelBaseUnknown* element) {
   return ElementOf<KelTextViewGraphLink, KelIGraphLink>(element);
+}
+
+KelNotification* KelTextViewGraphContainer::RemovedNotification() {
+  if (!_removed) _removed = KelMake<KelTextViewRemovedNotification>();
+  return _removed.get();
 }
 
 KelTextViewGraphNode* KelTextViewGraphContainer::Held(KelBaseUnknown* element, const char* operation) const {

@@ -13,8 +13,10 @@
 
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
+#include "KelNotification.h"
 #include "KelTextViewJournal.h"
 #include "KelTextViewOptions.h"
+#include "KelVar.h"
 
 class KelTextViewGraphLink;
 class KelTextViewGraphNode;
@@ -67,6 +69,9 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   friend class KelTextViewGraphNode;
   friend class KelTextViewRemoval;
 
+  // What every element that leaves the view publishes. It carries nothing of its own, so one
+  // serves all removals; made on the first.
+  KelNotification* RemovedNotification();
   // The node when this container holds it, else null (reported when `operation` is given).
   KelTextViewGraphNode* Held(KelBaseUnknown* node, const char* operation) const;
   void Forget(KelTextViewGraphNode* node);
@@ -84,6 +89,7 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   int _updateViewCount = 0;
   int _onLinkSelectCount = 0;
   int _reorderCount = 0;
+  KelVar<KelNotification> _removed;
 };
 
 #endif

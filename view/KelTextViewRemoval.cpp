@@ -7,14 +7,13 @@
 #include "KelTextViewGraphContainer.h"
 #include "KelTextViewGraphLink.h"
 #include "KelTextViewGraphNode.h"
-#include "KelTextViewNotifications.h"
 
 using Node = KelTextViewGraphNode;
 using Link = KelTextViewGraphLink;
 
 bool KelTextViewRemoval::Goes(const Node* node) { return node->Has(Node::Mark) && !node->Has(Node::Keep); }
 
-void KelTextViewRemoval::Collect(Node* start, Node* kept) {
+void KelTextViewRemoval::Collect(Node* start, Node* kept, Node* forced) {
   if (!start || start == kept || start->Has(Node::Mark)) return;
   // Iterative: trees may be far deeper than the stack.
   std::vector<Node*> stack{start};
@@ -23,6 +22,8 @@ void KelTextViewRemoval::Collect(Node* start, Node* kept) {
     Node* node = stack.back();
     stack.pop_back();
     _below.push_back(node);
+    // Only a root, or a node with another father than the one the walk came through, can be held.
+    _mayBeHeld = _mayBeHeld || (node != forced && (node->Has(Node::Root) || node->_fathers.Size() != 1));
     for (Link* link : node->_children.Links()) {
       Node* child = link->_child;
       if (child == kept || child->Has(Node::Mark)) continue;
@@ -59,13 +60,13 @@ void KelTextViewRemoval::Emit(Link* link) {
   if (link->Has(Link::Emitted)) return;
   link->Set(Link::Emitted, true);
   _goneLinks.push_back(link);
-  _order.push_back(link->GetImpl(0));
+  _order.push_back(KelBaseUnknown_var::Adopt(link->GetImpl(0)));
 }
 
 void KelTextViewRemoval::Emit(Node* node) {
   node->Set(Node::Emitted, true);
   _goneNodes.push_back(node);
-  _order.push_back(node->GetImpl(0));
+  _order.push_back(KelBaseUnknown_var::Adopt(node->GetImpl(0)));
 }
 
 void KelTextViewRemoval::EmitBelow(Node* top) {
@@ -88,9 +89,9 @@ void KelTextViewRemoval::EmitBelow(Node* top) {
 
 void KelTextViewRemoval::TakeOutBelow(const std::vector<Link*>& cut, Node* forced, Node* kept) {
   for (Link* link : cut) link->Set(Link::Cut, true);
-  Collect(forced, kept);
-  for (Link* link : cut) Collect(link->_child, kept);
-  KeepWhatIsHeld(forced);
+  Collect(forced, kept, forced);
+  for (Link* link : cut) Collect(link->_child, kept, forced);
+  if (_mayBeHeld) KeepWhatIsHeld(forced);
 
   if (forced) {
     for (Link* link : cut) Emit(link);
@@ -105,10 +106,12 @@ void KelTextViewRemoval::TakeOutBelow(const std::vector<Link*>& cut, Node* force
       EmitBelow(child);
     }
   }
-  for (Node* node : _below) {
-    node->Set(Node::Mark, false);
-    node->Set(Node::Keep, false);
-  }
+  // When nothing below can be held, everything below goes, and Detach clears the marks.
+  if (_mayBeHeld)
+    for (Node* node : _below) {
+      node->Set(Node::Mark, false);
+      node->Set(Node::Keep, false);
+    }
   for (Link* link : cut) link->Set(Link::Cut, false);
   Detach();
   Publish();
@@ -140,7 +143,7 @@ void KelTextViewRemoval::Leave(Node* node) {
   node->_container = nullptr;
   node->Set(Node::Root, false);
   node->Set(Node::Added, false);
-  _order.push_back(node->GetImpl(0));
+  _order.push_back(KelBaseUnknown_var::Adopt(node->GetImpl(0)));
 }
 
 std::size_t KelTextViewRemoval::LeaveBelow(Node* top) {
@@ -158,7 +161,7 @@ std::size_t KelTextViewRemoval::LeaveBelow(Node* top) {
       continue;
     }
     Link* link = links[next++];
-    _order.push_back(link->GetImpl(0));
+    _order.push_back(KelBaseUnknown_var::Adopt(link->GetImpl(0)));
     Node* child = link->_child;
     link->_father = nullptr;
     link->_child = nullptr;
@@ -204,6 +207,7 @@ void KelTextViewRemoval::Detach() {
     node->Set(Node::Root, false);
     node->Set(Node::Added, false);
     node->Set(Node::Emitted, false);
+    node->Set(Node::Mark, false);
   }
   if (rootsChanged) {
     auto& roots = _container._roots;
@@ -212,14 +216,9 @@ void KelTextViewRemoval::Detach() {
 }
 
 void KelTextViewRemoval::Publish() {
-  // The view's references move into handles: they keep each component alive while it publishes,
-  // and are given back even when a subscriber throws.
-  std::vector<KelBaseUnknown_var> held;
-  held.reserve(_order.size());
-  for (KelBaseUnknown* component : _order) held.push_back(KelBaseUnknown_var::Adopt(component));
+  if (_order.empty()) return;
+  KelNotification* notification = _container.RemovedNotification();
+  KelCallbackManager& callbacks = KelCallbackManager::Get();
+  for (const KelBaseUnknown_var& component : _order) callbacks.Dispatch(component, notification);
   _order.clear();
-  if (held.empty()) return;
-  KelBaseUnknown_var notification = KelMake<KelTextViewRemovedNotification>();
-  for (const KelBaseUnknown_var& component : held)
-    KelCallbackManager::Get().Dispatch(component, static_cast<KelNotification*>(notification.get()));
 }

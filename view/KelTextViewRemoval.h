@@ -13,7 +13,8 @@
 #include <cstddef>
 #include <vector>
 
-class KelBaseUnknown;
+#include "KelVar.h"
+
 class KelTextViewGraphContainer;
 class KelTextViewGraphLink;
 class KelTextViewGraphNode;
@@ -33,7 +34,7 @@ class KelTextViewRemoval {
 
  private:
   static bool Goes(const KelTextViewGraphNode* node);
-  void Collect(KelTextViewGraphNode* start, KelTextViewGraphNode* kept);
+  void Collect(KelTextViewGraphNode* start, KelTextViewGraphNode* kept, KelTextViewGraphNode* forced);
   void KeepWhatIsHeld(KelTextViewGraphNode* forced);
   void Emit(KelTextViewGraphLink* link);
   void Emit(KelTextViewGraphNode* node);
@@ -47,9 +48,12 @@ class KelTextViewRemoval {
 
   KelTextViewGraphContainer& _container;
   std::vector<KelTextViewGraphNode*> _below;  // the nodes below the removed part
+  bool _mayBeHeld = false;                     // whether anything below may be held from outside
   std::vector<KelTextViewGraphNode*> _goneNodes;
   std::vector<KelTextViewGraphLink*> _goneLinks;
-  std::vector<KelBaseUnknown*> _order;  // components in the order they publish
+  // The components in the order they publish, each with the view's reference: they stay alive
+  // while they publish, and are given back even when a subscriber throws.
+  std::vector<KelBaseUnknown_var> _order;
 };
 
 #endif

@@ -116,13 +116,16 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
     controller->AddElement(instance, node, 0);
 
     if (const KelINavigNodeCtrl_var control{node.get()}) {
-      auto* created = dynamic_cast<KelNodeExtension*>(control->GetImpl(1));
+      KelBaseUnknown* implementation = control->GetImpl(1);
+      const bool exactClass = implementation && typeid(*implementation) == typeid(KelNodeExtension);
+      auto* created = exactClass ? static_cast<KelNodeExtension*>(implementation)
+                                 : dynamic_cast<KelNodeExtension*>(implementation);
       control->PutAssociatedInstance(instance);
       const int savedDepth = controller->GetDepth();
       // The library's own node (of this very class, answering its element and control itself) is
       // updated and expanded with the parts this creation holds, instead of taking them again.
       const bool ownElement = created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created);
-      const bool libraryNode = ownElement && typeid(*created) == typeid(KelNodeExtension) &&
+      const bool libraryNode = ownElement && exactClass &&
                                KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(created);
       Parts createdParts;
       if (libraryNode) {

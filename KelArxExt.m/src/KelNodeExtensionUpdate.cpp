@@ -1,20 +1,20 @@
 // The node update: text, children and icon. The children update brings a node's child links in
 // step with its model object without rebuilding the children that stay: old children are matched
-// with the model's by the identity of their model objects (one table look-up per child), the gone
-// ones are removed, the new ones created, and the links reordered with one call.
-#include <cstdint>
+// with the model's by the identity of their model objects (in order while they agree, then with at
+// most one table look-up per child), the gone ones are removed, the new ones created, and the
+// links reordered with one call.
 #include <memory>
 #include <vector>
 
 #include "KelArxTracesStream.h"
 #include "KelErrorReport.h"
-#include "KelHashTable.h"
 #include "KelINavigElement.h"
 #include "KelINavigateObject2.h"
 #include "KelListPtrKelNavigInstance.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
+#include "KelNodeChildMatching.h"
 #include "KelNodeExtension.h"
 #include "KelNodeFreshChildren.h"
 #include "KelNodeReorderTable.h"
@@ -22,29 +22,6 @@
 #include "KelNodeTrace.h"
 
 namespace {
-
-// One old child link of the node being updated.
-struct OldChild {
-  KelBaseUnknown* key = nullptr;    // the child's model object (implementation); null: takes no part
-  KelIGraphLink_var link;           // held until the removals are done
-  int position = 0;                 // among the links that have a child node
-  int modelPosition = 0;            // fresh-list position once matched
-  OldChild* sameKey = nullptr;      // the next old child showing the same model object
-};
-
-unsigned int HashOldChild(void* item) {
-  return static_cast<unsigned int>(reinterpret_cast<std::uintptr_t>(static_cast<OldChild*>(item)->key));
-}
-
-int CompareOldChildren(void* a, void* b) {
-  return static_cast<OldChild*>(a)->key == static_cast<OldChild*>(b)->key ? 0 : 1;
-}
-
-// The identity of the model object a child node shows (its implementation), or null.
-KelBaseUnknown* KeyOf(KelNodeShownInstance& shown, KelBaseUnknown* childNode) {
-  KelNavigInstance* instance = shown.Of(childNode);
-  return instance ? instance->GetReferenceImpl() : nullptr;
-}
 
 // Whether the instance's model object is `object`: the same handle, or one on the same implementation.
 bool ShowsObject(const KelNavigInstance& instance, KelBaseUnknown* object) {
@@ -134,7 +111,8 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   KelNodeShownInstance shown(controller);
 
   // The links that show the model's children in the model's order stay where they are: they are
-  // matched in order, with no table; the table matching starts at the first difference.
+  // matched in order, comparing the model objects' handles; the matching of the rest starts at
+  // the first difference.
   int inPlace = 0;
   while (inPlace < linkCount && inPlace < freshCount) {
     const KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(inPlace + 1));
@@ -144,68 +122,23 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
     fresh.Keep(++inPlace);
   }
 
-  bool changed = false;
-  std::vector<OldChild> old;
-  std::vector<int> created;  // the fresh positions of the new children
-  if (inPlace < linkCount || inPlace < freshCount) {
-    // The old children after those, keyed by model object; links that show no model child take no part.
-    old.resize(static_cast<std::size_t>(linkCount - inPlace));
-    KelHashTable table(linkCount > inPlace ? linkCount - inPlace : 1, &HashOldChild, &CompareOldChildren);
-    int withChild = inPlace;
-    for (int i = inPlace + 1; i <= linkCount; ++i) {
-      OldChild& child = old[static_cast<std::size_t>(i - inPlace - 1)];
-      KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(i));
-      const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
-      if (!childNode) continue;
-      child.position = ++withChild;
-      child.key = KeyOf(shown, childNode.get());
-      if (!child.key) continue;
-      child.link = std::move(link);
-      if (!table.Insert(&child)) {
-        // The model object shows twice among the old children: chain it behind the first.
-        OldChild* same = static_cast<OldChild*>(table.Locate(&child));
-        while (same->sameKey) same = same->sameKey;
-        same->sameKey = &child;
-      }
-    }
-
-    // Match the fresh children; a matched child's node stays.
-    for (int j = inPlace + 1; j <= freshCount; ++j) {
-      OldChild probe;
-      probe.key = fresh.Key(j);
-      auto* match = probe.key ? static_cast<OldChild*>(table.Locate(&probe)) : nullptr;
-      if (!match) {
-        created.push_back(j);
-        changed = true;
-        continue;
-      }
-      table.Remove(match);
-      if (match->sameKey) table.Insert(match->sameKey);
-      match->modelPosition = j;
-      changed = changed || match->position != j;
-      fresh.Keep(j);
-    }
-  }
+  const KelNodeChildMatching matching(node, shown, fresh, inPlace);
+  const bool changed = matching.Changed();
 
   // Remove the old children that are gone.
   const bool traces = KelArxTracesStream::IsActive();
-  std::vector<bool> removed(old.size(), false);
-  for (std::size_t k = 0; k < old.size(); ++k) {
-    OldChild& child = old[k];
-    if (!child.key || child.modelPosition) continue;
+  for (const KelIGraphLink_var& link : matching.Gone()) {
     result = 1;
-    if (traces) TraceRemoved(child.link.get());
-    container.RemoveChildLink(child.link);
-    removed[k] = true;
+    if (traces) TraceRemoved(link.get());
+    container.RemoveChildLink(link);
   }
 
   // The links that stay, in their order, then one link per created child.
+  const std::vector<int>& created = matching.Created();
   KelNodeReorderTable order(changed ? linkCount + static_cast<int>(created.size()) : 0);
   for (int k = 1; changed && k <= inPlace; ++k) order.AddLink(k);
-  for (std::size_t k = 0; k < old.size(); ++k) {
-    if (changed && !removed[k]) order.AddLink(old[k].modelPosition);
-    old[k].link = nullptr;
-  }
+  for (const int modelPosition : matching.ModelPositions())
+    if (changed && modelPosition >= 0) order.AddLink(modelPosition);
   if (!created.empty()) result = 1;
   bool countsKnown = true;
   FatherParts father(handle);

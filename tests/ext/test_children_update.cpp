@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChildrenCase{"twinRemoved", {"a", "a", "b"}, {"a", "b"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
         ChildrenCase{"allGone", {"a", "b"}, {}, 1, {}, 0, 2},
         // The children that stay in the model's order are matched in order up to the first
-        // difference; the rest is matched through the table, with the same outcome.
+        // difference, the rest side by side; the outcome is the table's.
         ChildrenCase{"swappedAfterTheSameFirstOnes", {"a", "b", "c", "d"}, {"a", "b", "d", "c"}, 1,
                      {"ReorderChildLinks(node1, 1 2 4 3)"}, 0, 0},
         ChildrenCase{"appendedAtTheEnd", {"a", "b"}, {"a", "b", "X"}, 1, {"ReorderChildLinks(node1, 1 2 3)"}, 1, 0},
