@@ -30,6 +30,11 @@ KelNodeExtension::~KelNodeExtension() {
     // A tree torn down after its controllers has none left to ask: nothing to look up.
     const KelListPtrKelBaseUnknown* live = KelNavigController::GetControllerList();
     if (!live || live->Size() == 0) return;
+    // A node taken out of its view has had its instance unregistered already: when no live
+    // controller registers it, nothing is left to undo and the view is not asked.
+    KelNavigAdaptor* adaptor = Adaptor();
+    KelNavigInstance* held = adaptor ? static_cast<KelNavigInstance*>(adaptor->GetData()) : nullptr;
+    if (!held || !RegisteredByLiveController(*live, held)) return;
     const Parts parts = TakeParts();
     KelNavigInstance* instance = parts.Instance();
     // Only a registered instance is surely alive: the registration holds a count on it.
@@ -38,6 +43,13 @@ KelNodeExtension::~KelNodeExtension() {
       data->RemoveNodeFromImplOnly(instance->GetReferenceImpl());
   } catch (...) {
   }
+}
+
+bool KelNodeExtension::RegisteredByLiveController(const KelListPtrKelBaseUnknown& live, KelNavigInstance* instance) {
+  // The instance is only a key here: it is not counted and may be gone.
+  for (int position = 1; position <= live.Size(); ++position)
+    if (static_cast<KelNavigController*>(live[position])->GetAssociatedElement(instance)) return true;
+  return false;
 }
 
 KelNavigInstance* KelNodeExtension::Parts::Instance() const {
@@ -119,9 +131,9 @@ void KelNodeExtension::GetExpansionMode(KelINavigNodeCtrl::ExpansionMode& mode) 
   mode = KelINavigNodeCtrl::ExpandableIfChildren;
 }
 
-KelINavigNodeCtrl::ExpansionMode KelNodeExtension::ExpansionModeOfNode() {
+KelINavigNodeCtrl::ExpansionMode KelNodeExtension::ExpansionModeOfNode(bool ownControl) {
   KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
-  if (KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this))
+  if (ownControl || KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this))
     GetExpansionMode(mode);
   else if (const KelINavigNodeCtrl_var control{this})
     control->GetExpansionMode(mode);

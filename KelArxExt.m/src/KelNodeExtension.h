@@ -76,6 +76,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphContainer_var container;
     KelINavigContainer_var navigation;
     KelNavigController* controller = nullptr;
+    // Set when the creation of the node found that the node answers KelINavigNodeCtrl with this
+    // extension itself, so that the operations it runs need not ask again.
+    bool ownControl = false;
     KelNavigInstance* Instance() const;
   };
   Parts TakeParts();
@@ -109,12 +112,15 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphFactory_var _factory;
   };
 
+  // Whether one of the live controllers registers `instance` (which is not dereferenced).
+  static bool RegisteredByLiveController(const KelListPtrKelBaseUnknown& live, KelNavigInstance* instance);
   // The node's main object, or null when the extension is detached.
   KelNavigAdaptor* Adaptor();
   // The controller attached to a view container, through its navigation interface; not counted, or null.
   static KelNavigController* ControllerOf(KelINavigContainer* navigation);
-  // The expansion mode the node's KelINavigNodeCtrl gives (ExpandableIfChildren when it has none).
-  KelINavigNodeCtrl::ExpansionMode ExpansionModeOfNode();
+  // The expansion mode the node's KelINavigNodeCtrl gives (ExpandableIfChildren when it has none);
+  // `ownControl`: the node is known to answer it with this extension.
+  KelINavigNodeCtrl::ExpansionMode ExpansionModeOfNode(bool ownControl);
   // The node's KelINavigModify hooks: this extension's own, unless the application bound others.
   void ModifyUpdateElem(KelNavigInstance* instance);
   void ModifySelect(int mode);
@@ -130,9 +136,10 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   void CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance, int levels);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
-  int UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller, KelNavigInstance* instance);
+  int UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller, KelNavigInstance* instance,
+                              bool ownControl);
   int UpdateExpandedChildren(const KelIGraphNode_var& node, KelIGraphContainer& container,
-                             KelNavigController& controller, KelNavigInstance* instance);
+                             KelNavigController& controller, KelNavigInstance* instance, bool ownControl);
 
   unsigned int _noUpdateElem : 1;
   unsigned int _selectCount : 2;

@@ -130,6 +130,7 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
       Parts createdParts;
       if (libraryNode) {
         createdParts = created->PartsOfNewNode(node, container, father.Navigation());
+        createdParts.ownControl = true;
         created->UpdateWith(&createdParts);
       } else if (ownElement) {
         created->Update();

@@ -47,7 +47,7 @@ void KelNodeExtension::DereferenceWith(int levels, const Parts* known) {
     return;
   }
   const int activators = controller->GetActivatorsVisibility();
-  const KelINavigNodeCtrl::ExpansionMode mode = ExpansionModeOfNode();
+  const KelINavigNodeCtrl::ExpansionMode mode = ExpansionModeOfNode(parts.ownControl);
   if (mode == KelINavigNodeCtrl::NotExpandable) {
     _noUpdateElem = 0;
     return;
@@ -84,7 +84,7 @@ void KelNodeExtension::Undereference() {
     }
     const auto activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
     const KelINavigNodeCtrl::ExpansionMode mode =
-        activators ? ExpansionModeOfNode() : KelINavigNodeCtrl::ExpandableIfChildren;
+        activators ? ExpansionModeOfNode(false) : KelINavigNodeCtrl::ExpandableIfChildren;
     UpdateGraphNodeState(node, activators, mode, childCount, 0);
     KelNavigInstance* instance = parts.Instance();
     if (childCount) controller->RemoveExpandedNode(instance);

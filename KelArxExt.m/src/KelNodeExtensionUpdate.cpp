@@ -72,16 +72,16 @@ int KelNodeExtension::UpdateChildren(const Parts& parts) {
     return 0;
   }
   return parts.node->IsExpanded()
-             ? UpdateExpandedChildren(parts.node, *parts.container, *parts.controller, instance)
-             : UpdateCollapsedChildren(*parts.node, *parts.controller, instance);
+             ? UpdateExpandedChildren(parts.node, *parts.container, *parts.controller, instance, parts.ownControl)
+             : UpdateCollapsedChildren(*parts.node, *parts.controller, instance, parts.ownControl);
 }
 
 int KelNodeExtension::UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller,
-                                              KelNavigInstance* instance) {
+                                              KelNavigInstance* instance, bool ownControl) {
   const auto activators = static_cast<unsigned char>(controller.GetActivatorsVisibility());
   KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
   if (controller.GetDereferenceMode() && activators) {
-    mode = ExpansionModeOfNode();
+    mode = ExpansionModeOfNode(ownControl);
     if (mode == KelINavigNodeCtrl::ExpandableIfChildren) {
       const KelBaseUnknown_var& reference = instance->GetReference();
       const KelINavigateObject2_var cheap(reference.get());
@@ -101,7 +101,8 @@ int KelNodeExtension::UpdateCollapsedChildren(KelIGraphNode& node, KelNavigContr
 }
 
 int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, KelIGraphContainer& container,
-                                             KelNavigController& controller, KelNavigInstance* instance) {
+                                             KelNavigController& controller, KelNavigInstance* instance,
+                                             bool ownControl) {
   KelIGraphNode& node = *handle;
   int result = 0;
   KelNodeFreshChildren fresh(*instance, controller.GetNavigateIID());
@@ -166,7 +167,7 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
 
   const auto activators = static_cast<unsigned char>(controller.GetActivatorsVisibility());
   const KelINavigNodeCtrl::ExpansionMode mode =
-      activators ? ExpansionModeOfNode() : KelINavigNodeCtrl::ExpandableIfChildren;
+      activators ? ExpansionModeOfNode(ownControl) : KelINavigNodeCtrl::ExpandableIfChildren;
   UpdateGraphNodeState(node, activators, mode, _nb_children, 1);
   return result;
 }

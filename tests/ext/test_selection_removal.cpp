@@ -104,27 +104,54 @@ TEST(NodeTearDown, AViewDestroyedBeforeItsControllerLeavesNothingBehind) {
   EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
 }
 
-TEST_F(NodeSelection, ANodeDestroyedWhileItsInstanceIsRegisteredTakesItsModelObjectOutOfTheFastLookupSet) {
-  KitModelObject_var a = Model("A", {Model("A1")});
-  models.push_back(Model("R", {a, Model("B")}));
-  AddRoot(models.back());
-  KelArxTransaction transaction(KelINavigElement_var(NodeShowing("R")).get());  // fast mode
-  transaction.Start();
-  View().Expand(NodeShowing("R"));
-  View().Expand(NodeShowing("A"));
-  KelNavigControllerPrivateData* data = Controller().GetPvtData();
-  ASSERT_NE(data, nullptr);
-  ASSERT_EQ(data->IsNodeExpandedFast(a->GetImpl(0)), 1);
-  {
-    // A second node over A's registered instance, whose view object is A's node in the tree, dies
-    // while that instance is still registered.
-    viewObject = KelIGraphNode_var(NodeShowing("A")).get();
-    KelBaseUnknown_var lone = MakeLoneNode();
-    KelINavigNodeCtrl_var(lone.get())->PutAssociatedInstance(ExtensionOf(NodeShowing("A"))->GetAssociatedInstance());
+// R{A{A1}, B} with R and A expanded in fast mode, A's model object in the controller's fast
+// look-up set; a lone node whose view object is A's node in the tree can then die over an instance.
+class DyingNodeOverExpandedA : public NodeSelection {
+ protected:
+  void SetUp() override {
+    NodeSelection::SetUp();
+    a = Model("A", {Model("A1")});
+    models.push_back(Model("R", {a, Model("B")}));
+    AddRoot(models.back());
+    transaction = std::make_unique<KelArxTransaction>(KelINavigElement_var(NodeShowing("R")).get());
+    transaction->Start();
+    View().Expand(NodeShowing("R"));
+    View().Expand(NodeShowing("A"));
+    data = Controller().GetPvtData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->IsNodeExpandedFast(a->GetImpl(0)), 1);
   }
-  viewObject = nullptr;
+  void TearDown() override {
+    transaction.reset();
+    a = KitModelObject_var();
+    NodeSelection::TearDown();
+  }
+  void DestroyLoneNodeOver(KelNavigInstance* instance) {
+    viewObject = KelIGraphNode_var(NodeShowing("A")).get();
+    {
+      const KelBaseUnknown_var lone = MakeLoneNode();
+      KelINavigNodeCtrl_var(lone.get())->PutAssociatedInstance(instance);
+    }
+    viewObject = nullptr;
+  }
+
+  KitModelObject_var a;
+  std::unique_ptr<KelArxTransaction> transaction;
+  KelNavigControllerPrivateData* data = nullptr;
+};
+
+TEST_F(DyingNodeOverExpandedA, WhileItsInstanceIsRegisteredItTakesItsModelObjectOutOfTheFastLookupSet) {
+  DestroyLoneNodeOver(ExtensionOf(NodeShowing("A"))->GetAssociatedInstance());
   EXPECT_EQ(data->IsNodeExpandedFast(a->GetImpl(0)), 0);
   EXPECT_EQ(Controller().GetNbExpandedNodes(), 2);  // the paths stay remembered
+}
+
+TEST_F(DyingNodeOverExpandedA, OverAnInstanceNoControllerRegistersItLeavesTheFastLookupSetAlone) {
+  auto* unregistered = new KelNavigInstance(KelBaseUnknown_var(a.get()), nullptr);
+  DestroyLoneNodeOver(unregistered);
+  unregistered->Release();
+  EXPECT_EQ(data->IsNodeExpandedFast(a->GetImpl(0)), 1);
+  EXPECT_EQ(Controller().GetNbExpandedNodes(), 2);
 }
 
 TEST(NodeWithoutViewObject, RemoveRaisesTheNullHandleError) {
