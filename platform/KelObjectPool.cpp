@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -29,6 +30,8 @@ struct SizeClass {
 
 class Pool {
  public:
+  constexpr Pool() = default;
+
   void* Allocate(std::size_t size) {
     const std::size_t index = (size - 1) / kStep;
     Guard guard(_lock);
@@ -75,11 +78,12 @@ class Pool {
   SizeClass _classes[kClasses];
 };
 
-Pool& ThePool() {
-  // Never destroyed: objects may still be freed while the process ends.
-  static Pool* pool = new Pool;
-  return *pool;
-}
+// Made before any code runs (constant initialisation) and with nothing to destroy, so objects
+// may be made and freed from any static initialiser or destructor, in any library.
+static_assert(std::is_trivially_destructible<Pool>::value, "the pool outlives every object");
+Pool thePool;
+
+Pool& ThePool() { return thePool; }
 #endif
 
 }  // namespace
