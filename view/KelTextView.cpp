@@ -141,7 +141,7 @@ unsigned KelTextView::NumberOf(KelBaseUnknown* element) const {
 
 int KelTextView::NodeCount() const { return static_cast<int>(_container->NodeTable().size()); }
 
-int KelTextView::LinkCount() const { return static_cast<int>(_container->LinkTable().size()); }
+int KelTextView::LinkCount() const { return static_cast<int>(_container->GetLinkCount()); }
 
 int KelTextView::UpdateViewCount() const { return _container->GetUpdateViewCount(); }
 

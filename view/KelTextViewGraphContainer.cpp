@@ -105,11 +105,12 @@ void KelTextViewGraphContainer::Forget(KelTextViewGraphNode* node) {
   _nodes.pop_back();
 }
 
-void KelTextViewGraphContainer::Forget(KelTextViewGraphLink* link) {
-  KelTextViewGraphLink* last = _links.back();
-  _links[link->_slot] = last;
-  last->_slot = link->_slot;
-  _links.pop_back();
+std::vector<KelTextViewGraphLink*> KelTextViewGraphContainer::LinkTable() const {
+  std::vector<KelTextViewGraphLink*> links;
+  links.reserve(_linkCount);
+  for (KelTextViewGraphNode* node : _nodes)
+    for (KelTextViewGraphLink* link : node->_children.Links()) links.push_back(link);
+  return links;
 }
 
 KelIGraphContainer* KelTextViewGraphContainer::GetFactoryContainer() {
@@ -175,10 +176,9 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   link->_father = from;
   link->_child = to;
   link->_number = ++_linksMade;
-  link->_slot = static_cast<std::uint32_t>(_links.size());
   from->_children.Append(link);
   to->_fathers.Append(link);
-  _links.push_back(link);
+  ++_linkCount;
   if (_journal.IsOn()) _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
   return graphLink;
 }
@@ -243,5 +243,4 @@ void KelTextViewGraphContainer::Clear() {
   while (!_nodes.empty()) KelTextViewRemoval(*this).TakeOutAll();
   std::vector<KelTextViewGraphNode*>().swap(_roots);
   std::vector<KelTextViewGraphNode*>().swap(_nodes);
-  std::vector<KelTextViewGraphLink*>().swap(_links);
 }

@@ -1,6 +1,7 @@
 // KelTextViewGraphContainer: the text view's extension on the container component; answers
 // KelIGraphContainer and, through a TIE, KelIGraphFactory. It owns the view's state: the roots,
-// a table of the nodes and links it holds (one reference each), the counters and the journal.
+// a table of the nodes it holds, the counters and the journal. The view holds one reference on
+// each node and link; a link is found through its father's child list.
 //
 // A node made without a father becomes a root on AddGraphNode; a node made under a father hangs
 // below it as soon as the link is made, and is drawn once AddGraphNode marked it. Whatever leaves
@@ -9,6 +10,7 @@
 #ifndef KelTextViewGraphContainer_H
 #define KelTextViewGraphContainer_H
 
+#include <cstddef>
 #include <vector>
 
 #include "KelIGraphContainer.h"
@@ -53,9 +55,10 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   KelTextViewJournal& Journal() { return _journal; }
   const KelTextViewJournal& Journal() const { return _journal; }
   const std::vector<KelTextViewGraphNode*>& Roots() const { return _roots; }
-  // In no particular order.
+  // In no particular order. Links are not listed apart: each hangs from its father node.
   const std::vector<KelTextViewGraphNode*>& NodeTable() const { return _nodes; }
-  const std::vector<KelTextViewGraphLink*>& LinkTable() const { return _links; }
+  std::vector<KelTextViewGraphLink*> LinkTable() const;
+  std::size_t GetLinkCount() const { return _linkCount; }
   int GetUpdateViewCount() const { return _updateViewCount; }
   int GetOnLinkSelectCount() const { return _onLinkSelectCount; }
   // Accepted ReorderChildLinks calls on any of its nodes.
@@ -75,7 +78,6 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   // The node when this container holds it, else null (reported when `operation` is given).
   KelTextViewGraphNode* Held(KelBaseUnknown* node, const char* operation) const;
   void Forget(KelTextViewGraphNode* node);
-  void Forget(KelTextViewGraphLink* link);
 
   KelTextViewOptions _options;
   KelTextViewJournal _journal;
@@ -83,7 +85,7 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   KelMetaClass* _linkClass = nullptr;
   std::vector<KelTextViewGraphNode*> _roots;
   std::vector<KelTextViewGraphNode*> _nodes;
-  std::vector<KelTextViewGraphLink*> _links;
+  std::size_t _linkCount = 0;
   unsigned _nodesMade = 0;
   unsigned _linksMade = 0;
   int _updateViewCount = 0;

@@ -40,7 +40,6 @@ class KelTextViewGraphLink : public KelIGraphLink {
   KelTextViewGraphNode* _father = nullptr;
   KelTextViewGraphNode* _child = nullptr;
   std::uint32_t _number = 0;
-  std::uint32_t _slot = 0;      // position in the container's link table
   std::uint32_t _position = 0;  // 1-based slot among the father's child links (KelTextViewChildLinks)
   std::uint8_t _flags = 0;
 };

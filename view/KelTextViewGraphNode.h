@@ -4,7 +4,7 @@
 // the node's main object stands for.
 //
 // The view holds one reference on the node's component from creation until the node leaves the
-// view. Links are kept as plain pointers: the container holds them too.
+// view. Links are kept as plain pointers: the view holds their references too.
 #ifndef KelTextViewGraphNode_H
 #define KelTextViewGraphNode_H
 

@@ -120,7 +120,7 @@ void KelTextViewRemoval::TakeOutBelow(const std::vector<Link*>& cut, Node* force
 void KelTextViewRemoval::TakeOutAll() {
   // Everything goes, so nothing that stays needs mending: each element leaves the view as the walk
   // passes it, and the tables are emptied at once.
-  _order.reserve(_container._nodes.size() + _container._links.size());
+  _order.reserve(_container._nodes.size() + _container._linkCount);
   std::size_t gone = 0;
   for (Node* root : _container._roots)
     if (root->IsInView()) gone += LeaveBelow(root);
@@ -134,7 +134,7 @@ void KelTextViewRemoval::TakeOutAll() {
       if (node->IsInView()) LeaveBelow(node);
   }
   _container._nodes.clear();
-  _container._links.clear();
+  _container._linkCount = 0;
   _container._roots.clear();
   Publish();
 }
@@ -190,8 +190,8 @@ void KelTextViewRemoval::Detach() {
     node->Set(Node::Mark, false);
     node->_fathers.RemoveIf(gone);
   }
+  _container._linkCount -= _goneLinks.size();
   for (Link* link : _goneLinks) {
-    _container.Forget(link);
     link->_father = nullptr;
     link->_child = nullptr;
     link->_position = 0;

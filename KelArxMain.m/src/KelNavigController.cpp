@@ -24,7 +24,7 @@ KelNavigController* KelNavigController::_CtrlerInLock = nullptr;
 
 namespace {
 
-using ElementList = KelListValKelBaseUnknown_var;
+using ElementList = KelNavigElementSet;
 
 ElementList* ElementsOf(KelHashObject* elements, KelBaseUnknown* key) { return KelNavigElementsMap(elements).Get(key); }
 
@@ -195,7 +195,7 @@ KelBaseUnknown* KelNavigController::GetAssociatedElement(KelNavigInstance* insta
 KelListValKelBaseUnknown_var* KelNavigController::GetAssociatedElements(const KelBaseUnknown_var& object) const {
   if (!object || !_elementsList) return nullptr;
   const ElementList* elements = ElementsOf(_elementsList, object->GetImpl(0));
-  return elements ? new ElementList(*elements) : nullptr;
+  return elements ? elements->NewList() : nullptr;
 }
 
 KelNavigInstance* KelNavigController::GetFirstTwinInstance(KelNavigInstance* instance, const char*) {

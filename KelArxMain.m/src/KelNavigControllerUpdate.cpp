@@ -15,7 +15,7 @@
 
 namespace {
 
-using ElementList = KelListValKelBaseUnknown_var;
+using ElementList = KelNavigElementSet;
 
 // Clears the controller in lock on every way out of a flush, errors of any kind included.
 // The fixed places the end of transaction names in its reports.

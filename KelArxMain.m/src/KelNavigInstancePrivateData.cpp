@@ -9,7 +9,6 @@
 #include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
-#include "KelPointerSet.h"
 
 namespace {
 
@@ -46,8 +45,9 @@ const KelUnicodeString& PathSeparator() {
 
 // The instances whose concatenated path is being computed right now: a cycle in the father chain
 // stops at the first instance met twice.
-KelPointerSet& InstancesBeingVisited() {
-  static KelPointerSet visited;
+// Open addressing: a walk enters and leaves it without an allocation per step.
+KelHashObject& InstancesBeingVisited() {
+  static KelHashObject visited(64);
   return visited;
 }
 
@@ -58,12 +58,12 @@ class VisitedChain {
   VisitedChain(const VisitedChain&) = delete;
   VisitedChain& operator=(const VisitedChain&) = delete;
   ~VisitedChain() {
-    for (KelNavigInstance* instance : _instances) InstancesBeingVisited().Remove(instance);
+    for (KelNavigInstance* instance : _instances) InstancesBeingVisited().RemoveValue(instance);
     --g_walksInProgress;
   }
   // False when the instance is null or already being visited.
   bool Enter(KelNavigInstance* instance) {
-    if (!instance || !InstancesBeingVisited().Insert(instance)) return false;
+    if (!instance || !InstancesBeingVisited().Insert(instance, instance)) return false;
     _instances.push_back(instance);
     return true;
   }

@@ -3,12 +3,14 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "CoreControllerFixture.h"
 #include "KelCallbackManager.h"
 #include "KelCommand.h"
 #include "KelINavigateObject2.h"
 #include "KelNavigControllerPrivateData.h"
+#include "KelNavigElementSet.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
 #include "arx_cst.h"
@@ -162,7 +164,7 @@ TEST_F(ControllerTest, AnInstanceWithoutModelObjectIsFiledUnderTheNullKey) {
   auto* instance = new KelNavigInstance(KelBaseUnknown_var(), nullptr);
   element->SetInstance(instance);
   controller->AddElement(instance, KelBaseUnknown_var(element), 0);
-  auto* filed = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(nullptr));
+  auto* filed = static_cast<KelNavigElementSet*>(controller->GetElementsList()->Get(nullptr));
   ASSERT_NE(filed, nullptr);
   EXPECT_EQ(filed->Size(), 1);
 }
@@ -202,12 +204,23 @@ TEST_F(ControllerTest, TwinsAreAnsweredOnlyInNoDuplicateMode) {
   twin->Release();
 }
 
-TEST_F(ControllerTest, ADeleteNotificationUnregistersTheElementAndDropsItsCallback) {
+// The delete event reaches the controller through the element's callback, or straight from a
+// caller of the delete callback.
+struct DeleteWay {
+  const char* name;
+  void (*deliver)(KelNavigController* controller, CoreTestElement* element);
+};
+
+void PrintTo(const DeleteWay& way, std::ostream* os) { *os << way.name; }
+
+class DeleteWays : public ControllerTest, public ::testing::WithParamInterface<DeleteWay> {};
+
+TEST_P(DeleteWays, ADeleteNotificationUnregistersTheElementAndDropsItsCallback) {
   KitModelObject_var model = KitModelObject::New({"a"});
   KelNavigInstance* instance = nullptr;
   CoreTestElement* element = AddRegisteredElement(model, "n1", &instance);
   ASSERT_EQ(KelCallbackManager::Get().CountCallbacks(element), 1);
-  element->PublishDelete();
+  GetParam().deliver(controller, element);
   EXPECT_EQ(controller->GetAssociatedElement(instance), nullptr);
   EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(element), 0);
   std::unique_ptr<KelListValKelBaseUnknown_var> shown(controller->GetAssociatedElements(KelBaseUnknown_var(model)));
@@ -217,6 +230,15 @@ TEST_F(ControllerTest, ADeleteNotificationUnregistersTheElementAndDropsItsCallba
   element->PublishAction();  // no longer reaches the controller
   EXPECT_TRUE(journal.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Core, DeleteWays,
+    ::testing::Values(DeleteWay{"Published", [](KelNavigController*, CoreTestElement* e) { e->PublishDelete(); }},
+                      DeleteWay{"DirectCall",
+                                [](KelNavigController* c, CoreTestElement* e) {
+                                  c->WakeMeOnRepDelete(nullptr, static_cast<KelBaseUnknown*>(e), nullptr, nullptr, 0);
+                                }}),
+    [](const ::testing::TestParamInfo<DeleteWay>& info) { return std::string(info.param.name); });
 
 // Marking every path obsolete costs no walk, yet it applies to exactly the instances the
 // controller listed when it was made: one listed later keeps its path, one the controller lets

@@ -337,3 +337,28 @@ TEST_F(ViewSharedNodeRemovalTest, TheFatherLinksThatStayKeepTheirOrder) {
     for (const KelIGraphNode_var& root : {p, q, r}) hand.container->RemoveGraphNode(root);
   }
 }
+
+// The view's link list follows creation, not the fathers' order, and forgets the links that left.
+TEST_F(ViewSharedNodeRemovalTest, TheViewListsItsLinksInCreationOrderAndForgetsThoseThatLeft) {
+  HandTree hand(Container());
+  SharedTree tree(hand);  // links made: R-A 1, A-B 2, A-C 3, C-D 4, X-C 5
+  KelRawCollint swapped;
+  for (int position : {2, 1}) swapped.Append(position);
+  tree.a->ReorderChildLinks(swapped);
+  const auto components = [](std::initializer_list<KelIGraphLink_var> links) {
+    std::vector<KelBaseUnknown*> all;
+    for (const KelIGraphLink_var& link : links) all.push_back(link->GetImpl(0));
+    return all;
+  };
+  EXPECT_EQ(View().Links(), components({tree.ra, tree.ab, tree.ac, tree.cd, tree.xc}));
+  EXPECT_EQ(View().LinkCount(), 5);
+
+  hand.container->RemoveChildLink(tree.ab);
+  EXPECT_EQ(View().Links(), components({tree.ra, tree.ac, tree.cd, tree.xc}));
+  EXPECT_EQ(View().LinkCount(), 4);
+  EXPECT_EQ(View().Link(2), nullptr);
+  EXPECT_EQ(View().Link(4), tree.cd->GetImpl(0));
+  hand.container->RemoveGraphNode(tree.c);
+  EXPECT_EQ(View().Links(), components({tree.ra}));
+  EXPECT_EQ(View().LinkCount(), 1);
+}
