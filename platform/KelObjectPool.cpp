@@ -12,9 +12,6 @@ constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargestPooled = 512;
 constexpr std::size_t kClasses = kLargestPooled / kStep;
 constexpr std::size_t kChunkBytes = 64 * 1024;
-// A chunk is aligned as new aligns. A block of size s sits at a multiple of s from the chunk's
-// start, so it is aligned as any object of that size must be (an alignment divides the size), up
-// to new's alignment.
 
 struct FreeBlock {
   FreeBlock* next;
@@ -41,6 +38,9 @@ class Pool {
       return block;
     }
     const std::size_t blockBytes = (index + 1) * kStep;
+    // A chunk is aligned as new aligns, and a block of size s sits at a multiple of s from its
+    // chunk's start: so it is aligned as any object of that size must be (an alignment divides
+    // the size), up to new's alignment.
     if (static_cast<std::size_t>(sizeClass.end - sizeClass.unused) < blockBytes) {
       // The rest of the old chunk (less than a block) stays unused.
       sizeClass.unused = static_cast<char*>(::operator new(kChunkBytes));
