@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -11,9 +12,6 @@ constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargestPooled = 512;
 constexpr std::size_t kClasses = kLargestPooled / kStep;
 constexpr std::size_t kChunkBytes = 64 * 1024;
-// A chunk is aligned as new aligns. A block of size s sits at a multiple of s from the chunk's
-// start, so it is aligned as any object of that size must be (an alignment divides the size), up
-// to new's alignment.
 
 struct FreeBlock {
   FreeBlock* next;
@@ -29,6 +27,8 @@ struct SizeClass {
 
 class Pool {
  public:
+  constexpr Pool() = default;
+
   void* Allocate(std::size_t size) {
     const std::size_t index = (size - 1) / kStep;
     Guard guard(_lock);
@@ -38,6 +38,9 @@ class Pool {
       return block;
     }
     const std::size_t blockBytes = (index + 1) * kStep;
+    // A chunk is aligned as new aligns, and a block of size s sits at a multiple of s from its
+    // chunk's start: so it is aligned as any object of that size must be (an alignment divides
+    // the size), up to new's alignment.
     if (static_cast<std::size_t>(sizeClass.end - sizeClass.unused) < blockBytes) {
       // The rest of the old chunk (less than a block) stays unused.
       sizeClass.unused = static_cast<char*>(::operator new(kChunkBytes));
@@ -75,11 +78,12 @@ class Pool {
   SizeClass _classes[kClasses];
 };
 
-Pool& ThePool() {
-  // Never destroyed: objects may still be freed while the process ends.
-  static Pool* pool = new Pool;
-  return *pool;
-}
+// Made before any code runs (constant initialisation) and with nothing to destroy, so objects
+// may be made and freed from any static initialiser or destructor, in any library.
+static_assert(std::is_trivially_destructible<Pool>::value, "the pool outlives every object");
+Pool thePool;
+
+Pool& ThePool() { return thePool; }
 #endif
 
 }  // namespace

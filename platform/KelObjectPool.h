@@ -5,7 +5,9 @@
 // no malloc header. Blocks above the largest class use plain new/delete.
 //
 // The runtime is used from one thread, but an object may be made or freed on another: the
-// lists are guarded by a spin lock, uncontended in the usual case (one atomic exchange).
+// lists are guarded by a spin lock, uncontended in the usual case (one atomic exchange). The
+// live counts per class stay plain counters, so objects made on two threads at once may leave
+// them off; the blocks themselves are never given twice.
 // Sanitizer builds use plain new/delete for every object, so that the sanitizers see each one.
 //
 // Classes declared with KEL_DECLARE_CLASS, and TIEs, are allocated here through their operator
@@ -22,7 +24,8 @@
 
 class KelObjectPool {
  public:
-  // The alignment of every block, as plain new gives.
+  // The largest alignment a pooled object may need: new's. A block is aligned as its size
+  // allows, up to this.
   static constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
   // Throws std::bad_alloc when the system has no memory left, like new.

@@ -8,6 +8,12 @@
 #ifndef KelArxTypedMap_H
 #define KelArxTypedMap_H
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "KelHashObject.h"
 
 template <class Key, class Value>
@@ -24,6 +30,19 @@ class KelArxTypedMap {
     void* key = nullptr;
     void* value = nullptr;
     for (_map->Begin(); _map->Next(key, value);) visit(static_cast<Key*>(key), static_cast<Value*>(value));
+  }
+
+  // Visits the entries the map holds now, by increasing key address: objects made one after the
+  // other mostly sit one after the other, so a walk over a large map touches memory in order
+  // where the map's own order would jump about.
+  template <class Visit>
+  void ForEachByAddress(Visit&& visit) const {
+    std::vector<std::pair<Key*, Value*>> entries;
+    entries.reserve(_map ? static_cast<std::size_t>(_map->Size()) : 0);
+    ForEach([&entries](Key* key, Value* value) { entries.emplace_back(key, value); });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return std::less<Key*>()(a.first, b.first); });
+    for (const auto& [key, value] : entries) visit(key, value);
   }
 
   // The entry a new walk gives first; false when the map is empty.

@@ -70,14 +70,16 @@ KelNavigController::~KelNavigController() {
   _pvtData = nullptr;
   if (KelApplication* application = KelApplication::MainApplication()) application->RemoveSubscribe(1, _childCommand);
   if (_elementsList) {
-    KelNavigElementsMap(_elementsList).ForEach([](KelBaseUnknown*, ElementList* elements) { delete elements; });
+    KelNavigElementsMap(_elementsList).ForEachByAddress(
+        [](KelBaseUnknown*, ElementList* elements) { delete elements; });
     delete _elementsList;
     _elementsList = nullptr;
   }
   if (_instancesList) {
     // One count per registration still held: a father is itself registered, so releasing a child
     // never deletes an instance not yet visited.
-    KelNavigInstancesMap(_instancesList).ForEach([](KelNavigInstance* instance, KelBaseUnknown*) { instance->Release(); });
+    KelNavigInstancesMap(_instancesList).ForEachByAddress(
+        [](KelNavigInstance* instance, KelBaseUnknown*) { instance->Release(); });
     _extraRegistrations.ReleaseAll();
     delete _instancesList;
     _instancesList = nullptr;
