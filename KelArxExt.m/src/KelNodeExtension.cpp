@@ -248,10 +248,12 @@ int KelNodeExtension::UpdateIcon(const Parts& parts) {
   if (!own && !modify) return 0;
   const int saved = parts.adaptor->GetMarked();
   parts.adaptor->SetMarked(0);
-  if (own)
+  if (own) {
     UpdateElem(instance);
-  else
+  } else {
+    if (parts.recounted) parts.recounted->reset();  // the hook may change the model
     modify->UpdateElem(instance);
+  }
   const int result = parts.adaptor->GetMarked() ? 1 : 0;
   parts.adaptor->SetMarked(saved);
   return result;

@@ -20,7 +20,10 @@
 #include "KelINavigNodeCtrl.h"
 #include "KelUnicodeString.h"
 
+#include <memory>
+
 class KelContainerExtension;
+class KelListPtrKelNavigInstance;
 class KelNavigAdaptor;
 class KelNavigController;
 class KelNavigInstance;
@@ -79,6 +82,10 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     // Set when the creation of the node found that the node answers KelINavigNodeCtrl with this
     // extension itself, so that the operations it runs need not ask again.
     bool ownControl = false;
+    // Set by the creation of a node that may expand it at once: the collapsed recount leaves the
+    // children list it read from the model here, for the expansion to build the children from,
+    // instead of deleting it. Emptied when an application's hook runs in between.
+    std::unique_ptr<KelListValKelBaseUnknown_var>* recounted = nullptr;
     KelNavigInstance* Instance() const;
   };
   Parts TakeParts();
@@ -136,8 +143,10 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   void CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance, int levels);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
-  int UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller, KelNavigInstance* instance,
-                              bool ownControl);
+  int UpdateCollapsedChildren(const Parts& parts);
+  // The child instances of `instance` for an expansion: from the list the creation's recount read
+  // when there is one, else from the instance's Dereference.
+  static KelListPtrKelNavigInstance* ChildInstances(const Parts& parts, KelNavigInstance& instance);
   int UpdateExpandedChildren(const KelIGraphNode_var& node, KelIGraphContainer& container,
                              KelNavigController& controller, KelNavigInstance* instance, bool ownControl);
 

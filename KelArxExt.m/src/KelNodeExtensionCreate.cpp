@@ -1,5 +1,6 @@
 // Node creation: the graph node and link of one child instance under a father node, and whether
 // the new node opens at once.
+#include <memory>
 #include <typeinfo>
 
 #include "KelArxAnswersItself.h"
@@ -12,6 +13,7 @@
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelNodeExtension.h"
+#include "KelNodeFreshChildren.h"
 #include "KelNodeTrace.h"
 
 namespace {
@@ -128,9 +130,13 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
       const bool libraryNode = ownElement && exactClass &&
                                KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(created);
       Parts createdParts;
+      std::unique_ptr<KelListValKelBaseUnknown_var> recounted;
       if (libraryNode) {
         createdParts = created->PartsOfNewNode(node, container, father.Navigation());
         createdParts.ownControl = true;
+        // The node may be expanded right after its update: the children its recount reads from
+        // the model then serve the expansion too, unless the instances being made are watched.
+        if (!KelNodeFreshChildren::InstancesWatched()) createdParts.recounted = &recounted;
         created->UpdateWith(&createdParts);
       } else if (ownElement) {
         created->Update();

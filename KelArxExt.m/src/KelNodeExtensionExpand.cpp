@@ -30,6 +30,22 @@ void TraceChildCount(KelNodeExtension* node, const char* head, int childCount) {
 
 void KelNodeExtension::Dereference(int levels) { DereferenceWith(levels, nullptr); }
 
+KelListPtrKelNavigInstance* KelNodeExtension::ChildInstances(const Parts& parts, KelNavigInstance& instance) {
+  if (!parts.recounted || !*parts.recounted) return instance.Dereference(parts.controller->GetNavigateIID());
+  const std::unique_ptr<KelListValKelBaseUnknown_var> objects = std::move(*parts.recounted);
+  if (objects->Size() == 0) return nullptr;
+  // Made as Dereference makes them, without asking the model a second time.
+  auto result = std::make_unique<KelListPtrKelNavigInstance>();
+  try {
+    for (int i = 1; i <= objects->Size(); ++i)
+      if (const KelBaseUnknown_var& child = (*objects)[i]) result->Append(new KelNavigInstance(child, &instance));
+  } catch (...) {
+    for (KelNavigInstance* made : *result) made->Release();
+    throw;
+  }
+  return result.release();
+}
+
 void KelNodeExtension::DereferenceWith(int levels, const Parts* known) {
   TraceLevels(this, "KelNodeExtension::Dereference(<=>Expand){", levels, _nb_children);
   Parts taken;
@@ -58,7 +74,7 @@ void KelNodeExtension::DereferenceWith(int levels, const Parts* known) {
       _noUpdateElem = 0;
       return;
     }
-    const std::unique_ptr<KelListPtrKelNavigInstance> children(instance->Dereference(controller->GetNavigateIID()));
+    const std::unique_ptr<KelListPtrKelNavigInstance> children(ChildInstances(parts, *instance));
     _nb_children = children ? children->Size() : 0;
     // Each child's count passes to CreateNode.
     FatherParts father(parts.node);

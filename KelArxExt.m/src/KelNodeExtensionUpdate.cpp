@@ -73,15 +73,16 @@ int KelNodeExtension::UpdateChildren(const Parts& parts) {
   }
   return parts.node->IsExpanded()
              ? UpdateExpandedChildren(parts.node, *parts.container, *parts.controller, instance, parts.ownControl)
-             : UpdateCollapsedChildren(*parts.node, *parts.controller, instance, parts.ownControl);
+             : UpdateCollapsedChildren(parts);
 }
 
-int KelNodeExtension::UpdateCollapsedChildren(KelIGraphNode& node, KelNavigController& controller,
-                                              KelNavigInstance* instance, bool ownControl) {
+int KelNodeExtension::UpdateCollapsedChildren(const Parts& parts) {
+  KelNavigController& controller = *parts.controller;
+  KelNavigInstance* instance = parts.Instance();
   const auto activators = static_cast<unsigned char>(controller.GetActivatorsVisibility());
   KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
   if (controller.GetDereferenceMode() && activators) {
-    mode = ExpansionModeOfNode(ownControl);
+    mode = ExpansionModeOfNode(parts.ownControl);
     if (mode == KelINavigNodeCtrl::ExpandableIfChildren) {
       const KelBaseUnknown_var& reference = instance->GetReference();
       const KelINavigateObject2_var cheap(reference.get());
@@ -91,12 +92,13 @@ int KelNodeExtension::UpdateCollapsedChildren(KelIGraphNode& node, KelNavigContr
       } else {
         const KelINavigateObject_var navigate =
             KelNavigInstancePrivateData::GetKelINavigateObject(reference.get(), controller.GetNavigateIID());
-        const std::unique_ptr<KelListValKelBaseUnknown_var> children(navigate ? navigate->GetChildren() : nullptr);
+        std::unique_ptr<KelListValKelBaseUnknown_var> children(navigate ? navigate->GetChildren() : nullptr);
         _nb_children = children ? children->Size() : 0;
+        if (parts.recounted) *parts.recounted = std::move(children);
       }
     }
   }
-  UpdateGraphNodeState(node, activators, mode, _nb_children, 0);
+  UpdateGraphNodeState(*parts.node, activators, mode, _nb_children, 0);
   return 1;
 }
 

@@ -7,10 +7,12 @@
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 
+bool KelNodeFreshChildren::InstancesWatched() {
+  return KelARXTrace::GetARXTraceOutAct() || KelARXTrace::GetARXTraceFlwAct() || KelArxSwitches::ForceInstancePathLoad();
+}
+
 KelNodeFreshChildren::KelNodeFreshChildren(KelNavigInstance& father, const GUID* navigateIID) : _father(father) {
-  const bool watched = KelARXTrace::GetARXTraceOutAct() || KelARXTrace::GetARXTraceFlwAct() ||
-                       KelArxSwitches::ForceInstancePathLoad();
-  if (watched) {
+  if (InstancesWatched()) {
     _instances.reset(father.Dereference(navigateIID));
     _count = _instances ? _instances->Size() : 0;
     return;

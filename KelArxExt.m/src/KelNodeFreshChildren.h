@@ -27,6 +27,10 @@ class KelNodeFreshChildren {
   KelNodeFreshChildren(const KelNodeFreshChildren&) = delete;
   KelNodeFreshChildren& operator=(const KelNodeFreshChildren&) = delete;
 
+  // Whether a trace channel watches the instances being made, or their paths are forced to load:
+  // then the instances are made by Dereference, which traces and loads them.
+  static bool InstancesWatched();
+
   int Count() const { return _count; }
   // The j-th child's model object (1-based), and its identity: its implementation, or null.
   KelBaseUnknown* Object(int j) const;

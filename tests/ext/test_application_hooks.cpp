@@ -5,6 +5,8 @@
 #include "ExtTree.h"
 #include "KelDictionary.h"
 #include "KelINavigModify.h"
+#include "KelNavigAdaptor.h"
+#include "KelNavigInstance.h"
 #include "KitExpectRender.h"
 
 class ExtOwnHooksNode : public KelNodeExtension {
@@ -76,6 +78,54 @@ TEST_F(ApplicationHooks, TheNodesOwnModifyAndControlAreUsed) {
   View().Select(NodeShowing("leaf"));
   EXPECT_EQ(ExtOwnHooksNode::selects, std::vector<int>{2});
   ExpectRender(View(), "[-] R\n  [-] leaf *\n");
+}
+
+// An application whose icon hook, bound on the node's main object, gives `growing` one more child
+// the first time it updates its node; the library's node extension answers the rest.
+KitModelObject* growing = nullptr;
+KitModelObject* extraChild = nullptr;
+
+class GrowingIconHook : public KelTie<KelINavigModify, KelNavigAdaptor> {
+ public:
+  using KelTie<KelINavigModify, KelNavigAdaptor>::KelTie;
+  void UpdateElem(KelNavigInstance* instance) override {
+    if (!instance || !extraChild || instance->GetReferenceImpl() != growing->GetImpl(0)) return;
+    growing->AddChild(extraChild);
+    extraChild = nullptr;
+  }
+  HRESULT ModifyShortHelp(KelUnicodeString&) override { return S_OK; }
+  void Select(int) override {}
+  int IsSelected() override { return 0; }
+};
+
+class ForeignIconHook : public ExtTreeFixture {
+  KelTextViewOptions ViewOptions() const override {
+    KelMetaClass* nodeClass = RetrieveMetaObject("ExtForeignIconTreeNode", KelTypeOfClass_Implementation,
+                                                 KelNavigAdaptor::MetaObject(), "KelNull", "ArborixExtTests", 0);
+    KelFillDictionary::Register(nodeClass, KelINavigModify::MetaObject(),
+                                &KelTieCreator<GrowingIconHook, KelNavigAdaptor>, nullptr, KelBinding_Tie);
+    KelFillDictionary::RegisterExtension("ExtForeignIconTreeNode", KelNodeExtension::MetaObject());
+    KelTextViewOptions options;
+    options.nodeClass = "ExtForeignIconTreeNode";
+    return options;
+  }
+  void TearDown() override {
+    growing = nullptr;
+    extraChild = nullptr;
+    ExtTreeFixture::TearDown();
+  }
+};
+
+TEST_F(ForeignIconHook, ANewNodeOpenedAtOnceShowsTheChildrenItsIconHookGaveItsModelObject) {
+  Controller().SetDepth(-1);
+  KitModelObject_var a = Model("A", {Model("A1")});
+  models.push_back(Model("A2"));
+  growing = a.get();
+  extraChild = models.back().get();
+  models.push_back(Model("R", {a}));
+  AddRoot(models.back());
+  EXPECT_EQ(extraChild, nullptr);  // the hook ran
+  ExpectRender(View(), "[-] R\n  [-] A\n    [ ] A1\n    [ ] A2\n");
 }
 
 }  // namespace

@@ -134,6 +134,25 @@ TEST_F(NodeCreationTest, DereferenceLevelCounts) {
   ExpectRender(View(), "[-] R\n  [-] A\n    [+] A1\n  [ ] B\n");
 }
 
+TEST_F(NodeCreationTest, ANewNodeOpenedAtOnceAsksItsModelObjectForItsChildrenOnce) {
+  Controller().SetDepth(-1);
+  KitModelObject_var a1 = Model("A1");
+  KitModelObject_var a = Model("A", {a1});
+  models.push_back(Model("R", {a, Model("B")}));
+  AddRoot(models.back());
+  ExpectRender(View(), "[-] R\n  [-] A\n    [ ] A1\n  [ ] B\n");
+  // The update's recount read the list the expansion that follows builds the children from.
+  EXPECT_EQ(a->GetChildrenCalls(), 1);
+  EXPECT_EQ(a1->GetChildrenCalls(), 1);
+  // A later expansion asks the model again and shows what changed meanwhile.
+  models.push_back(Model("A2"));
+  a->AddChild(models.back().get());
+  ExtensionOf(NodeShowing("A"))->Undereference();
+  ExtensionOf(NodeShowing("A"))->Dereference(1);
+  ExpectRender(View(), "[-] R\n  [-] A\n    [ ] A1\n    [ ] A2\n  [ ] B\n");
+  EXPECT_EQ(a->GetChildrenCalls(), 2);
+}
+
 TEST_F(NodeCreationTest, ActivatorsFollowTheControllersVisibilityByItsLowestByte) {
   models.push_back(Model("R", {Model("A", {Model("A1")}), Model("B")}));
   for (int visibility : {0, 256}) {
