@@ -1,6 +1,7 @@
 // Expand and collapse: Dereference builds the children of a node, Undereference takes them out of
 // the view; the view's expand and action events toggle between the two.
 #include <memory>
+#include <typeinfo>
 
 #include "KelARXTrace.h"
 #include "KelArxAnswersItself.h"
@@ -110,17 +111,20 @@ void KelNodeExtension::Undereference() {
 }
 
 void KelNodeExtension::ProcessAfterExpand() {
-  const Parts parts = TakeParts();
+  Parts parts = TakeParts();
   if (!parts.node) return;
   if (!parts.container) KEL_THROW(KelNullHandleError(KelIGraphContainer::ClassName()));
   if (!parts.controller) return;
   // Through the node's control, so that an application's own control changes the event.
   const bool own = KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this);
+  parts.ownControl = own;
   const KelINavigNodeCtrl_var control = own ? KelINavigNodeCtrl_var() : KelINavigNodeCtrl_var(this);
   if (!own && !control) return;
   const bool expanded = parts.node->IsExpanded() != 0;
   if (own && expanded)
     Undereference();
+  else if (own && typeid(*this) == typeid(KelNodeExtension))
+    DereferenceWith(parts.controller->GetDepth(), &parts);  // the parts just taken, not taken again
   else if (own)
     Dereference(parts.controller->GetDepth());
   else if (expanded)

@@ -47,6 +47,7 @@ KEL_IMPLEMENT_CLASS(ExtHookNode, KelNodeExtension, KelTypeOfClass_DataExtension,
 std::function<void(ExtHookNode&)> ExtHookNode::onUpdateElem;
 std::function<void(ExtHookNode&)> ExtHookNode::onUpdate;
 std::vector<std::string> ExtHookNode::updateElemCalls;
+std::vector<int> ExtHookNode::dereferenceLevels;
 
 void ExtHookNode::Bind() {
   static std::once_flag bound;
@@ -65,6 +66,11 @@ void ExtHookNode::UpdateElem(KelNavigInstance*) {
 void ExtHookNode::Update() {
   if (onUpdate) onUpdate(*this);
   KelNodeExtension::Update();
+}
+
+void ExtHookNode::Dereference(int levels) {
+  dereferenceLevels.push_back(levels);
+  KelNodeExtension::Dereference(levels);
 }
 
 KEL_IMPLEMENT_CLASS(ExtWalkContainer, KelContainerExtension, KelTypeOfClass_DataExtension, "KelNull", "ArborixExtTests")
@@ -89,6 +95,7 @@ void ExtHookTreeFixture::TearDown() {
   ExtHookNode::onUpdateElem = nullptr;
   ExtHookNode::onUpdate = nullptr;
   ExtHookNode::updateElemCalls.clear();
+  ExtHookNode::dereferenceLevels.clear();
   ExtTreeFixture::TearDown();
 }
 

@@ -50,9 +50,11 @@ class ExtHookNode : public KelNodeExtension {
   static void Bind();
   void UpdateElem(KelNavigInstance* instance) override;
   void Update() override;
+  void Dereference(int levels) override;
 
   static std::function<void(ExtHookNode&)> onUpdateElem;
   static std::function<void(ExtHookNode&)> onUpdate;
+  static std::vector<int> dereferenceLevels;  // the levels of each Dereference call
   static std::vector<std::string> updateElemCalls;  // the node's text at each call
 };
 

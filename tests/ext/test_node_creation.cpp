@@ -248,6 +248,16 @@ TEST_F(ChildWithoutNode, AChildTheViewMakesNoNodeForGivesItsInstanceBackAndTheOt
   // The children's instances were given back: the fixture finds nothing alive after the tree.
 }
 
+TEST_F(NodeHooks, TheViewsExpandEventGoesThroughTheNodeClassesOwnDereference) {
+  models.push_back(Model("R", {Model("A", {Model("A1")})}));
+  AddRoot(models.back());
+  ExtHookNode::dereferenceLevels.clear();
+  Controller().SetDepth(1);
+  View().Expand(NodeShowing("R"));
+  ExpectRender(View(), "[-] R\n  [+] A\n");
+  EXPECT_EQ(ExtHookNode::dereferenceLevels, std::vector<int>{1});
+}
+
 TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkDoesNotChangeThemForTheExpansion) {
   models.push_back(ChainModel());
   AddRoot(models.back());
