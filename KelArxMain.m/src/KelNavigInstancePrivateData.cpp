@@ -173,6 +173,11 @@ bool KelNavigInstancePrivateData::OwnPathIsCurrent(const GUID* navigateIID) {
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetNodePath(unsigned char force, const GUID* navigateIID) {
+  if (NeedsReading(force, navigateIID)) ReadPath(navigateIID);
+  return _path;
+}
+
+bool KelNavigInstancePrivateData::NeedsReading(unsigned char force, const GUID* navigateIID) {
   FlushObsoleteControllers();
   Settle();
 
@@ -182,23 +187,23 @@ KelUnicodeString KelNavigInstancePrivateData::GetNodePath(unsigned char force, c
     _pathIID = navigateIID;
     Changed();
   }
-  if (!_pathToUpdate && !force) return _path;
+  return _pathToUpdate || force;
+}
 
+std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPath(const GUID* navigateIID) {
   // Should nothing answer, the path is empty while its strings stay what they were.
   KelUnicodeString previous = std::move(_path);
   _path = KelUnicodeString();
   Changed();
-  bool answered = false;
+  std::unique_ptr<KelListValKelUnicodeString> strings;
   KelBaseUnknown* reference = _instance ? _instance->GetReference().get() : nullptr;
-  if (KelINavigateObject_var navigate = GetKelINavigateObject(reference, navigateIID)) {
-    const std::unique_ptr<KelListValKelUnicodeString> strings(navigate->GetIdentifiers());
-    if (strings) {
-      SetPaths(*strings);
-      answered = true;
-    }
-  }
-  if (!answered) KeepStringsWithoutPath(previous);
-  return _path;
+  if (KelINavigateObject_var navigate = GetKelINavigateObject(reference, navigateIID))
+    strings.reset(navigate->GetIdentifiers());
+  if (strings)
+    SetPaths(*strings);
+  else
+    KeepStringsWithoutPath(previous);
+  return strings;
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetNodePath(KelNavigInstance* instance, unsigned char force,
@@ -319,7 +324,11 @@ KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(u
                                                                                const GUID* navigateIID) {
   Settle();
   // Strings read through another identifier than the last one are not these strings: read again.
-  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != _pathIID) GetNodePath(1, navigateIID);
+  // Strings just read are the ones the cache now holds: the caller gets the list that was read.
+  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != _pathIID) {
+    NeedsReading(1, navigateIID);
+    if (std::unique_ptr<KelListValKelUnicodeString> read = ReadPath(navigateIID)) return read.release();
+  }
   if (PathIsTheOnlyString()) {
     auto* strings = new KelListValKelUnicodeString(1);
     strings->Append(_path);

@@ -83,6 +83,10 @@ class KelNavigInstancePrivateData {
   // The path or its state changed.
   void Changed();
   void StoreChain(const std::string& text, std::uint64_t fatherVersion);
+  // Applies the lazy marks and a change of identifier; true when the path must be read (or `force`).
+  bool NeedsReading(unsigned char force, const GUID* navigateIID);
+  // Reads the strings from the model into the cache; gives the list read, or null when nothing answered.
+  std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID);
   // The walk leaf first, with the guard against a cycle; it caches what its fathers compute.
   KelUnicodeString WalkChain(unsigned char force, const GUID* navigateIID);
 

@@ -137,6 +137,55 @@ TEST_F(InstanceTest, InformationGivesTheIdentificationStrings) {
   root->Release();
 }
 
+namespace {
+
+std::vector<std::string> TextsOf(const KelListValKelUnicodeString* strings) {
+  std::vector<std::string> texts;
+  if (strings)
+    for (int i = 1; i <= strings->Size(); ++i) texts.push_back((*strings)[i].Str());
+  return texts;
+}
+
+}  // namespace
+
+// The list a read gives and the one the cache answers are the same strings, each a list of its
+// own; after a reset the model's new strings come back, in the list and in the cached path.
+TEST_F(InstanceTest, InformationReadOrCachedGivesTheSameStringsInAListOfItsOwn) {
+  struct Case {
+    std::vector<std::string> before, after;
+    const char* cachedAfter;
+  };
+  const Case cases[] = {
+      {{"Doc", "1"}, {"Part", "2", "x"}, "Part2x"},
+      {{"Doc"}, {"Part"}, "Part"},
+      {{"Doc", "1"}, {"Part"}, "Part"},
+      {{"Doc"}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cachedAfter);
+    KitModelObject_var doc = KitModelObject::New(c.before);
+    auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+    const std::unique_ptr<KelListValKelUnicodeString> read(root->GetInformation(nullptr));
+    const int callsAfterRead = doc->GetIdentifiersCalls();
+    const std::unique_ptr<KelListValKelUnicodeString> cached(root->GetInformation(nullptr));
+    EXPECT_EQ(doc->GetIdentifiersCalls(), callsAfterRead);
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_NE(read.get(), cached.get());
+    EXPECT_EQ(TextsOf(read.get()), c.before);
+    EXPECT_EQ(TextsOf(cached.get()), c.before);
+
+    doc->SetIdentifiers(c.after);
+    root->GetPvtData()->ResetPath();
+    const std::unique_ptr<KelListValKelUnicodeString> reread(root->GetInformation(nullptr));
+    EXPECT_EQ(TextsOf(reread.get()), c.after);
+    EXPECT_EQ(root->GetPvtData()->GetCachedPath(), c.cachedAfter);
+    const std::unique_ptr<KelListValKelUnicodeString> again(root->GetInformation(nullptr));
+    EXPECT_EQ(TextsOf(again.get()), c.after);
+    root->Release();
+  }
+}
+
 TEST_F(InstanceTest, DepthExpandedAndUpdateSelectKeepTheirBits) {
   KitModelObject_var doc = KitModelObject::New({"Doc"});
   auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
