@@ -141,6 +141,34 @@ TEST_F(ControllerTest, AddElementRegistersBothWaysAndOnlySubscribesWithoutInstan
   // checks that nothing is left alive).
 }
 
+// The element is handed over as the answering extension, its main object or a TIE on it: each
+// subscribes the element's component once, and a publication reaches the element. A component
+// that answers no element events subscribes nothing.
+TEST_F(ControllerTest, AnElementSubscribesWhicheverOfItsPartsIsHandedOver) {
+  struct Way {
+    const char* name;
+    KelBaseUnknown_var (*handOver)(CoreTestElement*);
+  };
+  const Way ways[] = {
+      {"extension", [](CoreTestElement* e) { return KelBaseUnknown_var(e); }},
+      {"main object", [](CoreTestElement* e) { return KelBaseUnknown_var(e->GetImpl(0)); }},
+      {"tie", [](CoreTestElement* e) { return KelBaseUnknown_var(KelINavigElement_var(e)); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    CoreTestElement* element = CoreTestElement::Make(&journal, way.name);
+    controller->AddElement(nullptr, way.handOver(element), 0);
+    EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(element), 1);
+    journal.clear();
+    element->PublishAction();
+    EXPECT_EQ(journal, CoreJournal{std::string(way.name) + ":ProcessAfterAction"});
+    element->Release();
+  }
+  KelBaseUnknown_var plain = KelMake<KelBaseUnknown>();
+  controller->AddElement(nullptr, plain, 0);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(plain.get()), 0);
+}
+
 TEST_F(ControllerTest, EveryRegistrationsCountIsGivenBackOnceWhateverTheOrder) {
   KitModelObject_var model = KitModelObject::New({"twin"});
   KelNavigInstance* instance = nullptr;
