@@ -4,7 +4,7 @@
 // extensions; it carries one data pointer and the element's marked flag.
 //
 //   KelMetaClass* nodeClass = RetrieveMetaObject("MyTreeNode", KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), ...);
-//   KelNavigAdaptor* node = new KelNavigAdaptor(nodeClass);   // node->IsA() is "MyTreeNode"
+//   auto node = KelMake<KelNavigAdaptor>(nodeClass);   // node->IsA() is "MyTreeNode"
 #ifndef KelNavigAdaptor_H
 #define KelNavigAdaptor_H
 

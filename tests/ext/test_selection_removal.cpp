@@ -171,7 +171,7 @@ TEST_F(NodeSelection, GetControllerGivesBackTheContainerReferenceItTook) {
   KelBaseUnknown* container = Container();
   container->AddRef();
   const ULONG before = container->Release();
-  EXPECT_EQ(ExtensionOf(NodeShowing("R"))->GetController(), tree->controller);
+  EXPECT_EQ(ExtensionOf(NodeShowing("R"))->GetController(), tree->controller.get());
   container->AddRef();
   EXPECT_EQ(container->Release(), before);
 }
