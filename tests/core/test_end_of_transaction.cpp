@@ -283,7 +283,7 @@ TEST_F(EndOfTransactionTest, DuringAFlushOnlyTheOtherControllersAreLockedForRedr
 
 TEST_F(EndOfTransactionTest, AControllerWithoutContainerKeepsItsUpdateList) {
   DestroyController();
-  controller = new KelNavigController(KelINavigContainer_var(), nullptr);
+  controller = KelMake<KelNavigController>(KelINavigContainer_var(), nullptr);
   KitModelObject_var model = KitModelObject::New({"a"});
   controller->PutInUpdateList(model);
   application->EndTransaction();
