@@ -31,8 +31,8 @@ class KelNavigAdaptor : public KelEventSubscriber {
   static const char* ClassName();
   static KelBaseUnknown* CreateItself() { return nullptr; }
 
-  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
-  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+  static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
+  static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 
  protected:
   static void InitStaticMetaObject();
