@@ -46,7 +46,7 @@ KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root, int levels) : _root
   KelINavigContainer_var container(_view->GetContainer());
   if (!container)
     KelFatalErrorSimple("the view's container answers no KelINavigContainer", "apps/KelBrowseTree", __LINE__);
-  _controller = new KelNavigController(container, nullptr);
+  _controller = KelMake<KelNavigController>(container, nullptr);
   // The controller's depth counts the root's own level; a new root opens one level less.
   _controller->SetDepth(levels < 0 || levels == INT_MAX ? -1 : levels + 1);
   container->AddRoot(KelBaseUnknown_var(_root));
@@ -60,7 +60,7 @@ KelBrowseTree::~KelBrowseTree() {
   _current = Place();
   _rows.clear();
   // The controller leaves before the view it drives.
-  _controller->Release();
+  _controller = nullptr;
   _view.reset();
 }
 

@@ -105,7 +105,7 @@ class KelBrowseTree {
   KelBrowseEntry_var _root;
   KelApplication _application;
   std::unique_ptr<KelTextView> _view;
-  KelNavigController* _controller = nullptr;
+  KelVar<KelNavigController> _controller;
   std::vector<Row> _rows;
   Place _selected;
   Place _current;

@@ -2,7 +2,7 @@
 
 BenchEngineTree::BenchEngineTree(int depth) : _view(new KelTextView) {
   _container = KelINavigContainer_var(_view->GetContainer());
-  _controller = new KelNavigController(_container, nullptr);
+  _controller = KelMake<KelNavigController>(_container, nullptr);
   _controller->SetDepth(depth);
 }
 
@@ -20,7 +20,6 @@ void BenchEngineTree::Teardown() {
 }
 
 void BenchEngineTree::ReleaseController() {
-  if (_controller) _controller->Release();
   _controller = nullptr;
   _container = KelINavigContainer_var();
 }

@@ -33,12 +33,12 @@ class BenchEngineTree {
   void DestroyView();
 
   KelTextView& View() { return *_view; }
-  KelNavigController* Controller() { return _controller; }
+  KelNavigController* Controller() { return _controller.get(); }
 
  private:
   std::unique_ptr<KelTextView> _view;
   KelINavigContainer_var _container;
-  KelNavigController* _controller = nullptr;
+  KelVar<KelNavigController> _controller;
 };
 
 #endif

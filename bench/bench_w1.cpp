@@ -9,6 +9,7 @@
 #include "BenchProcess.h"
 #include "BenchWorkloads.h"
 #include "KelIGraphNode.h"
+#include "KelCallbackManager.h"
 #include "KelComponent.h"
 #include "KelMetaClass.h"
 #include "KelNavigAdaptor.h"
@@ -37,9 +38,11 @@ bool EveryNodeShownAndOpen(KelTextView& view, int nodes, int fathers) {
 }
 
 // The live objects of the runtime's classes, in bytes per node, grouped by what they are (a
-// main object with its component record); the rest of the engine's heap (strings, lists, hash
-// tables, callback records, allocator headers) is what the counting allocator saw beyond them.
-void AddBreakdown(BenchLine& line, long heapBytes, int nodes) {
+// main object with its component record), and the callback records; the rest of the engine's
+// heap (strings, lists, small tables, allocator headers) is what the counting allocator saw
+// beyond them. The slots of the controller's two registries are given beside the heap: tables of
+// 2 MB and more are allocated on large pages, which the counting allocator does not see.
+void AddBreakdown(BenchLine& line, long heapBytes, int nodes, KelNavigController* controller) {
   double instances = 0;
   double components = 0;
   double ties = 0;
@@ -55,12 +58,18 @@ void AddBreakdown(BenchLine& line, long heapBytes, int nodes) {
     else
       components += static_cast<double>(alive) * static_cast<double>(meta->GetInstanceSize());
   }
+  const double callbacks =
+      static_cast<double>(KelCallbackManager::Get().GetLiveCount()) * sizeof(KelCallbackRecord);
+  const double registries = static_cast<double>(controller->GetElementsList()->SlotBytes() +
+                                                controller->GetInstancesList()->SlotBytes());
   const double perNode = 1.0 / nodes;
   line.Set("heap_B_per_node", heapBytes * perNode, 0);
   line.Set("instance_B", instances * perNode, 0);
   line.Set("components_B", components * perNode, 0);
   line.Set("ties_B", ties * perNode, 0);
-  line.Set("rest_B", (heapBytes - instances - components - ties) * perNode, 0);
+  line.Set("callbacks_B", callbacks * perNode, 0);
+  line.Set("registry_slots_B", registries * perNode, 0);
+  line.Set("rest_B", (heapBytes - instances - components - ties - callbacks) * perNode, 0);
 }
 
 }  // namespace
@@ -99,7 +108,7 @@ int RunBuildAndExpandAll(int depth) {
       line.Set("rss_expanded_mb", expandedRss, 1);
       line.Set("B_per_node", (expandedRss - modelRss) * 1048576.0 / nodes, 0);
       line.Set("allocs_per_node", static_cast<double>(after.calls - before.calls) / nodes, 2);
-      AddBreakdown(line, static_cast<long>(after.liveBytes - before.liveBytes), nodes);
+      AddBreakdown(line, static_cast<long>(after.liveBytes - before.liveBytes), nodes, tree.Controller());
     }
     start = BenchProcess::Clock::now();
     tree.ReleaseController();

@@ -4,7 +4,7 @@
 // extensions; it carries one data pointer and the element's marked flag.
 //
 //   KelMetaClass* nodeClass = RetrieveMetaObject("MyTreeNode", KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), ...);
-//   KelNavigAdaptor* node = new KelNavigAdaptor(nodeClass);   // node->IsA() is "MyTreeNode"
+//   auto node = KelMake<KelNavigAdaptor>(nodeClass);   // node->IsA() is "MyTreeNode"
 #ifndef KelNavigAdaptor_H
 #define KelNavigAdaptor_H
 
@@ -31,8 +31,8 @@ class KelNavigAdaptor : public KelEventSubscriber {
   static const char* ClassName();
   static KelBaseUnknown* CreateItself() { return nullptr; }
 
-  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
-  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+  static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
+  static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 
  protected:
   static void InitStaticMetaObject();

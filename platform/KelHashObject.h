@@ -36,6 +36,8 @@ class KelHashObject {
   // Removes `key`; gives the value it had, or null when absent.
   void* RemoveValue(void* key);
   int Size() const { return static_cast<int>(_count) + (_hasNullKey ? 1 : 0); }
+  // The bytes its slots take, used or not.
+  std::size_t SlotBytes() const { return _slots.capacity() * sizeof(Slot); }
   // Empties the map and gives back the memory beyond the size hint.
   void RemoveAll();
 

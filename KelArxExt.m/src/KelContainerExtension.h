@@ -3,7 +3,7 @@
 // (and so KelINavigElement) through a TIE. The controller attaches itself with SetController; the
 // application adds the tree's first level with AddRoot and refreshes the whole tree with UpdateAll.
 //
-//   KelNavigController* controller = new KelNavigController(KelINavigContainer_var(view.GetContainer()), nullptr);
+//   auto controller = KelMake<KelNavigController>(KelINavigContainer_var(view.GetContainer()), nullptr);
 //   KelINavigContainer_var(view.GetContainer())->AddRoot(model);
 //
 // UpdateAll, UpdateIfNotDone, SetNoMarkedTree and Update are virtual: a derived container may

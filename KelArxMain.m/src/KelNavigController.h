@@ -6,11 +6,11 @@
 // - its child command (under the parent command), the update list flushed at the end of the
 //   application's transaction, the expanded-node memory and its private data.
 //
-//   KelNavigController* controller = new KelNavigController(container, parentCommand);
+//   auto controller = KelMake<KelNavigController>(container, parentCommand);
 //   container->AddRoot(model);            // nodes appear, expanded to GetDepth()
 //   controller->PutInUpdateList(model);   // after a change
 //   app.EndTransaction();                 // refreshes what changed
-//   controller->Release();
+//   controller = nullptr;                 // the tree goes, before its view
 //
 // Where the operations are:
 //   KelNavigController.cpp           construction and destruction, the registries, the navigate

@@ -39,7 +39,7 @@ int main() {
   KelApplication application;
   KelTextView view;  // its default classes carry the engine's navigation extensions
   KelINavigContainer_var container(view.GetContainer());
-  auto* tree = new KelNavigController(container, nullptr);
+  auto tree = KelMake<KelNavigController>(container, nullptr);  // let go of before the view
   tree->SetDepth(3);  // roots open two levels deep
 
   auto garden = KelMake<Plant>("Garden");
@@ -54,6 +54,5 @@ int main() {
   KelIRedrawEvent_var(garden.get())->Redraw();  // the garden changed
   application.EndTransaction();                 // its node catches up; the others stay as they are
   std::cout << view.Render();
-  tree->Release();
   return 0;
 }

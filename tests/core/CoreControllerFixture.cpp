@@ -11,11 +11,10 @@ void CoreControllerFixture::SetUp() {
 
 void CoreControllerFixture::MakeController(KelCommand* father) {
   KelINavigContainer_var handle(container);
-  controller = new KelNavigController(handle, father);
+  controller = KelMake<KelNavigController>(handle, father);
 }
 
 void CoreControllerFixture::DestroyController() {
-  if (controller) controller->Release();
   controller = nullptr;
 }
 

@@ -29,7 +29,7 @@ class CoreControllerFixture : public ::testing::Test {
   CoreJournal journal;
   std::unique_ptr<KelApplication> application;
   CoreTestContainer* container = nullptr;
-  KelNavigController* controller = nullptr;
+  KelVar<KelNavigController> controller;
   std::vector<KelBaseUnknown_var> elements;
 };
 

@@ -25,7 +25,7 @@ TEST_F(ControllerTest, NumbersGrowAndTheGlobalListGoesWithTheLastController) {
   EXPECT_EQ(second->GetId(), first + 1);
   ASSERT_NE(KelNavigController::GetControllerList(), nullptr);
   EXPECT_EQ(KelNavigController::GetControllerList()->Size(), 2);
-  EXPECT_EQ((*KelNavigController::GetControllerList())[1], controller);
+  EXPECT_EQ((*KelNavigController::GetControllerList())[1], controller.get());
   DestroyController();
   EXPECT_EQ(KelNavigController::GetControllerList()->Size(), 1);
   second->Release();

@@ -262,7 +262,7 @@ TEST_F(EndOfTransactionTest, DuringAFlushOnlyTheOtherControllersAreLockedForRedr
   CoreTestContainer* otherContainer = CoreTestContainer::Make(nullptr);
   const KelINavigContainer_var otherContainerHandle(otherContainer);
   otherContainer->Release();  // the handle keeps the only reference
-  auto* other = new KelNavigController(otherContainerHandle, nullptr);
+  auto other = KelMake<KelNavigController>(otherContainerHandle, nullptr);
   KitModelObject_var model = KitModelObject::New({"a"});
   CoreTestElement* element = AddRegisteredElement(model, "n");
   unsigned char selfLocked = 9, otherLocked = 9;
@@ -278,12 +278,12 @@ TEST_F(EndOfTransactionTest, DuringAFlushOnlyTheOtherControllersAreLockedForRedr
   EXPECT_EQ(selfLocked, 0);
   EXPECT_EQ(otherLocked, 1);
   EXPECT_EQ(other->IsControllerLockForRedraw(), 0);
-  other->Release();
+  other = nullptr;
 }
 
 TEST_F(EndOfTransactionTest, AControllerWithoutContainerKeepsItsUpdateList) {
   DestroyController();
-  controller = new KelNavigController(KelINavigContainer_var(), nullptr);
+  controller = KelMake<KelNavigController>(KelINavigContainer_var(), nullptr);
   KitModelObject_var model = KitModelObject::New({"a"});
   controller->PutInUpdateList(model);
   application->EndTransaction();

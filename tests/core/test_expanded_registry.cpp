@@ -124,22 +124,22 @@ TEST_F(ExpandedRegistryTest, TheFastLookupCounterHasNoFloor) {
 
 TEST_F(ExpandedRegistryTest, TheControllerOwnsItsPrivateData) {
   EXPECT_EQ(KelNavigControllerPrivateData::GetPrivateDataFromController(nullptr), nullptr);
-  auto* controller = new KelNavigController(KelINavigContainer_var(), nullptr);
+  auto controller = KelMake<KelNavigController>(KelINavigContainer_var(), nullptr);
   KelNavigControllerPrivateData* data = KelNavigControllerPrivateData::GetPrivateDataFromController(controller);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data, controller->GetPvtData());
-  EXPECT_EQ(data->GetController(), controller);
+  EXPECT_EQ(data->GetController(), controller.get());
   EXPECT_EQ(data->GetNbExpandedNodes(), 0);
   EXPECT_EQ(data->GetFastLookupCounter(), 0);
   EXPECT_EQ(data->GetPathUpdateDepth(), 0u);
-  controller->Release();
+  controller = nullptr;
 }
 
 // Resets every instance in the controller's table, and only those.
 TEST_F(ExpandedRegistryTest, NotifyingPathsResetsTheControllersInstances) {
   ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
   KitModelObject_var model = KitModelObject::New({"m"});
-  auto* controller = new KelNavigController(KelINavigContainer_var(), nullptr);
+  auto controller = KelMake<KelNavigController>(KelINavigContainer_var(), nullptr);
   auto* listed = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
   auto* child = new KelNavigInstance(KelBaseUnknown_var(model), listed);
   controller->GetInstancesList()->Insert(listed, nullptr);  // the table takes the creator's count
@@ -159,7 +159,7 @@ TEST_F(ExpandedRegistryTest, NotifyingPathsResetsTheControllersInstances) {
   KelNavigControllerPrivateData().NotifyAllPathsToUpdate();  // no controller: nothing to walk
 
   outside->Release();
-  controller->Release();
+  controller = nullptr;
 }
 
 TEST_F(ExpandedRegistryTest, OnlyTheFirstOfNestedScopesIsOutermost) {

@@ -68,10 +68,10 @@ TEST_F(ContainerRoots, WithoutControllerRemoveAllRootsReportsAndChangesNothing) 
 }
 
 TEST_F(ContainerRoots, ASecondControllerIsTheContainersButTheAdaptorKeepsTheFirst) {
-  auto* second = new KelNavigController(Navigation(), nullptr);
-  EXPECT_EQ(Navigation()->GetController(), second);
-  EXPECT_EQ(dynamic_cast<KelNavigAdaptor*>(Container())->GetData(), static_cast<void*>(tree->controller));
-  second->Release();
+  auto second = KelMake<KelNavigController>(Navigation(), nullptr);
+  EXPECT_EQ(Navigation()->GetController(), second.get());
+  EXPECT_EQ(dynamic_cast<KelNavigAdaptor*>(Container())->GetData(), static_cast<void*>(tree->controller.get()));
+  second = nullptr;
   EXPECT_EQ(Navigation()->GetController(), nullptr);  // a controller that is gone is not answered
   Navigation()->SetController(tree->controller);
 }

@@ -90,7 +90,7 @@ TEST(NodeTearDown, AViewDestroyedBeforeItsControllerLeavesNothingBehind) {
   {
     KelApplication application;
     auto view = std::make_unique<KelTextView>();
-    auto* controller = new KelNavigController(KelINavigContainer_var(view->GetContainer()), nullptr);
+    auto controller = KelMake<KelNavigController>(KelINavigContainer_var(view->GetContainer()), nullptr);
     controller->SetDepth(-1);
     KitModelObject_var root = Model("R", {Model("A", {Model("A1")}), Model("B")});
     KelINavigContainer_var(view->GetContainer())->AddRoot(KelBaseUnknown_var(root.get()));
@@ -99,7 +99,7 @@ TEST(NodeTearDown, AViewDestroyedBeforeItsControllerLeavesNothingBehind) {
     const std::unique_ptr<KelListValKelBaseUnknown_var> left(
         controller->GetAssociatedElements(KelBaseUnknown_var(root.get())));
     EXPECT_TRUE(!left || left->Size() == 0);
-    controller->Release();
+    controller = nullptr;
   }
   EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
 }
@@ -171,7 +171,7 @@ TEST_F(NodeSelection, GetControllerGivesBackTheContainerReferenceItTook) {
   KelBaseUnknown* container = Container();
   container->AddRef();
   const ULONG before = container->Release();
-  EXPECT_EQ(ExtensionOf(NodeShowing("R"))->GetController(), tree->controller);
+  EXPECT_EQ(ExtensionOf(NodeShowing("R"))->GetController(), tree->controller.get());
   container->AddRef();
   EXPECT_EQ(container->Release(), before);
 }

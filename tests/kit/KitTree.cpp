@@ -3,6 +3,6 @@
 KitTree::KitTree(const KelTextViewOptions& options)
     : view(options),
       container(view.GetContainer()),
-      controller(new KelNavigController(KelINavigContainer_var(container), nullptr)) {}
+      controller(KelMake<KelNavigController>(KelINavigContainer_var(container), nullptr)) {}
 
-KitTree::~KitTree() { controller->Release(); }
+KitTree::~KitTree() { controller = nullptr; }

@@ -22,7 +22,7 @@ class KitTree {
   KelTextView view;
   KelBaseUnknown* container;  // the view's container component; no reference of its own
   // Made after the view, over its container, and destroyed before it; one reference, the tree's.
-  KelNavigController* controller;
+  KelVar<KelNavigController> controller;
 };
 
 #endif

@@ -93,13 +93,12 @@ RedrawTestTree::RedrawTestTree(RedrawJournal* journal)
     : view(std::make_unique<KelTextView>(TestViewOptions())), _journal(journal) {
   const KelINavigContainer_var container(view->GetContainer());
   static_cast<RedrawTestContainer*>(container->GetImpl(1))->journal = journal;
-  controller = new KelNavigController(container, nullptr);
+  controller = KelMake<KelNavigController>(container, nullptr);
 }
 
 RedrawTestTree::~RedrawTestTree() { Destroy(); }
 
 void RedrawTestTree::Destroy() {
-  if (controller) controller->Release();
   controller = nullptr;
   view.reset();
 }

@@ -90,7 +90,7 @@ class RedrawTestTree {
   void Destroy();
 
   std::unique_ptr<KelTextView> view;
-  KelNavigController* controller = nullptr;
+  KelVar<KelNavigController> controller;
 
  private:
   RedrawJournal* _journal;

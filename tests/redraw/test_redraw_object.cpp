@@ -195,8 +195,7 @@ TEST_F(RedrawObjectTest, AControllerTheApplicationDropsDuringAWalkStaysUntilTheW
   KelBaseUnknown* aNode = first.AddNode(a, nullptr);
   second.AddNode(a, nullptr);
   RedrawTestTree::NodeElement(aNode)->onUpdateChildren = [&] {
-    second.controller->Release();  // the application's only reference
-    second.controller = nullptr;
+    second.controller = nullptr;  // the application's only reference
   };
   EXPECT_EQ(RedrawObjectOf(a)->RedrawChildren(), S_OK);
   EXPECT_EQ(CountOf("a:UpdateChildren"), 2);

@@ -6,9 +6,7 @@
 
 int main() {
   KelTextView view;
-  auto* controller = new KelNavigController(KelINavigContainer_var(), nullptr);
-  const unsigned int id = controller->GetId();
-  controller->Release();
+  const unsigned int id = KelMake<KelNavigController>(KelINavigContainer_var(), nullptr)->GetId();
   std::printf("controller %u over a view of %d nodes\n", id, view.NodeCount());
   return id == 1 ? 0 : 1;
 }
