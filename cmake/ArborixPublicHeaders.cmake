@@ -26,6 +26,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelListValKelUnicodeString.h
   platform/KelMetaClass.h
   platform/KelModule.h
+  platform/KelObjectPool.h
   platform/KelNotification.h
   platform/KelPointerSet.h
   platform/KelRecord.h

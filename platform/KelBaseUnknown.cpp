@@ -27,13 +27,6 @@ KelMetaClass* KelBaseUnknown::GetMetaObject() const { return MetaObject(); }
 const char* KelBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
 int KelBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name); }
 
-KelBaseUnknown* KelBaseUnknown::Main() const {
-  const KelBaseUnknown* p = this;
-  if (p->_role == Tie) p = static_cast<const KelBaseUnknown*>(p->_link);
-  if (p->_role == Extension) p = static_cast<const KelBaseUnknown*>(p->_link);
-  return const_cast<KelBaseUnknown*>(p);
-}
-
 KelComponent* KelBaseUnknown::Component(bool create) {
   KelBaseUnknown* main = Main();
   if (!main->_link && create) main->_link = new KelComponent;
@@ -54,8 +47,9 @@ HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
   if (!how.creator) return E_NOINTERFACE;
 
   KelBaseUnknown* implementation = main;
+  KelComponent* component = nullptr;
   if (how.extension) {
-    KelComponent* component = main->Component(true);
+    component = main->Component(true);
     implementation = component->FindExtension(how.extension);
     if (!implementation) {
       // A dying component answers from what it still has; it grows no new extension.
@@ -64,19 +58,20 @@ HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
       if (!implementation) return E_FAIL;
       implementation->_role = Extension;
       implementation->_link = main;
-      main->Component(true)->Add(how.extension, implementation, false);
+      component->Add(how.extension, implementation, false);
     }
   }
 
   if (how.kind == KelBinding_Tie) {
-    if (KelBaseUnknown* tie = main->Component(true)->FindTie(how.boundInterface)) {
+    if (!component) component = main->Component(true);
+    if (KelBaseUnknown* tie = component->FindTie(how.boundInterface)) {
       tie->AddRef();
       *out = tie;
       return S_OK;
     }
     KelBaseUnknown* tie = how.creator(implementation);  // count 1: the caller's reference
     if (!tie) return E_FAIL;
-    main->Component(true)->Add(how.boundInterface, tie, true);
+    component->Add(how.boundInterface, tie, true);
     *out = tie;
     return S_OK;
   }

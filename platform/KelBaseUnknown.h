@@ -13,8 +13,8 @@
 //   KelINavigElement_var e(p);               // queries the interface (null when unanswered)
 //
 // Classes declare their identity with KEL_DECLARE_CLASS in the class body and
-// KEL_IMPLEMENT_CLASS in the source file; that also routes their allocation through the runtime,
-// which counts live objects per class (KelLiveObjectClasses).
+// KEL_IMPLEMENT_CLASS in the source file; that also routes their allocation through the runtime's
+// pool (KelObjectPool), which counts live objects per class (KelLiveObjectClasses).
 #ifndef KelBaseUnknown_H
 #define KelBaseUnknown_H
 
@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "KelMetaClass.h"
+#include "KelObjectPool.h"
 #include "KelTypes.h"
 
 class KelComponent;
@@ -60,8 +61,8 @@ class KelBaseUnknown {
   static const CLSID& ClassId();
   static KelBaseUnknown* CreateItself() { return nullptr; }
 
-  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
-  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+  static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
+  static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 
  private:
   friend class KelComponent;
@@ -72,7 +73,12 @@ class KelBaseUnknown {
   // Destroying: the parts are dying; balanced reference changes are allowed meanwhile.
   enum Flags : std::uint8_t { Dead = 1, Destroying = 2 };
 
-  KelBaseUnknown* Main() const;
+  KelBaseUnknown* Main() const {
+    const KelBaseUnknown* p = this;
+    if (p->_role == Tie) p = static_cast<const KelBaseUnknown*>(p->_link);
+    if (p->_role == Extension) p = static_cast<const KelBaseUnknown*>(p->_link);
+    return const_cast<KelBaseUnknown*>(p);
+  }
   KelComponent* Component(bool create);
   void DestroyComponent();
 
@@ -84,17 +90,23 @@ class KelBaseUnknown {
   std::uint8_t _flags = 0;
 };
 
-// Declares a class's identity and routes its allocation through the runtime's counting new.
-#define KEL_DECLARE_CLASS(Class)                                                                        \
- public:                                                                                               \
-  static KelMetaClass* MetaObject();                                                                   \
-  static const char* ClassName();                                                                      \
-  static const CLSID& ClassId();                                                                       \
-  KelMetaClass* GetMetaObject() const override;                                                        \
-  const char* IsA() const override;                                                                    \
-  int IsAKindOf(const char* name) const override;                                                      \
-  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, Class::MetaObject()); } \
-  static void operator delete(void* object) { KelRuntimeFree(object, Class::MetaObject()); }
+// Declares a class's identity and routes its allocation through the runtime's pool, which counts
+// its live objects.
+#define KEL_DECLARE_CLASS(Class)                                                                            \
+ public:                                                                                                    \
+  static KelMetaClass* MetaObject();                                                                        \
+  static const char* ClassName();                                                                           \
+  static const CLSID& ClassId();                                                                            \
+  KelMetaClass* GetMetaObject() const override;                                                             \
+  const char* IsA() const override;                                                                         \
+  int IsAKindOf(const char* name) const override;                                                           \
+  static void* operator new(std::size_t size) {                                                             \
+    static_assert(alignof(Class) <= KelObjectPool::kAlignment, "pooled objects are aligned as new aligns"); \
+    return KelObjectPool::AllocateObject(size, Class::MetaObject());                                        \
+  }                                                                                                         \
+  static void operator delete(void* object, std::size_t size) {                                             \
+    KelObjectPool::FreeObject(object, size, Class::MetaObject());                                           \
+  }
 
 // Defines what KEL_DECLARE_CLASS declares; the meta-object is made on first use.
 #define KEL_IMPLEMENT_CLASS(Class, Base, TypeOfClass, LateTypeName, ModuleName)                        \

@@ -1,8 +1,11 @@
 #include "KelComponent.h"
 
 KelBaseUnknown* KelComponent::Find(std::uintptr_t keyAndKind) const {
-  for (std::size_t i = 0, count = Count(); i < count; ++i)
-    if (At(i).keyAndKind == keyAndKind) return At(i).object;
+  for (std::uint32_t i = 0; i < _inlineCount; ++i)
+    if (_inlineParts[i].keyAndKind == keyAndKind) return _inlineParts[i].object;
+  if (_moreParts)
+    for (const Slot& slot : *_moreParts)
+      if (slot.keyAndKind == keyAndKind) return slot.object;
   return nullptr;
 }
 

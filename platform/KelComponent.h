@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "KelBaseUnknown.h"
+#include "KelObjectPool.h"
 
 struct KelCallbackRecord;
 
 class KelComponent {
  public:
+  static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+  static void operator delete(void* record, std::size_t size) { KelObjectPool::Free(record, size); }
+
   struct Part {
     const void* key;          // extension: its meta-class; TIE: the interface meta-class it answers
     KelBaseUnknown* object;

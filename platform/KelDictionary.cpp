@@ -1,6 +1,7 @@
 #include "KelDictionary.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -32,7 +33,7 @@ KelDictionary& KelDictionary::Get() {
 
 void KelDictionary::AddInterface(const IID& iid, KelMetaClass* interfaceMeta) {
   InitMetaObjectItfEpilog(interfaceMeta, interfaceMeta ? interfaceMeta->GetModuleName() : "", iid);
-  _cache.clear();
+  ClearCache();
 }
 
 void KelDictionary::AddImplementation(KelMetaClass* implementationClass, KelMetaClass* interfaceMeta,
@@ -46,7 +47,7 @@ void KelDictionary::AddImplementation(KelMetaClass* implementationClass, KelMeta
     *same = Binding{interfaceMeta, creator, kind};
   else
     bindings.push_back(Binding{interfaceMeta, creator, kind});
-  _cache.clear();
+  ClearCache();
 }
 
 void KelDictionary::AddExtension(const char* extendedClassName, KelMetaClass* extensionMeta) {
@@ -55,7 +56,7 @@ void KelDictionary::AddExtension(const char* extendedClassName, KelMetaClass* ex
   std::vector<KelMetaClass*>& extensions = _extensions[extendedClassName];
   if (std::find(extensions.begin(), extensions.end(), extensionMeta) == extensions.end())
     extensions.push_back(extensionMeta);
-  _cache.clear();
+  ClearCache();
 }
 
 void KelDictionary::OnLateTypeKnown(KelMetaClass* meta) {
@@ -86,9 +87,42 @@ KelDictionary::Resolution KelDictionary::Compute(KelMetaClass* mainClass, const 
   return Resolution{};
 }
 
+std::size_t KelDictionary::Mix(const KelMetaClass* cls, const IID& iid) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &iid, sizeof halves);
+  const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(cls) ^ halves[0]) * 0x9E3779B97F4A7C15ull ^ halves[1];
+  return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ull >> 32);
+}
+
+void KelDictionary::ClearCache() {
+  std::fill(_cache.begin(), _cache.end(), CacheEntry{});
+  _cacheUsed = 0;
+}
+
+const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass, const IID& iid,
+                                                         const Resolution& resolution) {
+  if (2 * (_cacheUsed + 1) > _cache.size()) {
+    std::vector<CacheEntry> old(2 * _cache.size());
+    old.swap(_cache);
+    _cacheUsed = 0;
+    for (const CacheEntry& entry : old)
+      if (entry.cls) Remember(entry.cls, entry.iid, entry.resolution);
+  }
+  const std::size_t mask = _cache.size() - 1;
+  std::size_t index = Mix(mainClass, iid) & mask;
+  while (_cache[index].cls) index = (index + 1) & mask;
+  ++_cacheUsed;
+  _cache[index] = CacheEntry{mainClass, iid, resolution};
+  return _cache[index].resolution;
+}
+
 const KelDictionary::Resolution& KelDictionary::Resolve(KelMetaClass* mainClass, const IID& iid) {
-  const CacheKey key{mainClass, iid};
-  auto cached = _cache.find(key);
-  if (cached != _cache.end()) return cached->second;
-  return _cache.emplace(key, Compute(mainClass, iid)).first->second;
+  if (!mainClass) {
+    static const Resolution unanswered;
+    return unanswered;
+  }
+  const std::size_t mask = _cache.size() - 1;
+  for (std::size_t index = Mix(mainClass, iid) & mask; _cache[index].cls; index = (index + 1) & mask)
+    if (_cache[index].cls == mainClass && _cache[index].iid == iid) return _cache[index].resolution;
+  return Remember(mainClass, iid, Compute(mainClass, iid));
 }

@@ -80,23 +80,25 @@ class KelDictionary {
     KelInterfaceCreator creator;
     int kind;
   };
-  struct CacheKey {
-    KelMetaClass* cls;
-    GUID iid;
-    bool operator==(const CacheKey& o) const { return cls == o.cls && iid == o.iid; }
+  // The resolutions computed so far, in an open-addressed table (linear probing, a power of two
+  // long, at most half full): a hit costs one mix of the key and one or two comparisons. An
+  // entry whose class is null is free.
+  struct CacheEntry {
+    KelMetaClass* cls = nullptr;
+    GUID iid{};
+    Resolution resolution;
   };
-  struct CacheKeyHash {
-    std::size_t operator()(const CacheKey& k) const {
-      return KelGUIDHash()(k.iid) ^ (reinterpret_cast<std::size_t>(k.cls) * 0x9E3779B97F4A7C15ull);
-    }
-  };
+  static std::size_t Mix(const KelMetaClass* cls, const IID& iid);
+  void ClearCache();
+  const Resolution& Remember(KelMetaClass* mainClass, const IID& iid, const Resolution& resolution);
 
   const Binding* FindBinding(KelMetaClass* cls, const IID& iid) const;
   Resolution Compute(KelMetaClass* mainClass, const IID& iid) const;
 
   std::unordered_map<KelMetaClass*, std::vector<Binding>> _implementations;
   std::unordered_map<std::string, std::vector<KelMetaClass*>> _extensions;
-  std::unordered_map<CacheKey, Resolution, CacheKeyHash> _cache;
+  std::vector<CacheEntry> _cache = std::vector<CacheEntry>(64);
+  std::size_t _cacheUsed = 0;
 };
 
 #endif

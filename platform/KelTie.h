@@ -60,8 +60,9 @@ class KelTie : public Interface {
                                                    Implementation::MetaObject(), 7);
     return meta;
   }
-  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
-  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+  // A short-lived TIE, made and freed on each query that no handle holds, reuses a pooled block.
+  static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
+  static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 
  protected:
   Implementation* Impl() const { return _implementation; }

@@ -27,6 +27,9 @@ KelNodeExtension::~KelNodeExtension() {
   // Nothing to do for a node that left its view or whose controller is gone; and nothing may
   // escape a destructor.
   try {
+    // A tree torn down after its controllers has none left to ask: nothing to look up.
+    const KelListPtrKelBaseUnknown* live = KelNavigController::GetControllerList();
+    if (!live || live->Size() == 0) return;
     const Parts parts = TakeParts();
     KelNavigInstance* instance = parts.Instance();
     // Only a registered instance is surely alive: the registration holds a count on it.
@@ -52,6 +55,29 @@ KelNodeExtension::Parts KelNodeExtension::TakeParts() {
   parts.navigation = KelINavigContainer_var(parts.container.get());
   parts.controller = ControllerOf(parts.navigation.get());
   return parts;
+}
+
+KelNodeExtension::Parts KelNodeExtension::PartsOfNewNode(const KelIGraphNode_var& node,
+                                                         const KelIGraphContainer_var& fatherContainer,
+                                                         const KelINavigContainer_var& fatherNavigation) {
+  Parts parts;
+  parts.adaptor = Adaptor();
+  if (!parts.adaptor) return parts;
+  parts.node = node;
+  parts.container = fatherContainer;
+  parts.navigation = fatherNavigation;
+  RefreshParts(parts);
+  return parts;
+}
+
+void KelNodeExtension::RefreshParts(Parts& parts) {
+  if (!parts.node) return;
+  KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
+  if (now.get() != parts.container.get()) {
+    parts.container = std::move(now);
+    parts.navigation = parts.container ? KelINavigContainer_var(parts.container.get()) : KelINavigContainer_var();
+  }
+  parts.controller = ControllerOf(parts.navigation.get());
 }
 
 KelNavigAdaptor* KelNodeExtension::Adaptor() {

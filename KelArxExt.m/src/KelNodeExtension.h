@@ -79,6 +79,12 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelNavigInstance* Instance() const;
   };
   Parts TakeParts();
+  // The parts of a node being made, from what its creation holds: its view node and the
+  // father's container with its navigation interface (taken again when the node is in another).
+  Parts PartsOfNewNode(const KelIGraphNode_var& node, const KelIGraphContainer_var& fatherContainer,
+                       const KelINavigContainer_var& fatherNavigation);
+  // Takes again what may have changed since the parts were taken: the container, and the controller.
+  static void RefreshParts(Parts& parts);
 
   // What the children of one father node are made with: its view node, and its container with
   // the container's navigation interface and factory, taken once for all the children and again
@@ -92,6 +98,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     void Refresh();
     // The container Refresh took, the controller attached to it now, and the container's factory.
     const KelIGraphContainer_var& Container() const { return _container; }
+    const KelINavigContainer_var& Navigation() const { return _navigation; }
     KelNavigController* Controller() const;
     const KelIGraphFactory_var& Factory() const { return _factory; }
 
@@ -114,6 +121,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // Calls the node's UpdateElem hook, keeping the controller's depth and the marked flag.
   void CallUpdateElem(KelNavigAdaptor& adaptor, KelNavigController& controller, KelNavigInstance* instance);
 
+  // Update and Dereference of this class, with the parts already taken (null: taken now).
+  void UpdateWith(const Parts* known);
+  void DereferenceWith(int levels, const Parts* known);
   int UpdateText(const Parts& parts);
   int UpdateIcon(const Parts& parts);
   int UpdateChildren(const Parts& parts);

@@ -1,5 +1,7 @@
 // Node creation: the graph node and link of one child instance under a father node, and whether
 // the new node opens at once.
+#include <typeinfo>
+
 #include "KelArxAnswersItself.h"
 #include "KelArxSwitches.h"
 #include "KelErrorReport.h"
@@ -117,10 +119,20 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
       auto* created = dynamic_cast<KelNodeExtension*>(control->GetImpl(1));
       control->PutAssociatedInstance(instance);
       const int savedDepth = controller->GetDepth();
-      if (created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created))
+      // The library's own node (of this very class, answering its element and control itself) is
+      // updated and expanded with the parts this creation holds, instead of taking them again.
+      const bool ownElement = created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created);
+      const bool libraryNode = ownElement && typeid(*created) == typeid(KelNodeExtension) &&
+                               KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(created);
+      Parts createdParts;
+      if (libraryNode) {
+        createdParts = created->PartsOfNewNode(node, container, father.Navigation());
+        created->UpdateWith(&createdParts);
+      } else if (ownElement) {
         created->Update();
-      else if (const KelINavigElement_var element{node.get()})
+      } else if (const KelINavigElement_var element{node.get()}) {
         element->Update();
+      }
       container->AddGraphNode(nullptr, node);
       const bool depthLeft = controller->GetDepth() != 0;
       controller->SetDepth(savedDepth);
@@ -141,7 +153,12 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
           _noUpdateElem = 1;
         else if (created)
           created->_noUpdateElem = 1;
-        control->Dereference(expandLevels);
+        if (libraryNode) {
+          RefreshParts(createdParts);
+          created->DereferenceWith(expandLevels, &createdParts);
+        } else {
+          control->Dereference(expandLevels);
+        }
       }
     }
   }

@@ -28,9 +28,13 @@ void TraceChildCount(KelNodeExtension* node, const char* head, int childCount) {
 
 }  // namespace
 
-void KelNodeExtension::Dereference(int levels) {
+void KelNodeExtension::Dereference(int levels) { DereferenceWith(levels, nullptr); }
+
+void KelNodeExtension::DereferenceWith(int levels, const Parts* known) {
   TraceLevels(this, "KelNodeExtension::Dereference(<=>Expand){", levels, _nb_children);
-  const Parts parts = TakeParts();
+  Parts taken;
+  if (!known) taken = TakeParts();
+  const Parts& parts = known ? *known : taken;
   if (!parts.adaptor) return;
   KelNavigController* controller = parts.controller;
   if (levels == 0 && (!controller || controller->GetFixDepthMode() || !controller->GetNbExpandedNodes())) {

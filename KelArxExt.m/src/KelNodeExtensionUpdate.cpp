@@ -46,6 +46,12 @@ KelBaseUnknown* KeyOf(KelNodeShownInstance& shown, KelBaseUnknown* childNode) {
   return instance ? instance->GetReferenceImpl() : nullptr;
 }
 
+// Whether the instance's model object is `object`: the same handle, or one on the same implementation.
+bool ShowsObject(const KelNavigInstance& instance, KelBaseUnknown* object) {
+  KelBaseUnknown* reference = instance.GetReference().get();
+  return reference && (reference == object || reference->GetImpl(0) == object->GetImpl(0));
+}
+
 void TraceRemoved(KelIGraphLink* link) {
   const KelINavigElement_var element(link);
   KelNavigInstance* instance = element ? element->GetAssociatedInstance() : nullptr;
@@ -65,9 +71,13 @@ void TraceCreated(KelNavigInstance* instance) {
 
 }  // namespace
 
-void KelNodeExtension::Update() {
+void KelNodeExtension::Update() { UpdateWith(nullptr); }
+
+void KelNodeExtension::UpdateWith(const Parts* known) {
   KelNodeTrace trace(this, "KelNodeExtension::Update{", "KelNodeExtension::Update}", "\n");
-  const Parts parts = TakeParts();
+  Parts taken;
+  if (!known) taken = TakeParts();
+  const Parts& parts = known ? *known : taken;
   if (!parts.node) return;
   const int text = UpdateText(parts);
   const int children = UpdateChildren(parts);
@@ -129,8 +139,8 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
   while (inPlace < linkCount && inPlace < freshCount) {
     const KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(inPlace + 1));
     const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
-    KelBaseUnknown* key = childNode ? KeyOf(shown, childNode.get()) : nullptr;
-    if (!key || key != fresh.Key(inPlace + 1)) break;
+    KelNavigInstance* shownInstance = childNode ? shown.Of(childNode.get()) : nullptr;
+    if (!shownInstance || !ShowsObject(*shownInstance, fresh.Object(inPlace + 1))) break;
     fresh.Keep(++inPlace);
   }
 

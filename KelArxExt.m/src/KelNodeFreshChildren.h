@@ -28,7 +28,8 @@ class KelNodeFreshChildren {
   KelNodeFreshChildren& operator=(const KelNodeFreshChildren&) = delete;
 
   int Count() const { return _count; }
-  // The identity of the j-th child's model object (1-based): its implementation, or null.
+  // The j-th child's model object (1-based), and its identity: its implementation, or null.
+  KelBaseUnknown* Object(int j) const;
   KelBaseUnknown* Key(int j) const;
   // The j-th child matched an old link: its instance, if one was made, is given back.
   void Keep(int j);
@@ -37,8 +38,6 @@ class KelNodeFreshChildren {
   KelNavigInstance* Take(int j);
 
  private:
-  KelBaseUnknown* Object(int j) const;
-
   KelNavigInstance& _father;
   int _count = 0;
   // Read from the model: the list, and the non-null entries when it has null ones.

@@ -27,8 +27,9 @@ class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterfa
     options.journal = true;
     return options;
   }
-  // One model object per name, made on first use.
+  // One model object per name, made on first use; the empty name stands for a null child.
   KitModelObject* Named(const std::string& name) {
+    if (name.empty()) return nullptr;
     auto found = byName.find(name);
     if (found != byName.end()) return found->second.get();
     return (byName[name] = Model(name)).get();
@@ -42,7 +43,8 @@ class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterfa
 
 std::string Drawn(const std::vector<std::string>& children) {
   std::string text = children.empty() ? "[ ] R\n" : "[-] R\n";  // expanded and found empty: no activator
-  for (const std::string& child : children) text += "  [ ] " + child + "\n";
+  for (const std::string& child : children)
+    if (!child.empty()) text += "  [ ] " + child + "\n";
   return text;
 }
 
@@ -55,7 +57,8 @@ TEST_P(ChildrenUpdate, KeepsTheNodesThatStayAndSendsOneFullReorder) {
   View().Expand(NodeShowing("R"));
   ExpectRender(View(), Drawn(c.before));
   std::map<std::string, KelBaseUnknown*> nodes;
-  for (const std::string& name : c.before) nodes.emplace(name, NodeShowing(name));
+  for (const std::string& name : c.before)
+    if (!name.empty()) nodes.emplace(name, NodeShowing(name));
 
   root->ClearChildren();
   for (const std::string& name : c.after) root->AddChild(Named(name));
@@ -84,7 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
         ChildrenCase{"movedOutOfPlace", {"a", "b", "c"}, {"Y", "b", "a"}, 1, {"ReorderChildLinks(node1, 3 2 1)"}, 1, 1},
         ChildrenCase{"newChildIsATwin", {"a", "b"}, {"a", "b", "a"}, 1, {"ReorderChildLinks(node1, 1 2 3)"}, 1, 0},
         ChildrenCase{"twinRemoved", {"a", "a", "b"}, {"a", "b"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
-        ChildrenCase{"allGone", {"a", "b"}, {}, 1, {}, 0, 2}),
+        ChildrenCase{"allGone", {"a", "b"}, {}, 1, {}, 0, 2},
+        // The children that stay in the model's order are matched in order up to the first
+        // difference; the rest is matched through the table, with the same outcome.
+        ChildrenCase{"swappedAfterTheSameFirstOnes", {"a", "b", "c", "d"}, {"a", "b", "d", "c"}, 1,
+                     {"ReorderChildLinks(node1, 1 2 4 3)"}, 0, 0},
+        ChildrenCase{"appendedAtTheEnd", {"a", "b"}, {"a", "b", "X"}, 1, {"ReorderChildLinks(node1, 1 2 3)"}, 1, 0},
+        ChildrenCase{"twinsReordered", {"a", "b", "a"}, {"a", "a", "b"}, 1, {"ReorderChildLinks(node1, 1 3 2)"}, 0, 0},
+        // A null child of the model has no place among the children.
+        ChildrenCase{"nullChildSkipped", {"a", "b"}, {"a", "", "b"}, 0, {}, 0, 0},
+        ChildrenCase{"nullChildBeforeANewOne", {"a", "b"}, {"", "a", "X", "b"}, 1, {"ReorderChildLinks(node1, 1 3 2)"}, 1,
+                     0}),
     [](const ::testing::TestParamInfo<ChildrenCase>& info) { return info.param.name; });
 
 class CollapsedRecount : public ExtTreeFixture {};
