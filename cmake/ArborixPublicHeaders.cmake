@@ -87,6 +87,7 @@ set(ARBORIX_PUBLIC_HEADERS
   view/KelTextView.h
   view/KelTextViewChildLinks.h
   view/KelTextViewElementEvents.h
+  view/KelTextViewFatherLinks.h
   view/KelTextViewGraphContainer.h
   view/KelTextViewGraphLink.h
   view/KelTextViewGraphNode.h

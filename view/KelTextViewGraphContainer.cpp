@@ -1,6 +1,7 @@
 #include "KelTextViewGraphContainer.h"
 
 #include <string>
+#include <typeinfo>
 
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
@@ -57,18 +58,27 @@ void KelTextViewGraphContainer::Configure(const KelTextViewOptions& options, Kel
   _linkClass = linkClass;
 }
 
-KelTextViewGraphNode* KelTextViewGraphContainer::NodeOf(KelBaseUnknown* element) {
+namespace {
+
+// The view's element behind `element`, which is mostly that element itself: the exact type is
+// compared first, which costs far less than a cast that searches the class graph.
+template <class Element, class Interface>
+Element* ElementOf(KelBaseUnknown* element) {
   if (!element) return nullptr;
-  if (auto* node = dynamic_cast<KelTextViewGraphNode*>(element)) return node;
-  KelIGraphNode_var node(element);
-  return dynamic_cast<KelTextViewGraphNode*>(node.get());
+  if (typeid(*element) == typeid(Element)) return static_cast<Element*>(element);
+  if (auto* own = dynamic_cast<Element*>(element)) return own;
+  KelVar<Interface> answer(element);
+  return dynamic_cast<Element*>(answer.get());
+}
+
+}  // namespace
+
+KelTextViewGraphNode* KelTextViewGraphContainer::NodeOf(KelBaseUnknown* element) {
+  return ElementOf<KelTextViewGraphNode, KelIGraphNode>(element);
 }
 
 KelTextViewGraphLink* KelTextViewGraphContainer::LinkOf(KelBaseUnknown* element) {
-  if (!element) return nullptr;
-  if (auto* link = dynamic_cast<KelTextViewGraphLink*>(element)) return link;
-  KelIGraphLink_var link(element);
-  return dynamic_cast<KelTextViewGraphLink*>(link.get());
+  return ElementOf<KelTextViewGraphLink, KelIGraphLink>(element);
 }
 
 KelTextViewGraphNode* KelTextViewGraphContainer::Held(KelBaseUnknown* element, const char* operation) const {
@@ -108,7 +118,7 @@ KelIGraphNode* KelTextViewGraphContainer::CreateGraphNode(const KelIGraphNode_va
   // The main object's first reference is the view's; the query gives the caller's.
   KelBaseUnknown* component = new KelNavigAdaptor(_nodeClass);
   auto* graphNode = static_cast<KelIGraphNode*>(KelQueryInterface(component, IID_KelIGraphNode));
-  KelTextViewGraphNode* node = dynamic_cast<KelTextViewGraphNode*>(graphNode);
+  KelTextViewGraphNode* node = NodeOf(graphNode);
   if (!node) {
     if (graphNode) graphNode->Release();
     component->Release();
@@ -137,7 +147,7 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   KelTextViewGraphNode* from = Held(father, "CreateGraphLink (father)");
   KelTextViewGraphNode* to = Held(child, "CreateGraphLink (child)");
   if (!from || !to) return nullptr;
-  if (!_options.acceptsSeveralFathers && !to->_fathers.empty()) {
+  if (!_options.acceptsSeveralFathers && !to->_fathers.Empty()) {
     const std::string text = "CreateGraphLink: " + NameOf(to) +
                              " already has a father and this view does not accept several fathers; make "
                              "a new node for the second place";
@@ -146,7 +156,7 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   }
   KelBaseUnknown* component = new KelNavigAdaptor(_linkClass);
   auto* graphLink = static_cast<KelIGraphLink*>(KelQueryInterface(component, IID_KelIGraphLink));
-  KelTextViewGraphLink* link = dynamic_cast<KelTextViewGraphLink*>(graphLink);
+  KelTextViewGraphLink* link = LinkOf(graphLink);
   if (!link) {
     if (graphLink) graphLink->Release();
     component->Release();
@@ -161,7 +171,7 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   link->_number = ++_linksMade;
   link->_slot = static_cast<std::uint32_t>(_links.size());
   from->_children.Append(link);
-  to->_fathers.push_back(link);
+  to->_fathers.Append(link);
   _links.push_back(link);
   if (_journal.IsOn()) _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
   return graphLink;
@@ -198,7 +208,7 @@ void KelTextViewGraphContainer::RemoveGraphNode(const KelIGraphNode_var& node) {
   KelTextViewGraphNode* removed = Held(node, nullptr);
   if (_journal.IsOn()) _journal.Add("RemoveGraphNode(" + NameOf(NodeOf(node)) + ")");
   if (!removed) return;
-  const std::vector<KelTextViewGraphLink*> cut = removed->_fathers;
+  const std::vector<KelTextViewGraphLink*> cut = removed->_fathers.Copy();
   KelTextViewRemoval(*this).TakeOutBelow(cut, removed, nullptr);
 }
 

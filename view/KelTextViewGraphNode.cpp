@@ -71,11 +71,11 @@ KelIGraphContainer* KelTextViewGraphNode::GetGraphContainer() {
   return _container;
 }
 
-int KelTextViewGraphNode::GetNbFatherLinks() { return static_cast<int>(_fathers.size()); }
+int KelTextViewGraphNode::GetNbFatherLinks() { return static_cast<int>(_fathers.Size()); }
 
 KelIGraphLink* KelTextViewGraphNode::GetFatherLink(int index) {
   if (index < 1 || index > GetNbFatherLinks()) return nullptr;
-  return WithReference(_fathers[index - 1]);
+  return WithReference(_fathers.At(static_cast<std::size_t>(index - 1)));
 }
 
 int KelTextViewGraphNode::GetNbChildLinks() { return static_cast<int>(_children.Size()); }
@@ -126,13 +126,19 @@ void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
 
 const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() { return _text; }
 
-void KelTextViewGraphNode::SetIcon(const char* iconName) {
-  _icon = InternIcon(iconName);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetIcon(" + KelTextViewJournal::NodeName(_number) + ", " + _icon + ")");
+KelTextViewGraphNode::Extras& KelTextViewGraphNode::MakeExtras() {
+  if (!_extras) _extras = std::make_unique<Extras>();
+  return *_extras;
 }
 
-const char* KelTextViewGraphNode::GetIcon() { return _icon; }
+void KelTextViewGraphNode::SetIcon(const char* iconName) {
+  const char* icon = InternIcon(iconName);
+  if (*icon || _extras) MakeExtras().icon = icon;
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("SetIcon(" + KelTextViewJournal::NodeName(_number) + ", " + icon + ")");
+}
+
+const char* KelTextViewGraphNode::GetIcon() { return _extras ? _extras->icon : ""; }
 
 void KelTextViewGraphNode::Select(int mode) {
   Set(Selected, mode != 0);
@@ -155,19 +161,14 @@ void KelTextViewGraphNode::SetHighlight(int on) {
 int KelTextViewGraphNode::IsHighlighted() { return Has(Highlighted) ? 1 : 0; }
 
 void KelTextViewGraphNode::SetShortHelp(const KelUnicodeString& help) {
-  if (help.IsEmpty())
-    _shortHelp.reset();
-  else if (_shortHelp)
-    *_shortHelp = help;
-  else
-    _shortHelp = std::make_unique<KelUnicodeString>(help);
+  if (!help.IsEmpty() || _extras) MakeExtras().shortHelp = help;
   if (KelTextViewJournal* journal = JournalIfOn())
     journal->Add("SetShortHelp(" + KelTextViewJournal::NodeName(_number) + ", " + help.Str() + ")");
 }
 
 const KelUnicodeString& KelTextViewGraphNode::GetShortHelp() {
   static const KelUnicodeString none;
-  return _shortHelp ? *_shortHelp : none;
+  return _extras ? _extras->shortHelp : none;
 }
 
 int KelTextViewGraphNode::IsRoot() { return Has(Root) ? 1 : 0; }
@@ -201,7 +202,7 @@ bool KelTextViewGraphNode::ForEachAncestor(Visit visit) {
 int KelTextViewGraphNode::GetLevel() {
   // Breadth first up the fathers: the first node met that is a root, or has no father, is the
   // nearest top.
-  if (Has(Root) || _fathers.empty()) return 0;
+  if (Has(Root) || _fathers.Empty()) return 0;
   std::vector<KelTextViewGraphNode*> level{this};
   std::vector<KelTextViewGraphNode*> seen{this};
   Set(Mark, true);
@@ -216,7 +217,7 @@ int KelTextViewGraphNode::GetLevel() {
         father->Set(Mark, true);
         seen.push_back(father);
         next.push_back(father);
-        found = found || father->Has(Root) || father->_fathers.empty();
+        found = found || father->Has(Root) || father->_fathers.Empty();
       }
     ++depth;
     level.swap(next);
@@ -234,9 +235,11 @@ void KelTextViewGraphNode::SetDisplayState(int state) {
 
 int KelTextViewGraphNode::IsExpanded() { return (_displayState & Expanded) ? 1 : 0; }
 
-void KelTextViewGraphNode::SetUserData(void* data) { _userData = data; }
+void KelTextViewGraphNode::SetUserData(void* data) {
+  if (data || _extras) MakeExtras().userData = data;
+}
 
-void* KelTextViewGraphNode::GetUserData() { return _userData; }
+void* KelTextViewGraphNode::GetUserData() { return _extras ? _extras->userData : nullptr; }
 
 int KelTextViewGraphNode::IsShown() {
   if (!_container || !Has(Added) || Has(Hidden)) return 0;

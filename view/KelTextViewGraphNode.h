@@ -15,6 +15,7 @@
 
 #include "KelIGraphNode.h"
 #include "KelTextViewChildLinks.h"
+#include "KelTextViewFatherLinks.h"
 
 class KelNavigInstance;
 class KelTextViewGraphContainer;
@@ -100,11 +101,16 @@ class KelTextViewGraphNode : public KelIGraphNode {
   KelTextViewGraphContainer* _container = nullptr;  // null once the node left the view
   KelNavigInstance* _instance = nullptr;
   KelListValKelUnicodeString _text;
-  std::vector<KelTextViewGraphLink*> _fathers;
+  KelTextViewFatherLinks _fathers;
   KelTextViewChildLinks _children;
-  const char* _icon = "";
-  void* _userData = nullptr;
-  std::unique_ptr<KelUnicodeString> _shortHelp;
+  // What few nodes are given; made on the first setter that needs it.
+  struct Extras {
+    const char* icon = "";
+    void* userData = nullptr;
+    KelUnicodeString shortHelp;
+  };
+  Extras& MakeExtras();
+  std::unique_ptr<Extras> _extras;
   std::uint32_t _number = 0;
   std::uint32_t _slot = 0;  // position in the container's node table
   std::int16_t _extensionMode = 0;

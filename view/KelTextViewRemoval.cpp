@@ -115,26 +115,60 @@ void KelTextViewRemoval::TakeOutBelow(const std::vector<Link*>& cut, Node* force
 }
 
 void KelTextViewRemoval::TakeOutAll() {
-  std::vector<Node*> all = _container._nodes;
-  for (Node* node : all) node->Set(Node::Mark, true);
-  for (Node* root : _container._roots) {
-    if (root->Has(Node::Emitted)) continue;
-    Emit(root);
-    EmitBelow(root);
+  // Everything goes, so nothing that stays needs mending: each element leaves the view as the walk
+  // passes it, and the tables are emptied at once.
+  _order.reserve(_container._nodes.size() + _container._links.size());
+  std::size_t gone = 0;
+  for (Node* root : _container._roots)
+    if (root->IsInView()) gone += LeaveBelow(root);
+  if (gone < _container._nodes.size()) {
+    // What no root holds goes after, in creation order; only those nodes are sorted.
+    std::vector<Node*> unheld;
+    for (Node* node : _container._nodes)
+      if (node->IsInView()) unheld.push_back(node);
+    std::sort(unheld.begin(), unheld.end(), [](const Node* a, const Node* b) { return a->_number < b->_number; });
+    for (Node* node : unheld)
+      if (node->IsInView()) LeaveBelow(node);
   }
-  // What no root holds goes after, in creation order; only those nodes are sorted.
-  std::vector<Node*> unheld;
-  for (Node* node : all)
-    if (!node->Has(Node::Emitted)) unheld.push_back(node);
-  std::sort(unheld.begin(), unheld.end(), [](const Node* a, const Node* b) { return a->_number < b->_number; });
-  for (Node* node : unheld) {
-    if (node->Has(Node::Emitted)) continue;
-    Emit(node);
-    EmitBelow(node);
-  }
-  for (Node* node : all) node->Set(Node::Mark, false);
-  Detach();
+  _container._nodes.clear();
+  _container._links.clear();
+  _container._roots.clear();
   Publish();
+}
+
+void KelTextViewRemoval::Leave(Node* node) {
+  node->_container = nullptr;
+  node->Set(Node::Root, false);
+  node->Set(Node::Added, false);
+  _order.push_back(node->GetImpl(0));
+}
+
+std::size_t KelTextViewRemoval::LeaveBelow(Node* top) {
+  // The same order as EmitBelow; a node lets go of its lists once its child links are passed.
+  Leave(top);
+  std::size_t left = 1;
+  std::vector<std::pair<Node*, std::size_t>> stack{{top, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    const std::vector<Link*>& links = node->_children.Links();
+    if (next == links.size()) {
+      node->_fathers.Clear();
+      node->_children.Clear();
+      stack.pop_back();
+      continue;
+    }
+    Link* link = links[next++];
+    _order.push_back(link->GetImpl(0));
+    Node* child = link->_child;
+    link->_father = nullptr;
+    link->_child = nullptr;
+    link->_position = 0;
+    if (!child->IsInView()) continue;
+    Leave(child);
+    ++left;
+    stack.emplace_back(child, 0);
+  }
+  return left;
 }
 
 void KelTextViewRemoval::Detach() {
@@ -151,7 +185,7 @@ void KelTextViewRemoval::Detach() {
   auto gone = [](const Link* link) { return link->Has(Link::Emitted); };
   for (Node* node : touched) {
     node->Set(Node::Mark, false);
-    node->_fathers.erase(std::remove_if(node->_fathers.begin(), node->_fathers.end(), gone), node->_fathers.end());
+    node->_fathers.RemoveIf(gone);
   }
   for (Link* link : _goneLinks) {
     _container.Forget(link);
@@ -165,7 +199,7 @@ void KelTextViewRemoval::Detach() {
     rootsChanged = rootsChanged || node->Has(Node::Root);
     _container.Forget(node);
     node->_container = nullptr;
-    std::vector<Link*>().swap(node->_fathers);
+    node->_fathers.Clear();
     node->_children.Clear();
     node->Set(Node::Root, false);
     node->Set(Node::Added, false);

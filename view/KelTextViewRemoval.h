@@ -10,6 +10,7 @@
 #ifndef KelTextViewRemoval_H
 #define KelTextViewRemoval_H
 
+#include <cstddef>
 #include <vector>
 
 class KelBaseUnknown;
@@ -37,6 +38,10 @@ class KelTextViewRemoval {
   void Emit(KelTextViewGraphLink* link);
   void Emit(KelTextViewGraphNode* node);
   void EmitBelow(KelTextViewGraphNode* node);
+  // For TakeOutAll: the node leaves the view at once; LeaveBelow also takes what hangs below it
+  // that has not left yet, and gives how many nodes left.
+  void Leave(KelTextViewGraphNode* node);
+  std::size_t LeaveBelow(KelTextViewGraphNode* top);
   void Detach();
   void Publish();
 

@@ -100,6 +100,30 @@ TEST_F(ViewElementTest, TextIsCopiedAndTheOtherSettingsAreKept) {
   EXPECT_EQ(node->IsHighlighted() + node->IsEditable(), 2);
 }
 
+// Icon, help and user data start unset, are kept apart, and go back to unset.
+TEST_F(ViewElementTest, RarelyGivenSettingsStartUnsetAndCanBeUnsetAgain) {
+  HandTree hand(Container());
+  KelIGraphNode_var node = hand.Root("r");
+  EXPECT_STREQ(node->GetIcon(), "");
+  EXPECT_EQ(node->GetShortHelp(), "");
+  EXPECT_EQ(node->GetUserData(), nullptr);
+
+  int data = 0;
+  node->SetUserData(&data);
+  EXPECT_STREQ(node->GetIcon(), "");
+  EXPECT_EQ(node->GetShortHelp(), "");
+  node->SetIcon("leaf");
+  node->SetShortHelp("help");
+  node->SetIcon(nullptr);
+  EXPECT_STREQ(node->GetIcon(), "");
+  EXPECT_EQ(node->GetShortHelp(), "help");
+  EXPECT_EQ(node->GetUserData(), &data);
+  node->SetShortHelp("");
+  node->SetUserData(nullptr);
+  EXPECT_EQ(node->GetShortHelp(), "");
+  EXPECT_EQ(node->GetUserData(), nullptr);
+}
+
 class ViewAppElementTest : public KitTreeFixture {
  protected:
   static void SetUpTestSuite() { ViewTestElement::BindTo("ViewAppElementNode"); }

@@ -277,3 +277,63 @@ TEST_F(ViewCycleRemovalTest, DestroyingTheViewTakesEverythingOutAndNodesHeldElse
   kept = nullptr;
   watcher->Release();
 }
+
+// Shared nodes are announced once, every link is; what no root holds (a node never added, and
+// what hangs below it) follows in creation order; everything has left before the first notifies.
+TEST_F(ViewCycleRemovalTest, DestroyingTheViewAnnouncesEachElementOnceRootsFirstThenTheUnheldInCreationOrder) {
+  auto* watcher = new ViewTestWatcher;
+  std::vector<std::string> duringNotifications;
+  {
+    KelTextViewOptions options;
+    options.acceptsSeveralFathers = true;
+    KitTree own(options);
+    HandTree hand(own.container);
+    SharedTree tree(hand);
+    tree.WatchAll(*watcher);
+    auto u = KelIGraphNode_var::Adopt(hand.factory->CreateGraphNode(nullptr, nullptr, 0));
+    auto w = KelIGraphNode_var::Adopt(hand.factory->CreateGraphNode(nullptr, nullptr, 0));
+    KelIGraphLink_var wu = hand.Link(w, u);
+    for (auto [node, name] : {std::pair{u, "U"}, {w, "W"}}) ASSERT_TRUE(watcher->Watch(node, name));
+    ASSERT_TRUE(watcher->Watch(wu, "W-U"));
+    watcher->onEvent = [&](KelBaseUnknown* publisher, KelNotification*) {
+      std::string state = std::to_string(own.view.NodeCount()) + " " + std::to_string(own.view.LinkCount());
+      if (KelIGraphNode_var node{publisher})
+        state += " " + std::to_string(node->GetNbFatherLinks()) + " " + std::to_string(node->GetNbChildLinks());
+      else
+        state += " " + std::to_string(KelIGraphLink_var(publisher)->GetPositionInFather());
+      duringNotifications.push_back(state);
+    };
+  }
+  std::vector<std::string> expected;
+  for (const char* element : {"R", "R-A", "A", "A-B", "B", "A-C", "C", "C-D", "D", "X", "X-C", "U", "W", "W-U"})
+    expected.push_back(kRemoved + std::string(element));
+  EXPECT_EQ(watcher->seen, expected);
+  for (const std::string& state : duringNotifications) EXPECT_TRUE(state == "0 0 0 0" || state == "0 0 0") << state;
+  watcher->Release();
+}
+
+// A node with three fathers loses one father link; the others keep their order.
+TEST_F(ViewSharedNodeRemovalTest, TheFatherLinksThatStayKeepTheirOrder) {
+  const struct {
+    int gone;  // which father's link goes, 1-based
+    const char* fathers;
+  } cases[] = {{1, "QR"}, {2, "PR"}, {3, "PQ"}};
+  for (const auto& c : cases) {
+    HandTree hand(Container());
+    KelIGraphNode_var p = hand.Root("P");
+    KelIGraphNode_var shared = hand.Child(p, "S");
+    KelIGraphNode_var q = hand.Root("Q");
+    KelIGraphNode_var r = hand.Root("R");
+    hand.Link(q, shared);
+    hand.Link(r, shared);
+    ASSERT_EQ(shared->GetNbFatherLinks(), 3);
+    hand.container->RemoveChildLink(KelIGraphLink_var::Adopt(shared->GetFatherLink(c.gone)));
+    std::string fathers;
+    for (int i = 1; i <= shared->GetNbFatherLinks(); ++i) {
+      KelIGraphLink_var link = KelIGraphLink_var::Adopt(shared->GetFatherLink(i));
+      fathers += KelIGraphNode_var(KelBaseUnknown_var::Adopt(link->GetFatherNode()))->GetText()[1].Str();
+    }
+    EXPECT_EQ(fathers, c.fathers) << "father " << c.gone << " gone";
+    for (const KelIGraphNode_var& root : {p, q, r}) hand.container->RemoveGraphNode(root);
+  }
+}
