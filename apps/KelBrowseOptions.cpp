@@ -38,7 +38,8 @@ const char* KelBrowseOptions::Usage() {
          "'*' expands a whole sub-tree; / filters, n/N next/previous match; F5 or Ctrl-R\n"
          "refreshes; ? shows the keys; q quits.\n"
          "\n"
-         "Exit status: 0 on success, 2 when the arguments or DIRECTORY are wrong.\n";
+         "Exit status: 0 on success, 2 when the arguments or DIRECTORY are wrong, 1 when the\n"
+         "output could not be written.\n";
 }
 
 KelBrowseOptions KelBrowseOptions::Parse(const std::vector<std::string>& arguments) {

@@ -131,8 +131,11 @@ void KelBrowseScreen::Draw(const std::vector<Line>& lines, const std::string& st
 
 void KelBrowseScreen::DrawHelp(const std::vector<std::string>& lines) {
   erase();
-  for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row)
-    Put(row, 1, lines[static_cast<std::size_t>(row)], COLS - 1);
+  // On a short terminal the last line (how to go back) keeps the bottom row.
+  const int count = static_cast<int>(lines.size());
+  const int fitting = count > LINES ? LINES - 1 : count;
+  for (int row = 0; row < fitting; ++row) Put(row, 1, lines[static_cast<std::size_t>(row)], COLS - 1);
+  if (fitting < count && LINES > 0) Put(LINES - 1, 1, lines.back(), COLS - 1);
   refresh();
 }
 

@@ -38,6 +38,7 @@ class KelBrowseScreen {
   // `hint` goes at the right end of the status line, when it fits after `status`.
   void Draw(const std::vector<Line>& lines, const std::string& status, const std::string& hint,
             const std::string& message);
+  // One line a row; when they do not all fit, the last one takes the bottom row.
   void DrawHelp(const std::vector<std::string>& lines);
   // The next key without waiting: a character, a KEY_ code (with `function` set), or -1.
   int NextKey(bool& function);

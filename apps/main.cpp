@@ -15,6 +15,19 @@
 #include "KelBrowseSession.h"
 #include "KelBrowseTree.h"
 
+namespace {
+
+// The exit code once standard output has had everything: 1, with a line saying so, when it could
+// not take it all (a full disk, say).
+int Written() {
+  std::cout.flush();
+  if (std::cout.good()) return 0;
+  std::cerr << "arborix-browse: the output could not be written\n";
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   const KelBrowseOptions options = KelBrowseOptions::Parse(std::vector<std::string>(argv + 1, argv + argc));
@@ -24,11 +37,11 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << KelBrowseOptions::Usage();
-    return 0;
+    return Written();
   }
   if (options.version) {
     std::cout << "arborix-browse " << ARBORIX_VERSION << '\n';
-    return 0;
+    return Written();
   }
   const std::string problem = KelBrowseOptions::CheckDirectory(options.path);
   if (!problem.empty()) {
@@ -47,5 +60,5 @@ int main(int argc, char** argv) {
   const KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, options.all), options.depth);
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   KelBrowsePrinter(std::cout, utf8).Print(tree);
-  return std::cout.good() ? 0 : 1;
+  return Written();
 }

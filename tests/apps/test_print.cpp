@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "BrowseProcess.h"
 #include "BrowseScratch.h"
@@ -175,6 +180,22 @@ TEST_F(BrowsePrint, BadInputGivesOneLineAndCodeTwo) {
     EXPECT_EQ(run.code, 2) << c.what;
     EXPECT_EQ(run.out, "") << c.what;
     EXPECT_EQ(run.err, place(c.error)) << c.what;
+  }
+}
+
+TEST(BrowseCommandLine, OutputThatCannotBeWrittenGivesCodeOne) {
+  BrowseScratch scratch;
+  scratch.File("said");
+  for (const std::string& arguments :
+       {"--print '" + scratch.Root() + "'", std::string("--help"), std::string("--version")}) {
+    const std::string command =
+        "'" + BrowseProcess::Program() + "' " + arguments + " >/dev/full 2>'" + scratch.Path("said") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << arguments;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << arguments;
+    std::ifstream said(scratch.Path("said"));
+    const std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "arborix-browse: the output could not be written\n") << arguments;
   }
 }
 

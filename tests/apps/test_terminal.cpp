@@ -313,6 +313,12 @@ TEST_F(BrowseSession, HelpAndResize) {
     for (int line = 0; line < 10 && at != std::string::npos; ++line) at = s.find('\n', at + 1);
     return at != std::string::npos && s.compare(at + 1, 7, " /tmp/a") == 0;
   })) << terminal->Screen();
+  // The keys do not fit in 12 rows: how to go back still shows, on the bottom row.
+  terminal->Keys({"?"});
+  ASSERT_TRUE(terminal->WaitFor("arborix-browse keys")) << terminal->Screen();
+  EXPECT_TRUE(terminal->WaitFor("Press any key to go back.")) << terminal->Screen();
+  terminal->Keys({"x"});
+  ASSERT_TRUE(terminal->WaitFor("\u25B8 roses/")) << terminal->Screen();
 }
 
 }  // namespace
