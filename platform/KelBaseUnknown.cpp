@@ -33,6 +33,18 @@ KelComponent* KelBaseUnknown::Component(bool create) {
   return static_cast<KelComponent*>(main->_link);
 }
 
+bool KelBaseUnknown::Answers(const IID& iid) {
+  KelBaseUnknown* main = Main();
+  if (iid == IID_KelBaseUnknown) return true;
+  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
+  if (!how.creator) return false;
+  if (!how.extension) return true;
+  const KelComponent* component = main->Component(false);
+  if (component && component->FindExtension(how.extension)) return true;
+  // The query would make the extension; a dying component grows none.
+  return !(main->_flags & Destroying) && how.extension->GetCreateItself();
+}
+
 HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
   if (!out) return E_FAIL;
   *out = nullptr;

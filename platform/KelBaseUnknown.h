@@ -40,6 +40,8 @@ class KelBaseUnknown {
 
   // Gives the interface pointer in *out with one reference; a negative result on failure.
   virtual HRESULT QueryInterface(const IID& iid, void** out);
+  // Whether a query for `iid` would be answered, told without making a TIE or an extension.
+  bool Answers(const IID& iid);
   virtual ULONG AddRef();
   virtual ULONG Release();
   // 0: the main object of the component; 1: the object that implements the interface this

@@ -155,15 +155,11 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
 
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
   if (!element) return 0;
-  return RemoveElement(element, KelINavigElementEvents_var(element.get()));
-}
-
-int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const KelINavigElementEvents_var& events) {
   const KelINavigElement_var navigElement(element.get());
   if (!navigElement) return 0;
   KelNavigInstance* const instance = navigElement->GetAssociatedInstance();
   const int result = UnregisterInstance(element, instance);
-  RemoveRepSubscriptions(events, instance);
+  RemoveRepSubscriptions(element, instance);
   return result;
 }
 

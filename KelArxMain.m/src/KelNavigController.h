@@ -147,8 +147,6 @@ class KelNavigController : public KelEventSubscriber {
 
  private:
   int RemoveElement(const KelBaseUnknown_var& element);
-  // The same, for an element whose event interface the caller holds already (null: it has none).
-  int RemoveElement(const KelBaseUnknown_var& element, const KelINavigElementEvents_var& events);
   // RemoveElement's first part: takes the element's instance out of the registries and gives
   // back its count; 1 when there was an instance.
   int UnregisterInstance(const KelBaseUnknown_var& element, KelNavigInstance* instance);
@@ -156,7 +154,7 @@ class KelNavigController : public KelEventSubscriber {
   // Removes and deletes every path string of a plain table.
   static void EmptyPathTable(KelHashTable* table);
   void AddRepSubscriptions(const KelBaseUnknown_var& element);
-  void RemoveRepSubscriptions(const KelINavigElementEvents_var& events, KelNavigInstance* instance);
+  void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   // The delete event's work once the publisher's event interface is known.
   void ForgetDeletedElement(const KelINavigElementEvents_var& events);
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,

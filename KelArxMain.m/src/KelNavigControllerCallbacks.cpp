@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "KelArxTracesStream.h"
-#include "KelDictionary.h"
 #include "KelExitList.h"
 #include "KelGREvent.h"
 #include "KelINavigElementEvents.h"
@@ -33,33 +32,22 @@ const bool statisticsPrinterRegistered = (KelExitList::Register(&PrintStatistics
 
 bool IsKindOf(KelNotification* notification, const char* name) { return name && notification->IsAKindOf(name); }
 
-// Whether the element answers its events interface. The dictionary tells without building the
-// TIE a query would make and drop at once, when the main object answers or the element is the
-// answering extension itself; an extension that may not exist yet is left to a query, which makes it.
-bool AnswersElementEvents(const KelBaseUnknown_var& element) {
-  const KelDictionary::Resolution& how =
-      KelDictionary::Get().Resolve(element->GetImpl(0)->GetMetaObject(), KelINavigElementEvents::ClassId());
-  if (!how.creator) return false;
-  if (!how.extension) return true;
-  const KelBaseUnknown* part = element->GetImpl(1);
-  if (part && part->GetMetaObject() == how.extension) return true;
-  return static_cast<bool>(KelINavigElementEvents_var(element.get()));
-}
-
 }  // namespace
 
 const KelArxCallbackStatistics& KelNavigController::GetCallbackStatistics() { return Statistics(); }
 
 void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element) {
-  if (!element || !AnswersElementEvents(element)) return;
+  if (!element || !element->Answers(KelINavigElementEvents::ClassId())) return;
   // The callbacks hang on the element's component, whichever of its parts is the publisher.
   AddCallback(element.get(), KelGREvent::ClassName(), KelCallback(&KelNavigController::WakeMeOnRepMulti), nullptr);
 }
 
-void KelNavigController::RemoveRepSubscriptions(const KelINavigElementEvents_var& events, KelNavigInstance* instance) {
+void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance) {
   // An element whose instance stays registered keeps its callback.
-  if (!events || !instance || !_instancesList || _instancesList->Get(instance)) return;
-  RemoveCallbacksOn(events, KelGREvent::ClassName(), nullptr);
+  if (!instance || !_instancesList || _instancesList->Get(instance)) return;
+  if (!element->Answers(KelINavigElementEvents::ClassId())) return;
+  // The callbacks hang on the element's component, whichever of its parts is the publisher.
+  RemoveCallbacksOn(element.get(), KelGREvent::ClassName(), nullptr);
 }
 
 void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher, KelNotification* notification,
@@ -133,5 +121,5 @@ void KelNavigController::ForgetDeletedElement(const KelINavigElementEvents_var& 
     _pvtData->NotifyAllPathsToUpdate();
     ++Statistics().deleteTransaction;
   }
-  if (events) RemoveElement(KelBaseUnknown_var(events), events);
+  if (events) RemoveElement(KelBaseUnknown_var(events));
 }

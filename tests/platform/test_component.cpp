@@ -207,6 +207,19 @@ TEST_F(ComponentTest, LastReleaseDeletesExtensionsNewestFirstAndQueriesFromDestr
   EXPECT_EQ(TestCounterExt::MetaObject()->GetAliveCount(), 0);
 }
 
+TEST_F(ComponentTest, AnswersTellsWhatAQueryWouldGiveWithoutMakingAnything) {
+  KelBaseUnknown_var dog = KelMake<TestDog>();
+  EXPECT_TRUE(dog->Answers(IID_KelBaseUnknown));
+  EXPECT_TRUE(dog->Answers(IID_KelITestGreeter));  // through an extension not made yet
+  EXPECT_TRUE(dog->Answers(IID_KelITestCounter));
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "greeter made"), 0);
+  const KelITestGreeter_var greeter(dog.get());
+  EXPECT_TRUE(greeter->Answers(IID_KelITestCounter));  // asked through another part of the component
+  KelBaseUnknown_var stranger = KelMake<TestStandIn>(KelBaseUnknown::MetaObject());
+  EXPECT_FALSE(stranger->Answers(IID_KelITestGreeter));
+  EXPECT_EQ(KelITestGreeter_var(stranger.get()), nullptr);
+}
+
 TEST_F(ComponentTest, UnansweredQueriesGiveNullHandles) {
   KelBaseUnknown_var standIn = KelMake<TestStandIn>(KelBaseUnknown::MetaObject());
   KelITestGreeter_var greeter(standIn.get());
