@@ -21,17 +21,11 @@ KEL_IMPLEMENT_CLASS(KelBrowseEntry, KelINavigateObject, KelTypeOfClass_Implement
 
 namespace {
 
-class KelBrowseEntryHasChildrenTie : public KelTie<KelINavigateObject2, KelBrowseEntry> {
- public:
-  using KelTie<KelINavigateObject2, KelBrowseEntry>::KelTie;
-  HRESULT HasChildren(unsigned char& result) override { return Impl()->HasChildren(result); }
-};
-
 void RegisterBindings() {
   static std::once_flag bound;
   std::call_once(bound, [] {
     KelBindSelf<KelBrowseEntry, KelINavigateObject>();
-    KelBindTie<KelBrowseEntryHasChildrenTie>();
+    KelBindTie<TIEKelINavigateObject2<KelBrowseEntry>>();
   });
 }
 

@@ -4,6 +4,7 @@
 #define KelINavigateObject2_H
 
 #include "KelArxInterfaceIds.h"
+#include "KelTie.h"
 #include "KelVar.h"
 
 class KelINavigateObject2 : public KelBaseUnknown {
@@ -13,6 +14,15 @@ class KelINavigateObject2 : public KelBaseUnknown {
   virtual HRESULT HasChildren(unsigned char& result) = 0;
 };
 using KelINavigateObject2_var = KelVar<KelINavigateObject2>;
+
+// Answers KelINavigateObject2 on a model object of class T that has a HasChildren member:
+//   KelBindTie<TIEKelINavigateObject2<MyModel>>();
+template <class T>
+class TIEKelINavigateObject2 : public KelTie<KelINavigateObject2, T> {
+ public:
+  using KelTie<KelINavigateObject2, T>::KelTie;
+  HRESULT HasChildren(unsigned char& result) override { return this->Impl()->HasChildren(result); }
+};
 
 class KelENavigateObject2 : public KelINavigateObject2 {
  public:

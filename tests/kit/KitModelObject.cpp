@@ -10,16 +10,10 @@ KEL_IMPLEMENT_CLASS(KitModelObject, KelINavigateObject, KelTypeOfClass_Implement
 
 namespace {
 
-class KitNavigateObject2Tie : public KelTie<KelINavigateObject2, KitModelObject> {
- public:
-  using KelTie<KelINavigateObject2, KitModelObject>::KelTie;
-  HRESULT HasChildren(unsigned char& result) override { return Impl()->HasChildren(result); }
-};
-
 // Answering KelINavigateObject2 is chosen per object, so the creator declines for the others.
 KelBaseUnknown* CreateNavigate2Tie(KelBaseUnknown* implementation) {
   auto* object = static_cast<KitModelObject*>(implementation);
-  return object->AnswersHasChildren() ? new KitNavigateObject2Tie(object) : nullptr;
+  return object->AnswersHasChildren() ? new TIEKelINavigateObject2<KitModelObject>(object) : nullptr;
 }
 
 void RegisterBindings() {
