@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchLine.h"
 #include "BenchModelObject.h"
 
 int RunBuildAndExpandAll(int depth);                 // W1
@@ -17,5 +18,7 @@ int RunScaling(const std::string& kind, int count);  // cost per child
 std::vector<BenchModelObject_var> MakeCompleteTree(int depth);
 // The resident memory right after the application object was made.
 double BaseRssMb();
+// Ends a workload's line with ok and the process's memory, prints it, and gives the exit code.
+int PrintWorkloadLine(BenchLine& line, bool ok);
 
 #endif

@@ -117,9 +117,5 @@ int RunBuildAndExpandAll(int depth) {
     line.Min("teardown_ms", BenchProcess::MsSince(start));
     line.Min("teardown_controller_ms", controllerMs);
   }
-  line.Set("ok", ok ? 1 : 0);
-  line.Set("peak_rss_mb", BenchProcess::PeakRssMb(), 1);
-  line.Set("base_rss_mb", BaseRssMb(), 1);
-  line.Print();
-  return ok ? 0 : 1;
+  return PrintWorkloadLine(line, ok);
 }

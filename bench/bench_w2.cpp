@@ -85,9 +85,5 @@ int RunChildrenUpdate(bool churn) {
     if (!churn) ok = ok && tree.View().NodeCount() == nodesBefore;
     line.Set("reorder_calls", reorders);
   }
-  line.Set("ok", ok ? 1 : 0);
-  line.Set("peak_rss_mb", BenchProcess::PeakRssMb(), 1);
-  line.Set("base_rss_mb", BaseRssMb(), 1);
-  line.Print();
-  return ok ? 0 : 1;
+  return PrintWorkloadLine(line, ok);
 }

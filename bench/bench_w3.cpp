@@ -90,9 +90,5 @@ int RunExpansionRestore(bool fastMode) {
     line.Min("total_ms", BenchProcess::MsSince(start));
     ok = ok && OpenExactlyE(tree.View());
   }
-  line.Set("ok", ok ? 1 : 0);
-  line.Set("peak_rss_mb", BenchProcess::PeakRssMb(), 1);
-  line.Set("base_rss_mb", BaseRssMb(), 1);
-  line.Print();
-  return ok ? 0 : 1;
+  return PrintWorkloadLine(line, ok);
 }

@@ -16,6 +16,14 @@ double g_baseRssMb = 0;
 
 double BaseRssMb() { return g_baseRssMb; }
 
+int PrintWorkloadLine(BenchLine& line, bool ok) {
+  line.Set("ok", ok ? 1 : 0);
+  line.Set("peak_rss_mb", BenchProcess::PeakRssMb(), 1);
+  line.Set("base_rss_mb", BaseRssMb(), 1);
+  line.Print();
+  return ok ? 0 : 1;
+}
+
 std::vector<BenchModelObject_var> MakeCompleteTree(int depth) {
   int nodes = 1;
   for (int level = 1, width = 1; level <= depth; ++level) nodes += (width *= 10);
