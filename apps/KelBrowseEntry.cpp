@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "KelBrowseJsonValue.h"
 #include "KelBrowseName.h"
 #include "KelDictionary.h"
 #include "KelINavigateObject2.h"
@@ -98,6 +99,18 @@ KelBrowseEntry_var KelBrowseEntry::NewRoot(const std::string& path, bool showHid
   return KelMake<KelBrowseEntry>(nullptr, path, Directory, showHidden);
 }
 
+KelBrowseEntry_var KelBrowseEntry::NewDocumentRoot(const std::string& name,
+                                                   std::shared_ptr<const KelBrowseJsonParsed> document) {
+  KelBrowseEntry_var root = KelMake<KelBrowseEntry>(nullptr, name, Directory, true);
+  root->ShowDocument(std::move(document));
+  return root;
+}
+
+void KelBrowseEntry::ShowDocument(std::shared_ptr<const KelBrowseJsonParsed> document) {
+  _json = std::make_unique<KelBrowseJsonValue>(KelBrowseJsonValue{document->root});
+  _document = std::move(document);
+}
+
 KelListValKelUnicodeString* KelBrowseEntry::GetIdentifiers() {
   auto* identifiers = new KelListValKelUnicodeString(1);
   identifiers->Append(KelUnicodeString(_displayName));
@@ -112,6 +125,10 @@ KelListValKelBaseUnknown_var* KelBrowseEntry::GetChildren() {
 }
 
 HRESULT KelBrowseEntry::HasChildren(unsigned char& result) {
+  if (_document && !_scanned) {
+    result = _json && _json->HasMembers() ? 1 : 0;
+    return S_OK;
+  }
   if (_scanned || _kind != Directory) {
     result = _children.empty() ? 0 : 1;
     return S_OK;
@@ -143,7 +160,29 @@ const std::vector<KelBrowseEntry_var>& KelBrowseEntry::Children() {
   return _children;
 }
 
+namespace {
+
+// The entries already read, by name, so that those that stay keep their objects.
+std::vector<KelBrowseEntry*> KnownByName(const std::vector<KelBrowseEntry_var>& children) {
+  std::vector<KelBrowseEntry*> known;
+  known.reserve(children.size());
+  for (const KelBrowseEntry_var& child : children) known.push_back(child.get());
+  std::sort(known.begin(), known.end(),
+            [](const KelBrowseEntry* a, const KelBrowseEntry* b) { return a->RawName() < b->RawName(); });
+  return known;
+}
+
+}  // namespace
+
+KelBrowseEntry_var KelBrowseEntry::Keep(std::vector<KelBrowseEntry*>& known, const std::string& rawName, Kind kind) {
+  const auto found = std::lower_bound(known.begin(), known.end(), rawName,
+                                      [](const KelBrowseEntry* a, const std::string& name) { return a->_rawName < name; });
+  if (found != known.end() && (*found)->_rawName == rawName && (*found)->_kind == kind) return KelBrowseEntry_var(*found);
+  return KelMake<KelBrowseEntry>(this, rawName, kind, _showHidden);
+}
+
 std::vector<KelBrowseEntry_var> KelBrowseEntry::Read() {
+  if (_document) return ReadDocument();
   std::vector<KelBrowseEntry_var> read;
   DIR* directory = opendir(Path().c_str());
   if (!directory) {
@@ -152,27 +191,49 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::Read() {
   }
   _readError.clear();
   const int descriptor = dirfd(directory);
-  // The entries already known, by name, so that those that stay keep their objects.
-  std::vector<KelBrowseEntry*> known;
-  known.reserve(_children.size());
-  for (const KelBrowseEntry_var& child : _children) known.push_back(child.get());
-  const auto byName = [](const KelBrowseEntry* a, const KelBrowseEntry* b) { return a->_rawName < b->_rawName; };
-  std::sort(known.begin(), known.end(), byName);
+  std::vector<KelBrowseEntry*> known = KnownByName(_children);
   while (const dirent* entry = readdir(directory)) {
     if (!IsShown(entry->d_name, _showHidden)) continue;
     const Kind kind = KindOf(descriptor, entry);
-    const auto found = std::lower_bound(known.begin(), known.end(), entry->d_name,
-                                        [](const KelBrowseEntry* a, const char* name) { return a->_rawName < name; });
-    KelBrowseEntry_var child;
-    if (found != known.end() && (*found)->_rawName == entry->d_name && (*found)->_kind == kind)
-      child = KelBrowseEntry_var(*found);
-    else
-      child = KelMake<KelBrowseEntry>(this, entry->d_name, kind, _showHidden);
+    KelBrowseEntry_var child = Keep(known, entry->d_name, kind);
     if (kind == Symlink) child->_linkTarget = LinkTargetOf(descriptor, child->_rawName);
     read.push_back(std::move(child));
   }
   closedir(directory);
   std::sort(read.begin(), read.end(), ComesBefore);
+  return read;
+}
+
+// Members by key, elements by index, in the document's order. A scalar whose value changed is
+// read as a new entry, so its node shows the new value.
+std::vector<KelBrowseEntry_var> KelBrowseEntry::ReadDocument() {
+  std::vector<KelBrowseEntry_var> read;
+  if (!_json || !_json->IsContainer()) return read;
+  std::vector<KelBrowseEntry*> known = KnownByName(_children);
+  const auto add = [&](std::string name, simdjson::dom::element element) {
+    const KelBrowseJsonValue value{element};
+    const bool container = value.IsContainer();
+    KelBrowseEntry_var child = Keep(known, name, container ? Directory : File);
+    if (!container) {
+      std::string shown = value.ScalarText();
+      if (child->_document && child->_value != shown) child = KelMake<KelBrowseEntry>(this, name, File, _showHidden);
+      if (!child->_document) {
+        child->_value = std::move(shown);
+        child->_displayName = KelBrowseName::Escape(name) + ": " + child->_value;
+      }
+    }
+    child->_document = _document;
+    child->_json = std::make_unique<KelBrowseJsonValue>(value);
+    read.push_back(std::move(child));
+  };
+  if (_json->element.is_object()) {
+    for (const simdjson::dom::key_value_pair member : _json->element.get_object())
+      add(std::string(member.key), member.value);
+  } else {
+    std::size_t index = 0;
+    for (const simdjson::dom::element element : _json->element.get_array())
+      add("[" + std::to_string(index++) + "]", element);
+  }
   return read;
 }
 

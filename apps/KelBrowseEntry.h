@@ -12,15 +12,23 @@
 // are never followed: they are leaves that show their target. A directory that cannot be read
 // has no children and tells why.
 //
+// An entry can also stand for a value of a JSON document (NewDocumentRoot): objects and arrays
+// are directories whose children are their members (by key) and elements (by index, "[0]"), in
+// the document's order; other values are files that show their value. Rescan reads the entry's
+// value in the document its father now shows, so a document read again keeps the objects of the
+// members whose path of keys stays (a scalar whose value changed is a new entry).
+//
 //   KelBrowseEntry_var root = KelBrowseEntry::NewRoot("/etc", false);
 //   root->Rescan();                      // after a change on disk; true when the entries changed
 //   for (const KelBrowseEntry_var& e : root->Children()) e->DisplayName();
 #ifndef KelBrowseEntry_H
 #define KelBrowseEntry_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "KelBrowseJsonDocument.h"
 #include "KelINavigateObject.h"
 
 class KelBrowseEntry;
@@ -33,6 +41,10 @@ class KelBrowseEntry : public KelINavigateObject {
 
   // The root entry of a tree: `path` as given (shown as it is, escaped), read as a directory.
   static KelBrowseEntry_var NewRoot(const std::string& path, bool showHidden);
+  // The root entry of a JSON document, named `name`, showing `document` (not null).
+  static KelBrowseEntry_var NewDocumentRoot(const std::string& name, std::shared_ptr<const KelBrowseJsonParsed> document);
+  // A document root shows `document` from now on; Rescan of the open entries brings them in step.
+  void ShowDocument(std::shared_ptr<const KelBrowseJsonParsed> document);
   ~KelBrowseEntry() override;
 
   KelListValKelUnicodeString* GetIdentifiers() override;
@@ -58,6 +70,10 @@ class KelBrowseEntry : public KelINavigateObject {
   const std::string& DisplayName() const { return _displayName; }
   // The link's target, escaped; empty for other kinds.
   const std::string& LinkTarget() const { return _linkTarget; }
+  // What a JSON scalar shows (its value as JSON text); empty for other entries.
+  const std::string& Value() const { return _value; }
+  // Whether the entry stands for a value of a JSON document.
+  bool InDocument() const { return _document != nullptr; }
   // Why the directory cannot be read, or empty.
   const std::string& ReadError() const { return _readError; }
   // The path on disk, from the root's path down.
@@ -71,12 +87,21 @@ class KelBrowseEntry : public KelINavigateObject {
   friend KelVar<T> KelMake(Args&&... args);  // entries are made through NewRoot and Read only
   KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, bool showHidden);
   std::vector<KelBrowseEntry_var> Read();
+  std::vector<KelBrowseEntry_var> ReadDocument();
+  // The child of this entry called `rawName` of `kind` among the children read before, kept so that
+  // its node stays; a new entry when there is none.
+  KelBrowseEntry_var Keep(std::vector<KelBrowseEntry*>& known, const std::string& rawName, Kind kind);
 
   KelBrowseEntry* _father;  // no reference: the father holds its children and forgets them last
   std::string _rawName;
   std::string _displayName;
   std::string _linkTarget;
   std::string _readError;
+  std::string _value;
+  // For an entry of a JSON document: the document, held while the entry shows any of it, and the
+  // entry's value inside it.
+  std::shared_ptr<const KelBrowseJsonParsed> _document;
+  std::unique_ptr<KelBrowseJsonValue> _json;
   std::vector<KelBrowseEntry_var> _children;
   Kind _kind;
   int _peeksLeft = kExactPeeks;  // for the sub-folders' HasChildren, until read again

@@ -1,5 +1,6 @@
 // arborix-browse: a directory as a live navigation tree in the terminal, or printed.
 #include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -41,6 +42,19 @@ int main(int argc, char** argv) {
   }
   if (options.version) {
     std::cout << "arborix-browse " << ARBORIX_VERSION << '\n';
+    return Written();
+  }
+  struct stat status;
+  if (stat(options.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+    // A file is read as a JSON document.
+    KelBrowseJsonDocument document(options.path);
+    const std::string problem = document.Load();
+    if (!problem.empty()) {
+      std::cerr << "arborix-browse: " << problem << '\n';
+      return 2;
+    }
+    const KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot(options.path, document.Root()), options.depth);
+    KelBrowsePrinter(std::cout, std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0).Print(tree);
     return Written();
   }
   const std::string problem = KelBrowseOptions::CheckDirectory(options.path);

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "BrowseProcess.h"
+#include "BrowseScratch.h"
+#include "KelBrowseJsonDocument.h"
+#include "KelBrowsePrinter.h"
+#include "KelBrowseTree.h"
+#include "KelTextViewGraphNode.h"
+
+namespace {
+
+class BrowseJson : public testing::Test {
+ protected:
+  std::string Write(const std::string& text) {
+    scratch.File("doc.json", text);
+    return scratch.Path("doc.json");
+  }
+  static std::string Printed(const KelBrowseTree& tree) {
+    std::ostringstream out;
+    KelBrowsePrinter(out, false).Print(tree);
+    return out.str();
+  }
+  // The printed lines below the root.
+  static std::string Below(const KelBrowseTree& tree) {
+    const std::string printed = Printed(tree);
+    return printed.substr(printed.find('\n') + 1);
+  }
+
+  BrowseScratch scratch;
+};
+
+TEST_F(BrowseJson, ObjectsAndArraysAreFoldersInTheDocumentsOrderScalarsShowTheirValues) {
+  KelBrowseJsonDocument document(Write(R"({"zeta": 1, "list": [true, null, {"k": "v"}], "empty": {}, "alpha": -2.5e3})"));
+  ASSERT_EQ(document.Load(), "");
+  const KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot("doc", document.Root()), -1);
+  EXPECT_EQ(Printed(tree),
+            "doc\n"
+            "|-- zeta: 1\n"
+            "|-- list/\n"
+            "|   |-- [0]: true\n"
+            "|   |-- [1]: null\n"
+            "|   `-- [2]/\n"
+            "|       `-- k: \"v\"\n"
+            "|-- empty/\n"
+            "`-- alpha: -2500.0\n"
+            "\n3 directories, 5 files\n");
+}
+
+TEST_F(BrowseJson, KeysAndStringsAreEscapedOneToOne) {
+  KelBrowseJsonDocument document(Write("{\"a\\u001bb\": \"x\\u2028y\", \"a\\\\u001bb\": \"tab\\there\"}"));
+  ASSERT_EQ(document.Load(), "");
+  const KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot("doc", document.Root()), 1);
+  const std::string below = Below(tree);
+  EXPECT_EQ(below.find('\x1b'), std::string::npos) << below;
+  EXPECT_EQ(below.find("\u2028"), std::string::npos) << below;
+  EXPECT_NE(below.find("|-- a\\x1Bb: \"x"), std::string::npos) << below;
+  EXPECT_NE(below.find("`-- a\\\\u001bb: \"tab\\there\""), std::string::npos) << below;
+}
+
+TEST_F(BrowseJson, ReadingTheDocumentAgainKeepsTheNodesExpansionAndSelectionOfWhatStayed) {
+  KelBrowseJsonDocument document(Write(R"({"a": {"b": {"c": 1}, "gone": 2}, "d": [1, 2], "e": "old"})"));
+  ASSERT_EQ(document.Load(), "");
+  const KelBrowseEntry_var root = KelBrowseEntry::NewDocumentRoot("doc", document.Root());
+  KelBrowseTree tree(root, 1);
+  tree.Toggle(tree.Find("a"));
+  tree.Toggle(tree.Find("a/b"));
+  KelTextViewGraphNode* b = tree.Find("a/b");
+  KelTextViewGraphNode* d = tree.Find("d");
+  ASSERT_TRUE(b && d);
+  tree.Select(b);
+
+  Write(R"({"new": 0, "a": {"b": {"c": 1, "c2": 3}}, "d": [1, 2], "e": "new"})");
+  ASSERT_EQ(document.Load(), "");
+  root->ShowDocument(document.Root());
+  EXPECT_TRUE(tree.Refresh(tree.ExpandedDirectories()));
+
+  EXPECT_EQ(tree.Find("a/b"), b) << "a node whose path of keys stayed is kept";
+  EXPECT_EQ(tree.Find("d"), d);
+  EXPECT_EQ(tree.Selected(), b);
+  EXPECT_EQ(Below(tree),
+            "|-- new: 0\n"
+            "|-- a/\n"
+            "|   `-- b/\n"
+            "|       |-- c: 1\n"
+            "|       `-- c2: 3\n"
+            "|-- d/\n"
+            "`-- e: \"new\"\n"
+            "\n3 directories, 4 files\n");
+}
+
+TEST_F(BrowseJson, AnInvalidDocumentIsToldWithItsPlaceAndTheLastGoodOneStays) {
+  const std::string path = Write(R"({"a": 1})");
+  KelBrowseJsonDocument document(path);
+  ASSERT_EQ(document.Load(), "");
+  const auto good = document.Root();
+  Write("{\"a\": 1,\n  \"b\": x}");
+  const std::string problem = document.Load();
+  EXPECT_EQ(problem.rfind(path + ":2:8: syntax error", 0), 0u) << problem;
+  EXPECT_EQ(document.Root(), good);
+}
+
+TEST_F(BrowseJson, ProblemsBeforeParsingAreTold) {
+  const struct {
+    std::string text;   // empty: no file
+    std::string words;  // what the message says after the path
+  } cases[] = {
+      {"", ": cannot read: No such file or directory"},
+      {std::string(1100, '[') + std::string(1100, ']'), ": The JSON document was too deep"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = c.text.empty() ? scratch.Path("missing.json") : Write(c.text);
+    KelBrowseJsonDocument document(path);
+    const std::string problem = document.Load();
+    EXPECT_EQ(problem.rfind(path + c.words, 0), 0u) << problem;
+    EXPECT_EQ(document.Root(), nullptr);
+  }
+}
+
+TEST_F(BrowseJson, PrintShowsTheDocumentOrTheProblemWithAnErrorCode) {
+  const std::string path = Write(R"({"garden": {"roses": 3}})");
+  const BrowseRun printed = BrowseProcess::Run({"--print", path}, {"LC_ALL=C"});
+  EXPECT_EQ(printed.code, 0);
+  EXPECT_EQ(printed.err, "");
+  EXPECT_EQ(printed.out, path + "\n`-- garden/\n    `-- roses: 3\n\n1 directory, 1 file\n");
+
+  Write("[1, 2");
+  const BrowseRun refused = BrowseProcess::Run({"--print", path}, {"LC_ALL=C"});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err.rfind("arborix-browse: " + path + ":1:6: syntax error", 0), 0u) << refused.err;
+}
+
+}  // namespace
