@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "KelArxAdaptorOf.h"
+#include "KelArxKept.h"
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
@@ -100,9 +101,12 @@ void KelContainerExtension::AddRoot(const KelBaseUnknown_var& object) {
   if (control) control->PutAssociatedInstance(instance);
   const KelINavigElement_var element(node.get());
   const int depth = controller->GetDepth();
-  if (element) element->Update();
-  const int depthAfterUpdate = controller->GetDepth();
-  controller->SetDepth(depth);
+  int depthAfterUpdate = depth;
+  {
+    const KelArxKept kept(depth, [controller](int value) { controller->SetDepth(value); });
+    if (element) element->Update();
+    depthAfterUpdate = controller->GetDepth();
+  }
 
   std::optional<int> levels;
   if (depth - 1 != 0 && depthAfterUpdate != 0)

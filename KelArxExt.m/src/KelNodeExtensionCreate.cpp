@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "KelArxAnswersItself.h"
+#include "KelArxKept.h"
 #include "KelArxSwitches.h"
 #include "KelErrorReport.h"
 #include "KelIGraphFactory.h"
@@ -123,7 +124,6 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
       auto* created = exactClass ? static_cast<KelNodeExtension*>(implementation)
                                  : dynamic_cast<KelNodeExtension*>(implementation);
       control->PutAssociatedInstance(instance);
-      const int savedDepth = controller->GetDepth();
       // The library's own node (of this very class, answering its element and control itself) is
       // updated and expanded with the parts this creation holds, instead of taking them again.
       const bool ownElement = created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created);
@@ -131,21 +131,24 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
                                KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(created);
       Parts createdParts;
       std::unique_ptr<KelListValKelBaseUnknown_var> recounted;
-      if (libraryNode) {
-        createdParts = created->PartsOfNewNode(node, container, father.Navigation());
-        createdParts.ownControl = true;
-        // The node may be expanded right after its update: the children its recount reads from
-        // the model then serve the expansion too, unless the instances being made are watched.
-        if (!KelNodeFreshChildren::InstancesWatched()) createdParts.recounted = &recounted;
-        created->UpdateWith(&createdParts);
-      } else if (ownElement) {
-        created->Update();
-      } else if (const KelINavigElement_var element{node.get()}) {
-        element->Update();
+      bool depthLeft = false;
+      {
+        const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
+        if (libraryNode) {
+          createdParts = created->PartsOfNewNode(node, container, father.Navigation());
+          createdParts.ownControl = true;
+          // The node may be expanded right after its update: the children its recount reads from
+          // the model then serve the expansion too, unless the instances being made are watched.
+          if (!KelNodeFreshChildren::InstancesWatched()) createdParts.recounted = &recounted;
+          created->UpdateWith(&createdParts);
+        } else if (ownElement) {
+          created->Update();
+        } else if (const KelINavigElement_var element{node.get()}) {
+          element->Update();
+        }
+        container->AddGraphNode(nullptr, node);
+        depthLeft = controller->GetDepth() != 0;
       }
-      container->AddGraphNode(nullptr, node);
-      const bool depthLeft = controller->GetDepth() != 0;
-      controller->SetDepth(savedDepth);
 
       int expandLevels = 0;
       bool expand = false;

@@ -126,6 +126,34 @@ TEST_F(EndOfTransactionTest, AnElementThatChangesTheDepthDoesNotChangeItForTheNe
   EXPECT_EQ(controller->GetDepth(), 4);
 }
 
+// An element whose update changes the depth and then throws leaves the depth as it found it,
+// and the flush unlocked, whichever of the object's elements throws.
+class ThrowingUpdates : public EndOfTransactionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThrowingUpdates, TheDepthAndTheLockArePutBack) {
+  KitModelObject_var model = KitModelObject::New({"a"});
+  std::vector<CoreTestElement*> elements;
+  for (int i = 0; i < 3; ++i) elements.push_back(AddRegisteredElement(model, "e" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i)
+    elements[i]->react = [&, i](const std::string& op) {
+      if (op != "Update") return;
+      controller->SetDepth(7);
+      if (i == GetParam()) KEL_THROW(KelError("model unreadable"));
+    };
+  controller->PutInUpdateList(model);
+  {
+    KelReportListenerScope quiet([](const KelReport&) {});
+    EXPECT_THROW(application->EndTransaction(), KelError);
+  }
+  EXPECT_EQ(controller->GetDepth(), 1);
+  EXPECT_EQ(controller->IsControllerLockForRedraw(), 0);
+  for (CoreTestElement* element : elements) element->react = nullptr;
+  application->EndTransaction();
+  EXPECT_EQ(controller->GetDepth(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThrowingElement, ThrowingUpdates, ::testing::Values(0, 1, 2));
+
 TEST_F(EndOfTransactionTest, ADeadObjectHasAllItsElementsRemovedAndTheContainerRefreshed) {
   KitModelObject_var model = KitModelObject::New({"a"});
   CoreTestElement* first = AddRegisteredElement(model, "first");
