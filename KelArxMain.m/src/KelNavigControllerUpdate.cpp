@@ -53,6 +53,7 @@ void KelNavigController::EndTransaction(KelCommand*, int, void* data) {
   auto* controller = static_cast<KelNavigController*>(data);
   if (!controller) return;
   if (!controller->_pvtData) KelFatalErrorSimple("contPrivateData", kReportSource, kNoPrivateDataLine);
+  if (controller->_flushing) return;  // the running flush takes what was queued meanwhile
   const KelBaseUnknown_var keepAlive(controller);  // an element update may let the application drop it
   KelNavigPathUpdateScope scope(controller->_pvtData);
   if (scope.IsOutermost()) KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(controller->_pvtData);
@@ -63,6 +64,7 @@ void KelNavigController::EndTransaction(KelCommand*, int, void* data) {
 
   // Locked for the flush, and no more on every way out of it, errors of any kind included.
   const KelArxKept lock = KelArxKeptVariable(_CtrlerInLock, controller);
+  const KelArxKept flushing = KelArxKeptVariable(controller->_flushing, true);
   KelToolkitCompatContext context;
   try {
     int toBeUpdated = container->GetMarked();

@@ -216,6 +216,36 @@ TEST_F(EndOfTransactionTest, UpdatesThatQueueMoreObjectsOrRemoveElementsAreFlush
   EXPECT_EQ(controller->GetUpdateList(), nullptr);
 }
 
+// An update that ends the application's transaction again, or queues objects and then ends it:
+// the nested end is left to the running flush, which flushes what was queued, each once.
+TEST_F(EndOfTransactionTest, AnEndOfTransactionFromInsideAnUpdateIsLeftToTheRunningFlush) {
+  KitModelObject_var first = KitModelObject::New({"a"});
+  KitModelObject_var queued = KitModelObject::New({"b"});
+  KitModelObject_var queuedAfter = KitModelObject::New({"c"});
+  CoreTestElement* element = AddRegisteredElement(first, "first");
+  AddRegisteredElement(queued, "queued");
+  AddRegisteredElement(queuedAfter, "queuedAfter");
+  element->react = [&](const std::string& op) {
+    if (op != "Update") return;
+    application->EndTransaction();  // nothing queued yet but this very entry
+    controller->PutInUpdateList(queued);
+    application->EndTransaction();
+    controller->PutInUpdateList(queuedAfter);
+  };
+  controller->PutInUpdateList(first);
+  container->SetMarked(1);
+  application->EndTransaction();
+  EXPECT_EQ(CountOf("first:Update"), 1);
+  EXPECT_EQ(CountOf("queued:Update"), 1);
+  EXPECT_EQ(CountOf("queuedAfter:Update"), 1);
+  EXPECT_EQ(CountOf("container:Update"), 1);
+  EXPECT_EQ(controller->GetUpdateList(), nullptr);
+  element->react = nullptr;
+  journal.clear();
+  application->EndTransaction();
+  EXPECT_EQ(journal, (CoreJournal{"container:SetMarked(0)"}));
+}
+
 TEST_F(EndOfTransactionTest, ObjectsAreFlushedInTheOrderTheyWereFirstQueued) {
   std::vector<KitModelObject_var> models;
   for (const char* name : {"e", "b", "d", "a", "c"}) {
