@@ -14,6 +14,7 @@
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
+#include "KelNodeInstanceHold.h"
 #include "KelNodeTrace.h"
 
 KEL_IMPLEMENT_CLASS(KelNodeExtension, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Arborix")
@@ -91,6 +92,28 @@ void KelNodeExtension::RefreshParts(Parts& parts) {
     parts.navigation = parts.container ? KelINavigContainer_var(parts.container.get()) : KelINavigContainer_var();
   }
   parts.controller = ControllerOf(parts.navigation.get());
+}
+
+bool KelNodeExtension::StillShown(const Parts& parts, KelNavigInstance* instance) {
+  if (!parts.node || !instance) return false;
+  const KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
+  if (now.get() != parts.container.get()) return false;
+  return !parts.controller || parts.controller->GetAssociatedElement(instance);
+}
+
+KelNodeInstanceHold KelNodeExtension::HoldInstance(const Parts& parts) {
+  // Only a registered instance is surely alive: the registration holds a count on it.
+  KelNavigInstance* instance = parts.Instance();
+  if (!instance || !parts.controller || !parts.controller->GetAssociatedElement(instance)) return {};
+  return KelNodeInstanceHold(instance, KelNodeInstanceHold::AddOne);
+}
+
+bool KelNodeExtension::OnItsOwnPath(const KelNavigInstance& instance) {
+  KelBaseUnknown* object = instance.GetReferenceImpl();
+  if (!object) return false;
+  for (const KelNavigInstance* above = instance.GetFather(); above; above = above->GetFather())
+    if (above->GetReferenceImpl() == object) return true;
+  return false;
 }
 
 KelNavigAdaptor* KelNodeExtension::Adaptor() {
