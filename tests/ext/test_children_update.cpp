@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include "ExtTree.h"
 #include "KitExpectRender.h"
@@ -19,6 +20,7 @@ struct ChildrenCase {
   int created;
   int removed;
 };
+void PrintTo(const ChildrenCase& c, std::ostream* os) { *os << c.name; }
 
 class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterface<ChildrenCase> {
  protected:
