@@ -15,7 +15,7 @@
 
 namespace {
 
-using ElementList = KelNavigElementSet;
+using ElementList = KelListValKelBaseUnknown_var;
 
 // Clears the controller in lock on every way out of a flush, errors of any kind included.
 // The fixed places the end of transaction names in its reports.
