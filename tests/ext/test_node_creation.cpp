@@ -265,6 +265,30 @@ TEST_F(ChildWithoutNode, AChildTheViewMakesNoNodeForGivesItsInstanceBackAndTheOt
   // The children's instances were given back: the fixture finds nothing alive after the tree.
 }
 
+// In a children update, a new child the view makes no node for leaves the others in the model's
+// order, with only the view's own report.
+TEST_F(ChildWithoutNode, ANewChildTheViewRefusesInAnUpdateLeavesTheOthersInOrder) {
+  KitModelObject_var a = Model("A");
+  KitModelObject_var b = Model("B");
+  models.push_back(Model("R", {a, b}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  KitModelObject_var refused = Model("N");
+  KitModelObject* root = models.back().get();
+  root->ClearChildren();
+  for (KitModelObject* child : {b.get(), refused.get(), a.get()}) root->AddChild(child);
+  std::vector<KelReport> reports;
+  {
+    KelReportListenerScope watch([&](const KelReport& report) { reports.push_back(report); });
+    ExtChoosyGraphNode::refuseNew = true;
+    ExtensionOf(NodeShowing("R"))->UpdateChildren();
+    ExtChoosyGraphNode::refuseNew = false;
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].source.rfind("view/", 0), 0u) << reports[0].source << ": " << reports[0].text;
+  ExpectRender(View(), "[-] R\n  [ ] B\n  [ ] A\n");
+}
+
 TEST_F(NodeHooks, TheViewsExpandEventGoesThroughTheNodeClassesOwnDereference) {
   models.push_back(Model("R", {Model("A", {Model("A1")})}));
   AddRoot(models.back());
