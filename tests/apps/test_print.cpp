@@ -100,6 +100,29 @@ TEST_F(BrowsePrint, NamesAndTargetsAreEscaped) {
                          "0 directories, 4 files\n");
 }
 
+// Separators, unassigned code points, noncharacters and zero-width or format characters would
+// hide part of a name or make two names look the same.
+TEST_F(BrowsePrint, InvisibleCodePointsAreEscapedOneToOne) {
+  scratch.Folder("hidden/d\xE2\x80\xA9");
+  for (const char* name : {"ab", "a\xCD\xB8", "a\xE2\x80\x8B" "b", "a\xE2\x80\xA8", "a\xEF\xBF\xBE", "a\xEF\xBF\xBF",
+                           "\xEF\xBB\xBF" "ab"})
+    scratch.File(std::string("hidden/") + name);
+  const BrowseRun run = BrowseProcess::Run({"--print", scratch.Path("hidden")}, kUtf8);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, scratch.Path("hidden") +
+                         "\n"
+                         "├── d\\u{2029}/\n"
+                         "├── ab\n"
+                         "├── a\\u{0378}\n"
+                         "├── a\\u{200B}b\n"
+                         "├── a\\u{2028}\n"
+                         "├── a\\u{FFFE}\n"
+                         "├── a\\u{FFFF}\n"
+                         "└── \\u{FEFF}ab\n"
+                         "\n"
+                         "1 directory, 7 files\n");
+}
+
 TEST_F(BrowsePrint, AnUnreadableFolderSaysSoAndTheRestIsShown) {
   scratch.Folder("garden/locked/inside");
   scratch.Folder("garden/locked", 0);
