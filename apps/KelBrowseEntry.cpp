@@ -73,19 +73,30 @@ bool IsShown(const char* name, bool showHidden) {
 }
 
 // Directories first, then by the names' bytes: the same order in every locale.
-bool ComesBefore(const KelBrowseEntry_var& a, const KelBrowseEntry_var& b) {
+bool FolderComesBefore(const KelBrowseEntry_var& a, const KelBrowseEntry_var& b) {
   if (a->IsDirectory() != b->IsDirectory()) return a->IsDirectory();
   return a->RawName() < b->RawName();
 }
 
+// By name as the locale collates; names it holds equal, by their bytes.
+bool NameCollatesBefore(const KelBrowseEntry_var& a, const KelBrowseEntry_var& b) {
+  const int order = std::strcoll(a->RawName().c_str(), b->RawName().c_str());
+  return order != 0 ? order < 0 : a->RawName() < b->RawName();
+}
+
+bool IsDirectoryAt(int directory, const std::string& name) {
+  struct stat status;
+  return fstatat(directory, name.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
-KelBrowseEntry::KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, bool showHidden)
+KelBrowseEntry::KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, const Reading& reading)
     : _father(father),
       _rawName(std::move(rawName)),
       _displayName(KelBrowseName::Escape(_rawName)),
       _kind(kind),
-      _showHidden(showHidden) {
+      _reading(reading) {
   RegisterBindings();
 }
 
@@ -94,8 +105,8 @@ KelBrowseEntry::~KelBrowseEntry() {
   for (const KelBrowseEntry_var& child : _children) child->_father = nullptr;
 }
 
-KelBrowseEntry_var KelBrowseEntry::NewRoot(const std::string& path, bool showHidden) {
-  return KelMake<KelBrowseEntry>(nullptr, path, Directory, showHidden);
+KelBrowseEntry_var KelBrowseEntry::NewRoot(const std::string& path, const Reading& reading) {
+  return KelMake<KelBrowseEntry>(nullptr, path, Directory, reading);
 }
 
 KelListValKelUnicodeString* KelBrowseEntry::GetIdentifiers() {
@@ -116,26 +127,29 @@ HRESULT KelBrowseEntry::HasChildren(unsigned char& result) {
     result = _children.empty() ? 0 : 1;
     return S_OK;
   }
-  if (_father && _father->_peeksLeft <= 0) {
-    result = 1;  // past the peeks a folder affords: told when it is read
+  if (!_reading.peek || (_father && _father->_peeksLeft <= 0)) {
+    result = 1;  // not peeked into: told when it is read
     return S_OK;
   }
   if (_father) --_father->_peeksLeft;
-  // Reads only until the first entry that would be shown.
+  result = Peek() ? 1 : 0;
+  return S_OK;
+}
+
+bool KelBrowseEntry::Peek() {
   DIR* directory = opendir(Path().c_str());
   if (!directory) {
     _readError = std::strerror(errno);
-    result = 0;
-    return S_OK;
+    return false;
   }
-  result = 0;
+  bool shown = false;
   while (const dirent* entry = readdir(directory))
-    if (IsShown(entry->d_name, _showHidden)) {
-      result = 1;
+    if (IsShown(entry->d_name, _reading.showHidden)) {
+      shown = true;
       break;
     }
   closedir(directory);
-  return S_OK;
+  return shown;
 }
 
 const std::vector<KelBrowseEntry_var>& KelBrowseEntry::Children() {
@@ -159,7 +173,7 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::Read() {
   const auto byName = [](const KelBrowseEntry* a, const KelBrowseEntry* b) { return a->_rawName < b->_rawName; };
   std::sort(known.begin(), known.end(), byName);
   while (const dirent* entry = readdir(directory)) {
-    if (!IsShown(entry->d_name, _showHidden)) continue;
+    if (!IsShown(entry->d_name, _reading.showHidden)) continue;
     const Kind kind = KindOf(descriptor, entry);
     const auto found = std::lower_bound(known.begin(), known.end(), entry->d_name,
                                         [](const KelBrowseEntry* a, const char* name) { return a->_rawName < name; });
@@ -167,12 +181,15 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::Read() {
     if (found != known.end() && (*found)->_rawName == entry->d_name && (*found)->_kind == kind)
       child = KelBrowseEntry_var(*found);
     else
-      child = KelMake<KelBrowseEntry>(this, entry->d_name, kind, _showHidden);
-    if (kind == Symlink) child->_linkTarget = LinkTargetOf(descriptor, child->_rawName);
+      child = KelMake<KelBrowseEntry>(this, entry->d_name, kind, _reading);
+    if (kind == Symlink) {
+      child->_linkTarget = LinkTargetOf(descriptor, child->_rawName);
+      child->_linksToDirectory = IsDirectoryAt(descriptor, child->_rawName);
+    }
     read.push_back(std::move(child));
   }
   closedir(directory);
-  std::sort(read.begin(), read.end(), ComesBefore);
+  std::sort(read.begin(), read.end(), _reading.order == FoldersFirst ? FolderComesBefore : NameCollatesBefore);
   return read;
 }
 
