@@ -24,6 +24,7 @@
 #include "KelINavigateObject.h"
 
 class KelBrowseEntry;
+class KelBrowseReadAhead;
 using KelBrowseEntry_var = KelVar<KelBrowseEntry>;
 
 class KelBrowseEntry : public KelINavigateObject {
@@ -37,10 +38,12 @@ class KelBrowseEntry : public KelINavigateObject {
   // How a tree's directories are read: whether hidden names are shown, in which order, and
   // whether a folder peeks into its sub-folders to tell which have entries (a walk that reads
   // every folder anyway does without).
+  // `readAhead`, when set, hands over the folders it read before they are asked for.
   struct Reading {
     bool showHidden = false;
     Order order = FoldersFirst;
     bool peek = true;
+    KelBrowseReadAhead* readAhead = nullptr;
   };
 
   // The root entry of a tree: `path` as given (shown as it is, escaped), read as a directory; its

@@ -4,7 +4,8 @@
 //
 // The tree streams: a folder is opened by the engine when the walk comes to it, printed, then
 // closed and its entries let go of, so memory follows the depth and the widest folder, not the
-// size of the tree; the walk keeps a stack of open folders, never recursion.
+// size of the tree; the walk keeps a stack of open folders, never recursion. (main.cpp has the
+// folders read ahead on a thread of their own: KelBrowseReadAhead.)
 //
 // Two sets of marks: the program's own, where directories end in '/', links show their target
 // (they are leaves: never followed) and unreadable directories say why; or tree's, where

@@ -11,6 +11,7 @@
 #include "KelBrowseEntry.h"
 #include "KelBrowseOptions.h"
 #include "KelBrowsePrinter.h"
+#include "KelBrowseReadAhead.h"
 #include "KelBrowseScreen.h"
 #include "KelBrowseSession.h"
 #include "KelBrowseTree.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
   reading.showHidden = options.all;
   reading.order = options.treeStyle ? KelBrowseEntry::ByLocale : KelBrowseEntry::FoldersFirst;
   reading.peek = false;  // the printer reads every folder it shows open, and peeks at the depth limit itself
+  // The disk is read on a thread of its own while the engine makes the nodes of the folder before.
+  KelBrowseReadAhead readAhead(options.path, reading.showHidden, reading.order, options.depth);
+  reading.readAhead = &readAhead;
   KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, reading));
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   const auto marks = options.treeStyle ? KelBrowsePrinter::TreeMarks : KelBrowsePrinter::OwnMarks;
