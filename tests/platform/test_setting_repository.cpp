@@ -336,6 +336,7 @@ TEST_P(SettingRepositoryHandEdited, ReadsWhatCanBeReadAndReportsOnce) {
   KelString value;
   ASSERT_EQ(repo->ReadSetting(c.textKey, &value), 1);
   EXPECT_EQ(std::string(value.CastToCharPtr(), value.GetLength()), c.textValue);
+  EXPECT_EQ(repo->GetFileState(), c.reportHas ? KelSettingRepository::FileDamaged : KelSettingRepository::FileClean);
   if (!c.reportHas) {
     EXPECT_TRUE(reports.empty()) << reports[0].text;
     return;
@@ -385,6 +386,7 @@ TEST_P(SettingRepositoryOddFile, IsReportedOnceAndLeftAlone) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].text.find(path + " " + c.report), std::string::npos) << reports[0].text;
   EXPECT_TRUE(c.untouched(path));
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileUnreadable);
   int value[1] = {0};
   EXPECT_EQ(repo->ReadSetting("any", value, 1), 0);
   EXPECT_EQ(repo->Reload(), KelSettingRepository::kStorageFailed);
@@ -410,6 +412,23 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& p) { return fs::file_size(p) == (std::uintmax_t{64} << 20) + 1; },
                     "is larger than 64 MB"}),
     [](const ::testing::TestParamInfo<OddFileCase>& info) { return std::string(info.param.name); });
+
+// What the last reading found: no file, then, once written, a clean one.
+TEST(SettingRepository, TellsWhatTheFileWasFound) {
+  const std::string name = FreshName();
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileMissing);
+  int value[1] = {3};
+  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
+  WriteFile(Folder() + "/" + name + ".settings", "i n 3\nnonsense\n");
+  KelReportListenerScope quiet([](const KelReport&) {});
+  ASSERT_EQ(repo->Reload(), 0);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileDamaged);
+  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);  // rewritten without the bad line
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
+}
 
 TEST(SettingRepository, OpeningRemovesTheTemporariesOfDeadWritersOnly) {
   const std::string name = FreshName();
