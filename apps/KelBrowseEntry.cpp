@@ -118,8 +118,9 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::Read() {
   std::sort(known.begin(), known.end(), byName);
   read.reserve(listing.items.size());
   for (KelBrowseListing::Item& item : listing.items) {
-    const auto found = std::lower_bound(known.begin(), known.end(), item.name,
-                                        [](const KelBrowseEntry* a, const std::string& name) { return a->_rawName < name; });
+    const auto found =
+        std::lower_bound(known.begin(), known.end(), item.name,
+                         [](const KelBrowseEntry* a, const std::string& name) { return a->_rawName < name; });
     KelBrowseEntry_var child;
     if (found != known.end() && (*found)->_rawName == item.name && (*found)->_kind == item.kind)
       child = KelBrowseEntry_var(*found);

@@ -49,7 +49,9 @@ class KelBrowseEntry : public KelINavigateObject {
   // The root entry of a tree: `path` as given (shown as it is, escaped), read as a directory; its
   // entries and theirs are read as `reading` says.
   static KelBrowseEntry_var NewRoot(const std::string& path, const Reading& reading);
-  static KelBrowseEntry_var NewRoot(const std::string& path, bool showHidden) { return NewRoot(path, Reading{showHidden}); }
+  static KelBrowseEntry_var NewRoot(const std::string& path, bool showHidden) {
+    return NewRoot(path, Reading{showHidden});
+  }
   ~KelBrowseEntry() override;
 
   KelListValKelUnicodeString* GetIdentifiers() override;

@@ -11,7 +11,9 @@ KelBrowsePrinter::KelBrowsePrinter(std::ostream& out, bool utf8, Marks marks)
       _branch(utf8 ? "\u251C\u2500\u2500 " : "|-- "),
       _lastBranch(utf8 ? "\u2514\u2500\u2500 " : "`-- "),
       // tree's own line keeps its blanks from breaking: two no-break spaces, then a space.
-      _pipe(!utf8 ? "|   " : marks == TreeMarks ? "\u2502\u00A0\u00A0 " : "\u2502   "),
+      _pipe(!utf8                ? "|   "
+            : marks == TreeMarks ? "\u2502\u00A0\u00A0 "
+                                 : "\u2502   "),
       _space("    ") {}
 
 std::string KelBrowsePrinter::Decoration(const KelBrowseEntry& entry) {
@@ -70,8 +72,8 @@ bool KelBrowsePrinter::Walk(const KelBrowseTree& tree, KelBrowseTree* opener, in
     KelBrowseEntry* entry = KelBrowseTree::EntryOf(child);
     const int level = static_cast<int>(open.size());
     // Read before its line is written, which tells whether it could be read.
-    const bool opens = opener ? entry && entry->IsDirectory() && (levels < 0 || level < levels)
-                              : KelBrowseTree::IsExpanded(child);
+    const bool opens =
+        opener ? entry && entry->IsDirectory() && (levels < 0 || level < levels) : KelBrowseTree::IsExpanded(child);
     if (opener && opens) opener->Open(child);
     // A folder at the depth limit is looked into only to tell whether it can be read.
     if (opener && !opens && _marks == OwnMarks && entry && entry->IsDirectory() && !entry->IsScanned() &&

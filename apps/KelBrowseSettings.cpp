@@ -96,8 +96,8 @@ std::vector<std::string> KelBrowseSettings::Load() {
     at = end + 1;
   }
   if (bad > 0 && !damaged)
-    _notice = "The saved tree for this folder had " + std::to_string(bad) + (bad == 1 ? " unreadable line" : " unreadable lines") +
-              ", dropped; the other folders are opened";
+    _notice = "The saved tree for this folder had " + std::to_string(bad) +
+              (bad == 1 ? " unreadable line" : " unreadable lines") + ", dropped; the other folders are opened";
   return paths;
 }
 

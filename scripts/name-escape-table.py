@@ -4,6 +4,7 @@ because a terminal shows them as nothing or not at all (controls, format charact
 paragraph separators, surrogates, private use, unassigned code points and noncharacters), as
 ranges for a binary search. Run it again when a newer Unicode should be followed:
     python3 scripts/name-escape-table.py > apps/KelBrowseNameInvisible.cpp
+    clang-format -i apps/KelBrowseNameInvisible.cpp
 """
 import unicodedata
 

@@ -60,7 +60,8 @@ std::string Inline(const std::string& text) {
     std::string::size_type close = text.find(doubled ? "``" : "`", open);
     if (close == std::string::npos) close = text.size();
     std::string code = text.substr(open, close - open);
-    if (doubled && code.size() >= 2 && code.front() == ' ' && code.back() == ' ') code = code.substr(1, code.size() - 2);
+    if (doubled && code.size() >= 2 && code.front() == ' ' && code.back() == ' ')
+      code = code.substr(1, code.size() - 2);
     out += "\\fB" + Plain(code, true) + "\\fR";
     at = std::min(close + (doubled ? 2 : 1), text.size());
   }

@@ -40,7 +40,8 @@ TEST(BrowseManual, ThePageDescribesEveryOptionOfTheUsage) {
   for (std::string line; std::getline(pageLines, line);) {
     if (line.rfind("       -", 0) != 0) continue;
     std::istringstream words(line);
-    for (std::string word; words >> word && word[0] == '-';) described.insert(word.back() == ',' ? word.substr(0, word.size() - 1) : word);
+    for (std::string word; words >> word && word[0] == '-';)
+      described.insert(word.back() == ',' ? word.substr(0, word.size() - 1) : word);
   }
   const BrowseRun help = BrowseProcess::Run({"--help"});
   ASSERT_EQ(help.code, 0);

@@ -111,8 +111,12 @@ TEST_F(BrowsePrint, NamesAndTargetsAreEscaped) {
 // hide part of a name or make two names look the same.
 TEST_F(BrowsePrint, InvisibleCodePointsAreEscapedOneToOne) {
   scratch.Folder("hidden/d\xE2\x80\xA9");
-  for (const char* name : {"ab", "a\xCD\xB8", "a\xE2\x80\x8B" "b", "a\xE2\x80\xA8", "a\xEF\xBF\xBE", "a\xEF\xBF\xBF",
-                           "\xEF\xBB\xBF" "ab"})
+  for (const char* name : {"ab", "a\xCD\xB8",
+                           "a\xE2\x80\x8B"
+                           "b",
+                           "a\xE2\x80\xA8", "a\xEF\xBF\xBE", "a\xEF\xBF\xBF",
+                           "\xEF\xBB\xBF"
+                           "ab"})
     scratch.File(std::string("hidden/") + name);
   const BrowseRun run = BrowseProcess::Run({"--print", scratch.Path("hidden")}, kUtf8);
   EXPECT_EQ(run.code, 0);
@@ -175,8 +179,7 @@ TEST_F(BrowsePrint, TreeStyleIsWhatTreePrints) {
   scratch.File("garden/Tools/.oil");
   scratch.Link("garden/shortcut", "roses");
   scratch.Link("garden/alias", "Acorn");
-  const std::vector<std::vector<std::string>> options = {
-      {}, {"-a"}, {"-L", "1"}, {"-L", "2"}, {"-a", "-L", "3"}};
+  const std::vector<std::vector<std::string>> options = {{}, {"-a"}, {"-L", "1"}, {"-L", "2"}, {"-a", "-L", "3"}};
   for (const std::vector<std::string>& locale : {kUtf8, kAscii})
     for (const std::vector<std::string>& option : options) {
       std::vector<std::string> treeWords{"tree"};
@@ -287,16 +290,19 @@ TEST(BrowseDocs, ExamplesPrintWhatTheyShow) {
     const char* file;
     const char* folder;   // where the example runs, in the checkout
     std::string program;  // how the example names the program
-  } cases[] = {{"README.md", ".", "build-demo/bin/arborix-browse"}, {"docs/arborix-browse.md", "docs", "arborix-browse"}};
+  } cases[] = {{"README.md", ".", "build-demo/bin/arborix-browse"},
+               {"docs/arborix-browse.md", "docs", "arborix-browse"}};
   for (const auto& c : cases) {
     std::ifstream file(std::string(ARBORIX_SOURCE_DIR) + "/" + c.file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(line);
     const std::string prompt = "    $ " + c.program + " ";
-    const auto example = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prompt, 0) == 0; });
+    const auto example =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prompt, 0) == 0; });
     ASSERT_NE(example, lines.end()) << c.file << " has no example of " << c.program;
-    std::vector<std::string> words{"sh", "-c", "cd '" + std::string(ARBORIX_SOURCE_DIR) + "/" + c.folder + "' && exec \"$0\" \"$@\"",
-                                   BrowseProcess::Program()};
+    std::vector<std::string> words{
+        "sh", "-c", "cd '" + std::string(ARBORIX_SOURCE_DIR) + "/" + c.folder + "' && exec \"$0\" \"$@\"",
+        BrowseProcess::Program()};
     std::istringstream arguments(example->substr(prompt.size()));
     for (std::string word; arguments >> word;) words.push_back(word);
     std::string shown;

@@ -41,7 +41,8 @@ TEST_F(BrowseReadAhead, HandsOverTheFoldersInTheWalksOrder) {
       ASSERT_TRUE(ahead.Take(Top() + folder, listing)) << c.levels << " " << folder;
       const KelBrowseListing read = KelBrowseListing::Read(Top() + folder, c.showHidden, KelBrowseEntry::FoldersFirst);
       ASSERT_EQ(listing.items.size(), read.items.size()) << folder;
-      for (std::size_t i = 0; i < read.items.size(); ++i) EXPECT_EQ(listing.items[i].name, read.items[i].name) << folder;
+      for (std::size_t i = 0; i < read.items.size(); ++i)
+        EXPECT_EQ(listing.items[i].name, read.items[i].name) << folder;
     }
     KelBrowseListing past;
     EXPECT_FALSE(ahead.Take(Top() + "/b/deep/leaf", past)) << "nothing more was read for " << c.levels;

@@ -96,11 +96,18 @@ struct ValueCase {
 TEST(BrowseSettings, AFoldersOwnValueKeepsWhatCanBeRead) {
   const ValueCase cases[] = {
       {"good", "expanded 1\n.\nsrc\n", {".", "src"}, ""},
-      {"one bad line", "expanded 1\n.\nbad%ZZ\nsrc\n", {".", "src"},
+      {"one bad line",
+       "expanded 1\n.\nbad%ZZ\nsrc\n",
+       {".", "src"},
        "The saved tree for this folder had 1 unreadable line, dropped; the other folders are opened"},
-      {"two bad lines", "expanded 1\n\n.\n%7\n", {"."},
+      {"two bad lines",
+       "expanded 1\n\n.\n%7\n",
+       {"."},
        "The saved tree for this folder had 2 unreadable lines, dropped; the other folders are opened"},
-      {"another form", "expanded 9\nsrc\n", {}, "The saved tree for this folder is of an unknown form: starting a fresh tree"},
+      {"another form",
+       "expanded 9\nsrc\n",
+       {},
+       "The saved tree for this folder is of an unknown form: starting a fresh tree"},
       {"a number", "", {}, "The saved tree for this folder is no list of folders: starting a fresh tree"},
   };
   const char* name = "browse-test-values";
