@@ -29,6 +29,8 @@ const char* KelBrowseOptions::Usage() {
          "Browse DIRECTORY (default: the current one) as a live tree in the terminal, or print it.\n"
          "\n"
          "  -p, --print   print the tree and exit (also when the output is not a terminal)\n"
+         "  --tree        with --print, tree's order (by name as the locale sorts) and marks\n"
+         "                (no '/' after folders); implies --print\n"
          "  -L N          with --print, show N levels below DIRECTORY (N >= 1)\n"
          "  -a, --all     show hidden entries (names starting with '.')\n"
          "  -h, --help    show this help and exit\n"
@@ -38,8 +40,8 @@ const char* KelBrowseOptions::Usage() {
          "'*' expands a whole sub-tree; / filters, n/N next/previous match; F5 or Ctrl-R\n"
          "refreshes; ? shows the keys; q quits.\n"
          "\n"
-         "Exit status: 0 on success, 2 when the arguments or DIRECTORY are wrong, 1 when the\n"
-         "output could not be written.\n";
+         "Exit status: 0 on success, 2 when the arguments or DIRECTORY are wrong or a printed\n"
+         "folder could not be read, 1 when the output could not be written.\n";
 }
 
 KelBrowseOptions KelBrowseOptions::Parse(const std::vector<std::string>& arguments) {
@@ -53,6 +55,8 @@ KelBrowseOptions KelBrowseOptions::Parse(const std::vector<std::string>& argumen
         optionsEnded = true;
       } else if (argument == "-p" || argument == "--print") {
         options.print = true;
+      } else if (argument == "--tree") {
+        options.print = options.treeStyle = true;
       } else if (argument == "-a" || argument == "--all") {
         options.all = true;
       } else if (argument == "-h" || argument == "--help") {

@@ -1,6 +1,6 @@
 // KelBrowseOptions: the command line of arborix-browse.
 //
-//   arborix-browse [--print] [-L N] [--all] [DIRECTORY]
+//   arborix-browse [--print] [--tree] [-L N] [--all] [DIRECTORY]
 //   arborix-browse --help | --version
 //
 // Parse never exits: it fills `error` with one line for the user (exit code 2).
@@ -15,6 +15,7 @@ struct KelBrowseOptions {
   bool print = false;
   int depth = -1;  // -L: levels shown below the root by --print; negative for all
   bool all = false;
+  bool treeStyle = false;  // --tree: --print in tree's order and marks
   bool help = false;
   bool version = false;
   std::string error;
