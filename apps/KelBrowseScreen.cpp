@@ -3,9 +3,13 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <cwchar>
+#include <stdexcept>
 
 namespace {
 
@@ -35,7 +39,10 @@ std::wstring Wide(const std::string& text) {
 }  // namespace
 
 KelBrowseScreen::KelBrowseScreen() : _unicode(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
-  initscr();
+  if (!isatty(STDOUT_FILENO)) _terminal = std::fopen("/dev/tty", "r+e");
+  _screen = _terminal ? newterm(nullptr, _terminal, _terminal) : newterm(nullptr, stdout, stdin);
+  if (!_screen) throw std::runtime_error("the terminal cannot be driven");
+  set_term(_screen);
   raw();
   noecho();
   keypad(stdscr, TRUE);
@@ -55,7 +62,47 @@ KelBrowseScreen::KelBrowseScreen() : _unicode(std::strcmp(nl_langinfo(CODESET), 
   }
 }
 
-KelBrowseScreen::~KelBrowseScreen() { endwin(); }
+KelBrowseScreen::~KelBrowseScreen() {
+  endwin();
+  delscreen(_screen);
+  if (_terminal) std::fclose(_terminal);
+}
+
+int KelBrowseScreen::Terminal() const { return _terminal ? fileno(_terminal) : STDOUT_FILENO; }
+
+void KelBrowseScreen::Leave() {
+  def_prog_mode();
+  endwin();
+}
+
+void KelBrowseScreen::Return() {
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+}
+
+void KelBrowseScreen::CopyToClipboard(const std::string& text) {
+  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string request = "\033]52;c;";
+  for (std::size_t at = 0; at < text.size(); at += 3) {
+    const std::size_t left = text.size() - at;
+    unsigned bits = static_cast<unsigned char>(text[at]) << 16;
+    if (left > 1) bits |= static_cast<unsigned char>(text[at + 1]) << 8;
+    if (left > 2) bits |= static_cast<unsigned char>(text[at + 2]);
+    request += digits[(bits >> 18) & 63];
+    request += digits[(bits >> 12) & 63];
+    request += left > 1 ? digits[(bits >> 6) & 63] : '=';
+    request += left > 2 ? digits[bits & 63] : '=';
+  }
+  request += '\a';
+  // After the screen's own output, so that the request is not cut into it.
+  refresh();
+  for (std::size_t written = 0; written < request.size();) {
+    const ssize_t n = write(Terminal(), request.data() + written, request.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+}
 
 int KelBrowseScreen::Rows() const { return LINES; }
 

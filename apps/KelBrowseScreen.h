@@ -1,10 +1,13 @@
 // KelBrowseScreen: the terminal, through ncurses with wide characters. It owns the terminal
-// while it lives (raw keys, no echo, the keypad's keys decoded) and gives it back as it was.
+// while it lives (raw keys, no echo, the keypad's keys decoded) and gives it back as it was. The
+// terminal is standard output, or /dev/tty when standard output goes elsewhere (a choice printed
+// for the shell).
 // It draws what the session hands it: tree lines, a status line and a message line; every text
 // it draws is already escaped, and is cut to the width of the terminal.
 #ifndef KelBrowseScreen_H
 #define KelBrowseScreen_H
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,11 +46,23 @@ class KelBrowseScreen {
   // The next key without waiting: a character, a KEY_ code (with `function` set), or -1.
   int NextKey(bool& function);
 
+  // The terminal's descriptor, for a program that runs in it.
+  int Terminal() const;
+  // Gives the terminal back as it was before the screen took it (for a program, or a suspend)...
+  void Leave();
+  // ...and takes it again, redrawn in full at the next Draw.
+  void Return();
+  // Asks the terminal to put `text` on the clipboard (OSC 52); terminals that do not know the
+  // request ignore it.
+  void CopyToClipboard(const std::string& text);
+
  private:
   void Put(int row, int column, const std::string& text, int width);
   // The columns the text takes.
   static int Width(const std::string& text);
 
+  FILE* _terminal = nullptr;  // /dev/tty, when standard output is not the terminal
+  struct screen* _screen = nullptr;
   bool _unicode;
   bool _colour = false;
 };

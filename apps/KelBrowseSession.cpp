@@ -3,10 +3,12 @@
 #include <curses.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 
+#include "KelBrowseCommand.h"
 #include "KelBrowseName.h"
 #include "KelBrowsePrinter.h"
 #include "KelTextViewGraphNode.h"
@@ -24,9 +26,13 @@ const std::vector<std::string>& HelpLines() {
       "arborix-browse keys",
       "",
       "  Up/Down, k/j       move",
-      "  Enter, Right, l    expand, or go to the first entry inside",
+      "  Enter, l           a folder: expand, or go inside; a file: show it in $PAGER (less)",
+      "  Right              expand, or go to the first entry inside",
       "  Left, h            collapse, or go to the folder above",
-      "  Space              select the entry",
+      "  e                  edit the file in $VISUAL or $EDITOR (vi)",
+      "  o                  open with the desktop's opener (xdg-open)",
+      "  y                  copy the full path to the clipboard (through the terminal)",
+      "  Space              mark the entry (again: unmark) and go down",
       "  *                  expand everything below",
       "  Home/End, g/G      first / last entry",
       "  PgUp/PgDn          a page up / down",
@@ -35,6 +41,7 @@ const std::vector<std::string>& HelpLines() {
       "  F5, Ctrl-R         read every open folder again",
       "  ?                  this help",
       "  q                  quit (the open folders are remembered)",
+      "  with --choose:     Enter prints the marked entries, else the one under the cursor, and quits",
       "",
       "Press any key to go back.",
   };
@@ -56,8 +63,11 @@ void CatchEndRequests() {
 
 }  // namespace
 
-KelBrowseSession::KelBrowseSession(const std::string& directory, const std::string& absolute, bool showHidden)
-    : _root(KelBrowseEntry::NewRoot(directory, showHidden)), _settings("arborix-browse", absolute) {}
+KelBrowseSession::KelBrowseSession(const KelBrowseOptions& options, const std::string& absolute)
+    : _absolute(absolute),
+      _choose(options.choose),
+      _root(KelBrowseEntry::NewRoot(options.path, options.all)),
+      _settings("arborix-browse", absolute) {}
 
 int KelBrowseSession::Run() {
   const std::vector<std::string> saved = _settings.Load();
@@ -183,6 +193,77 @@ void KelBrowseSession::Right() {
   }
 }
 
+KelBrowseEntry* KelBrowseSession::CurrentEntry() const { return KelBrowseTree::EntryOf(_tree->Current()); }
+
+std::string KelBrowseSession::FullPath(const KelBrowseEntry& entry) const {
+  const std::string relative = entry.RelativePath();
+  if (relative.empty()) return _absolute;
+  return (_absolute == "/" ? std::string() : _absolute) + "/" + relative;
+}
+
+void KelBrowseSession::Open(bool fromEnter) {
+  if (fromEnter && _choose) {
+    Choose();
+    return;
+  }
+  const KelBrowseEntry* entry = CurrentEntry();
+  if (entry && !entry->IsDirectory())
+    RunOn(KelBrowseCommand::Setting({"PAGER"}, "less"), "shown");
+  else
+    Right();
+}
+
+void KelBrowseSession::RunOn(const std::string& setting, const char* what) {
+  const KelBrowseEntry* entry = CurrentEntry();
+  if (!entry) return;
+  // Only what a program can read through: a fifo would hang it, a device is no text.
+  struct stat status;
+  const std::string path = FullPath(*entry);
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    Say(entry->DisplayName() + " cannot be " + what + ": it is no regular file");
+    return;
+  }
+  std::vector<std::string> words;
+  std::string problem;
+  if (KelBrowseCommand::Words(setting, words, problem)) {
+    // The full path starts with '/': never taken for an option, whatever the name.
+    words.push_back(path);
+    _screen->Leave();
+    problem = KelBrowseCommand::Run(words, _screen->Terminal());
+    _screen->Return();
+  }
+  if (!problem.empty()) Say(problem);
+}
+
+void KelBrowseSession::OpenWithDesktop() {
+  const KelBrowseEntry* entry = CurrentEntry();
+  if (!entry) return;
+  if (!KelBrowseCommand::Found("xdg-open")) {
+    Say("No desktop opener (xdg-open) here: Enter shows a file, e edits it");
+    return;
+  }
+  _screen->Leave();
+  const std::string problem = KelBrowseCommand::Run({"xdg-open", FullPath(*entry)}, _screen->Terminal());
+  _screen->Return();
+  Say(problem.empty() ? "Opened " + entry->DisplayName() : problem);
+}
+
+void KelBrowseSession::CopyPath() {
+  const KelBrowseEntry* entry = CurrentEntry();
+  if (!entry) return;
+  const std::string path = FullPath(*entry);
+  _screen->CopyToClipboard(path);
+  Say("Copied " + KelBrowseName::Escape(path));
+}
+
+void KelBrowseSession::Choose() {
+  _chosen.clear();
+  for (const KelBrowseEntry_var& mark : _tree->Marks()) _chosen.push_back(FullPath(*mark));
+  if (_chosen.empty())
+    if (const KelBrowseEntry* entry = CurrentEntry()) _chosen.push_back(FullPath(*entry));
+  _quit = true;
+}
+
 void KelBrowseSession::Left() {
   const int row = _tree->RowOf(_tree->Current());
   if (row < 0) return;
@@ -273,7 +354,7 @@ void KelBrowseSession::HandleKey(int key, bool function) {
         Right();
         break;
       case KEY_ENTER:
-        Right();
+        Open(true);
         break;
       case KEY_LEFT:
         Left();
@@ -306,9 +387,20 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       Move(1);
       break;
     case 'l':
+      Open(false);
+      break;
     case '\n':
     case '\r':
-      Right();
+      Open(true);
+      break;
+    case 'e':
+      RunOn(KelBrowseCommand::Setting({"VISUAL", "EDITOR"}, "vi"), "edited");
+      break;
+    case 'o':
+      OpenWithDesktop();
+      break;
+    case 'y':
+      CopyPath();
       break;
     case 'h':
       Left();
@@ -319,11 +411,10 @@ void KelBrowseSession::HandleKey(int key, bool function) {
     case 'G':
       MoveTo(static_cast<int>(_visible.size()) - 1);
       break;
-    case ' ': {
-      KelTextViewGraphNode* current = _tree->Current();
-      _tree->Select(_tree->Selected() == current ? nullptr : current);
+    case ' ':
+      _tree->ToggleMark(_tree->Current());
+      Move(1);
       break;
-    }
     case '*':
       if (KelTextViewGraphNode* current = _tree->Current()) {
         _expandQueue.assign(1, KelBaseUnknown_var(current->GetImpl(0)));
@@ -412,6 +503,7 @@ std::string KelBrowseSession::Status() const {
               KelBrowsePrinter::Counted(files, "file", "files") + ")";
   }
   status += "  " + std::to_string(CurrentRow() + 1) + "/" + std::to_string(_visible.size());
+  if (!_tree->Marks().empty()) status += "  " + std::to_string(_tree->Marks().size()) + " marked";
   if (!_filter.empty()) status += "  filter: " + _filter;
   return status;
 }

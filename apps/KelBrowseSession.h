@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KelBrowseEntry.h"
+#include "KelBrowseOptions.h"
 #include "KelBrowseScreen.h"
 #include "KelBrowseSettings.h"
 #include "KelBrowseTree.h"
@@ -20,10 +21,12 @@
 
 class KelBrowseSession {
  public:
-  // `directory`: the path to browse as given; `absolute`: its absolute form, the settings' key.
-  KelBrowseSession(const std::string& directory, const std::string& absolute, bool showHidden);
+  // `options.path`: the path to browse as given; `absolute`: its absolute form, the settings' key.
+  KelBrowseSession(const KelBrowseOptions& options, const std::string& absolute);
   // Runs until the user quits; gives the exit code.
   int Run();
+  // With --choose, what the user chose on leaving: full paths, one per entry; else empty.
+  const std::vector<std::string>& Chosen() const { return _chosen; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -34,6 +37,17 @@ class KelBrowseSession {
   void MoveTo(int visibleIndex);
   void Right();
   void Left();
+  // Enter, Right and l: a folder opens (or the cursor goes inside), a file goes to the pager.
+  void Open(bool fromEnter);
+  // Hands the entry under the cursor to the program a setting names (the pager, the editor).
+  void RunOn(const std::string& setting, const char* what);
+  void OpenWithDesktop();
+  void CopyPath();
+  void Choose();
+  // The entry under the cursor, or null.
+  KelBrowseEntry* CurrentEntry() const;
+  // The entry's path from the root of the file system.
+  std::string FullPath(const KelBrowseEntry& entry) const;
   void NextMatch(int step);
   void StartRefreshAll(const std::string& why);
   void DoWork();
@@ -46,6 +60,9 @@ class KelBrowseSession {
   bool Matches(const KelBrowseEntry* entry) const;
   std::string Status() const;
 
+  std::string _absolute;
+  bool _choose;
+  std::vector<std::string> _chosen;
   KelBrowseEntry_var _root;
   KelBrowseSettings _settings;
   std::unique_ptr<KelBrowseTree> _tree;

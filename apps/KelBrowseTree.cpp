@@ -56,7 +56,7 @@ KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root, int levels) : _root
 }
 
 KelBrowseTree::~KelBrowseTree() {
-  _selected = Place();
+  _marks.clear();
   _current = Place();
   _rows.clear();
   // The controller leaves before the view it drives.
@@ -86,7 +86,8 @@ void KelBrowseTree::Rebuild() {
     pending.pop_back();
     if (!node->IsInView() || node->IsHidden()) continue;
     const bool expanded = IsExpanded(node);
-    _rows.push_back({node, EntryOf(node), level, expanded, node->IsActivatorShown() != 0, node->IsSelected() != 0});
+    KelBrowseEntry* entry = EntryOf(node);
+    _rows.push_back({node, entry, level, expanded, node->IsActivatorShown() != 0, IsMarked(entry)});
     if (!expanded) continue;
     for (int i = node->GetNbChildLinks(); i >= 1; --i)
       if (KelTextViewGraphNode* child = ChildAt(node, i)) pending.emplace_back(child, level + 1);
@@ -133,11 +134,6 @@ KelTextViewGraphNode* KelBrowseTree::Live(const Place& place) {
   return node && node->IsInView() ? node : nullptr;
 }
 
-KelTextViewGraphNode* KelBrowseTree::Selected() const {
-  KelTextViewGraphNode* node = Live(_selected);
-  return node && node->IsSelected() ? node : nullptr;
-}
-
 void KelBrowseTree::SetCurrent(KelTextViewGraphNode* node) { _current = node ? PlaceOf(node) : Place(); }
 
 KelTextViewGraphNode* KelBrowseTree::Current() const {
@@ -145,18 +141,36 @@ KelTextViewGraphNode* KelBrowseTree::Current() const {
   return _rows.empty() ? nullptr : _rows.front().node;
 }
 
-void KelBrowseTree::Select(KelTextViewGraphNode* node) {
-  // The engine asks the view to show the node selected alone; the reference view keeps other
-  // nodes' marks, so the one selected before is cleared here.
-  if (KelTextViewGraphNode* previous = Selected())
-    if (previous != node) previous->Select(0);
-  _selected = Place();
-  if (node) {
-    _view->Select(node);
-    _selected = PlaceOf(node);
+bool KelBrowseTree::IsMarked(const KelBrowseEntry* entry) const {
+  if (!entry || _marks.empty()) return false;
+  for (const KelBrowseEntry_var& mark : _marks)
+    if (mark.get() == entry) return true;
+  return false;
+}
+
+void KelBrowseTree::ToggleMark(KelTextViewGraphNode* node) {
+  KelBrowseEntry* entry = EntryOf(node);
+  if (!entry) return;
+  const auto marked = std::find(_marks.begin(), _marks.end(), KelBrowseEntry_var(entry));
+  if (marked != _marks.end()) {
+    _marks.erase(marked);
+    // The engine adds to a selection only; the view's own mark is taken off here.
+    node->Select(0);
+  } else {
+    _marks.emplace_back(entry);
+    _view->ExtendSelect(node);
   }
   _application.EndTransaction();
   Rebuild();
+}
+
+void KelBrowseTree::DropGoneMarks() {
+  const auto gone = [this](const KelBrowseEntry_var& mark) {
+    const KelBrowseEntry* entry = mark.get();
+    while (entry->Father()) entry = entry->Father();
+    return entry != _root.get();
+  };
+  _marks.erase(std::remove_if(_marks.begin(), _marks.end(), gone), _marks.end());
 }
 
 KelBrowseTree::Place KelBrowseTree::PlaceOf(KelTextViewGraphNode* node) const {
@@ -179,8 +193,7 @@ KelTextViewGraphNode* KelBrowseTree::Successor(const Place& place) const {
 }
 
 bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
-  // Where the selected and current nodes stand now, to find their successors if they go.
-  if (KelTextViewGraphNode* selected = Selected()) _selected = PlaceOf(selected);
+  // Where the current node stands now, to find its successor if it goes.
   if (KelTextViewGraphNode* current = Live(_current)) _current = PlaceOf(current);
   bool changed = false;
   for (KelBrowseEntry* directory : directories) {
@@ -191,6 +204,7 @@ bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
   if (!changed) return false;
   _application.EndTransaction();
   FollowPlaces();
+  DropGoneMarks();
   Rebuild();
   return true;
 }
@@ -199,15 +213,6 @@ void KelBrowseTree::FollowPlaces() {
   if (_current.node && !Live(_current)) {
     KelTextViewGraphNode* successor = Successor(_current);
     _current = successor ? PlaceOf(successor) : Place();
-  }
-  if (_selected.node && !Live(_selected)) {
-    KelTextViewGraphNode* successor = Successor(_selected);
-    _selected = Place();
-    if (successor) {
-      _view->Select(successor);
-      _selected = PlaceOf(successor);
-      _application.EndTransaction();
-    }
   }
 }
 

@@ -68,13 +68,16 @@ class KelBrowseTree {
   // takes its place.
   void SetCurrent(KelTextViewGraphNode* node);
   KelTextViewGraphNode* Current() const;
-  // Selects the node alone; null clears the selection.
-  void Select(KelTextViewGraphNode* node);
-  KelTextViewGraphNode* Selected() const;
+  // Marks the node's entry (the view's extended selection, through the engine), or unmarks it
+  // when it is marked. Marks stay while their entries exist, also inside closed folders.
+  void ToggleMark(KelTextViewGraphNode* node);
+  // The marked entries, in the order they were marked.
+  const std::vector<KelBrowseEntry_var>& Marks() const { return _marks; }
+  bool IsMarked(const KelBrowseEntry* entry) const;
 
   // Reads these directories again and brings the tree in step in one end of transaction; nodes
-  // that stay keep their place, expansion and selection. When the selected node went, its
-  // nearest sibling (else its father) is selected. Gives whether anything changed.
+  // that stay keep their place, expansion and marks. The marks of entries that went are dropped.
+  // Gives whether anything changed.
   bool Refresh(const std::vector<KelBrowseEntry*>& directories);
   // The directories shown expanded, the root first.
   std::vector<KelBrowseEntry*> ExpandedDirectories() const;
@@ -107,7 +110,10 @@ class KelBrowseTree {
   std::unique_ptr<KelTextView> _view;
   KelVar<KelNavigController> _controller;
   std::vector<Row> _rows;
-  Place _selected;
+  // Drops the marks of entries no longer below the root.
+  void DropGoneMarks();
+
+  std::vector<KelBrowseEntry_var> _marks;
   Place _current;
 };
 

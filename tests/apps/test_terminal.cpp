@@ -1,8 +1,11 @@
 // arborix-browse in a real terminal (tmux): what a user sees after each key.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "BrowseScratch.h"
 #include "BrowseTerminal.h"
@@ -31,6 +34,33 @@ class BrowseSession : public testing::Test {
     if (!terminal) return;
     terminal->Keys({"q"});
     EXPECT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+  }
+  // Quits, then starts the program again as `Start` does.
+  void Restart(const std::string& environment, const std::string& options = "", const std::string& output = "") {
+    terminal->Keys({"q"});
+    ASSERT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+    terminal->Start(environment, false, options, output);
+    ASSERT_TRUE(terminal->WaitFor("? keys")) << terminal->Screen();
+  }
+  // A program in the folder "bin" that writes into "records/<name>" whether it had the terminal
+  // and its arguments, one a line in brackets.
+  std::string StandIn(const std::string& name, const std::string& exitCode = "0") {
+    scratch.Folder("bin");
+    scratch.Folder("records");
+    const std::string path = scratch.Path("bin/" + name);
+    // Written whole, then moved in place: a test never reads half a record.
+    const std::string record = "'" + scratch.Path("records/" + name) + "'";
+    scratch.File("bin/" + name, "#!/bin/sh\nhad=no; [ -t 0 ] && [ -t 1 ] && had=terminal\n"
+                                "{ echo $had; for a; do echo \"[$a]\"; done; } > " + record + ".new\n"
+                                "/bin/mv " + record + ".new " + record + "\nexit " + exitCode + "\n");
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::string Record(const std::string& name) const {
+    std::ifstream in(scratch.Path("records/" + name));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
   // From the top, onto the folder "roses", expanded.
   void OpenRoses() {
@@ -86,15 +116,122 @@ TEST_F(BrowseSession, RightOnAnOpenEmptyFolderStaysThere) {
       << terminal->Screen();
 }
 
-TEST_F(BrowseSession, SpaceSelectsOneEntry) {
+TEST_F(BrowseSession, SpaceMarksEntriesAndMovesDown) {
   OpenRoses();
   terminal->Keys({"Down", "Space"});
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }))
       << terminal->Screen();
-  terminal->Keys({"Down", "Space"});
+  // The cursor went on to the next entry, and a second mark joins the first.
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  5/7  1 marked")) << terminal->Screen();
+  terminal->Keys({"Space"});
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("white")); }))
       << terminal->Screen();
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith("red"))) << terminal->Screen();
+  ASSERT_TRUE(terminal->WaitFor("2 marked")) << terminal->Screen();
+  // Again on a marked entry: unmarked.
+  terminal->Keys({"Up", "Up", "Space"});
+  ASSERT_TRUE(terminal->WaitFor("  1 marked")) << terminal->Screen();
   EXPECT_FALSE(StartsWithMark(terminal->LineWith("red"))) << terminal->Screen();
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith("white"))) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, AFileGoesToThePagerOrEditorAsOneWord) {
+  scratch.File("garden/-n odd");  // after the folders: the fourth line
+  const std::string standIn = StandIn("stand-in");
+  const std::string path = scratch.Path("garden/-n odd");
+  StandIn("less");
+  StandIn("vi");
+  const std::string bin = scratch.Path("bin");
+  const struct {
+    std::string environment;
+    const char* key;
+    std::string record;
+    std::string arguments;
+  } cases[] = {
+      {"PAGER='" + standIn + " -R'", "Enter", "stand-in", "[-R]\n[" + path + "]\n"},
+      {"PAGER='" + standIn + " \"two words\" x\\ y'", "l", "stand-in", "[two words]\n[x y]\n[" + path + "]\n"},
+      {"PAGER= PATH=" + bin, "Enter", "less", "[" + path + "]\n"},
+      {"VISUAL='" + standIn + " +1' EDITOR=nothing", "e", "stand-in", "[+1]\n[" + path + "]\n"},
+      {"VISUAL= EDITOR='" + standIn + "'", "e", "stand-in", "[" + path + "]\n"},
+      {"VISUAL= EDITOR= PATH=" + bin, "e", "vi", "[" + path + "]\n"},
+  };
+  for (const auto& c : cases) {
+    scratch.Remove("records/" + c.record);
+    Restart(c.environment);
+    terminal->Keys({"g", "Down", "Down", "Down"});
+    ASSERT_TRUE(terminal->WaitFor("garden/-n odd  4/6")) << terminal->Screen();
+    terminal->Keys({c.key});
+    ASSERT_TRUE(terminal->WaitUntil([&](const std::string&) { return Record(c.record).size() > 0; }))
+        << c.environment << "\n" << terminal->Screen();
+    // The program had the terminal, and the screen came back.
+    EXPECT_EQ(Record(c.record), "terminal\n" + c.arguments) << c.environment;
+    ASSERT_TRUE(terminal->WaitFor("garden/-n odd  4/6")) << terminal->Screen();
+    EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos) << terminal->Screen();
+  }
+}
+
+TEST_F(BrowseSession, AProgramThatFailsIsNamedOnTheNoticeLine) {
+  const std::string failing = StandIn("failing", "3");
+  const struct {
+    std::string environment;
+    const char* key;
+    const char* notice;
+  } cases[] = {
+      {"PAGER=/no/such/pager", "Enter", "cannot run '/no/such/pager': No such file or directory"},
+      {"PAGER='" + failing + "'", "Enter", "ended with code 3"},
+      {"EDITOR=\"'open quote\"", "e", "an open quote in ''open quote'"},
+  };
+  for (const auto& c : cases) {
+    Restart(c.environment);
+    terminal->Keys({"G", c.key});
+    ASSERT_TRUE(terminal->WaitFor(c.notice)) << c.environment << "\n" << terminal->Screen();
+  }
+  // A folder is no file to show.
+  terminal->Keys({"g", "Down", "e"});
+  ASSERT_TRUE(terminal->WaitFor("Tools cannot be edited: it is no regular file")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, TheDesktopOpenerWhenThereIsOne) {
+  StandIn("xdg-open");
+  Restart("PATH=" + scratch.Path("bin"));
+  terminal->Keys({"G", "o"});
+  ASSERT_TRUE(terminal->WaitFor("Opened bench")) << terminal->Screen();
+  EXPECT_EQ(Record("xdg-open"), "terminal\n[" + scratch.Path("garden/bench") + "]\n");
+  scratch.Folder("empty");
+  Restart("PATH=" + scratch.Path("empty"));
+  terminal->Keys({"G", "o"});
+  ASSERT_TRUE(terminal->WaitFor("No desktop opener (xdg-open) here")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, YCopiesTheFullPath) {
+  OpenRoses();
+  terminal->Keys({"Down", "y"});
+  const std::string path = scratch.Path("garden/roses/red");
+  ASSERT_TRUE(terminal->WaitFor("Copied " + path)) << terminal->Screen();
+  EXPECT_EQ(terminal->Clipboard(), path);
+}
+
+TEST_F(BrowseSession, ChooseGivesTheShellWhatWasChosen) {
+  const std::string output = scratch.Path("chosen");
+  const std::string garden = scratch.Path("garden");
+  const struct {
+    std::vector<std::string> keys;
+    std::string printed;
+  } cases[] = {
+      {{"g", "Down", "Enter"}, garden + "/Tools\n"},
+      {{"G", "Up", "Space", "Space", "Enter"}, garden + "/Acorn\n" + garden + "/bench\n"},
+      {{"G", "q"}, ""},
+  };
+  for (const auto& c : cases) {
+    Restart("", "--choose", output);
+    terminal->Keys(c.keys);
+    ASSERT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+    std::ifstream in(output);
+    std::stringstream printed;
+    printed << in.rdbuf();
+    EXPECT_EQ(printed.str(), c.printed) << testing::PrintToString(c.keys);
+    terminal->Start();
+  }
 }
 
 TEST_F(BrowseSession, ANoMatchNoticeLastsOnlyWhileItHolds) {
@@ -189,17 +326,15 @@ TEST_F(BrowseSession, ARenamedFileMovesAndTheRestStays) {
   EXPECT_NE(screen.find("\u25BE roses/"), std::string::npos) << screen;
 }
 
-TEST_F(BrowseSession, TheSelectedFileRemovedSelectsItsSibling) {
+TEST_F(BrowseSession, AMarkedFileRemovedTakesItsMarkAlong) {
   OpenRoses();
-  terminal->Keys({"Down", "Space"});
-  ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
+  terminal->Keys({"Down", "Space", "Up"});  // marks red; the cursor back on it
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/red  4/7  1 marked")) << terminal->Screen();
   scratch.Remove("garden/roses/red");
-  ASSERT_TRUE(terminal->WaitUntil(
-      [this](const std::string& s) {
-        return s.find("red") == std::string::npos && StartsWithMark(terminal->LineWith("white"));
-      },
-      3000))
-      << terminal->Screen();
+  // The cursor goes to the sibling; the mark is not handed on to it.
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  4/6  ", 3000)) << terminal->Screen();
+  EXPECT_EQ(terminal->Screen().find("marked"), std::string::npos) << terminal->Screen();
+  EXPECT_FALSE(StartsWithMark(terminal->LineWith("white"))) << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos);
 }
 
