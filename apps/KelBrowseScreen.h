@@ -38,11 +38,29 @@ class KelBrowseScreen {
   // Whether the terminal shows Unicode (else the activators are plain ASCII).
   bool Unicode() const { return _unicode; }
 
-  // `hint` goes at the right end of the status line, when it fits after `status`.
-  void Draw(const std::vector<Line>& lines, const std::string& status, const std::string& hint,
-            const std::string& message);
+  // One piece of the status line. When the line is short of room, pieces go by rank (the
+  // highest first), each trying its short form before it goes.
+  struct Fact {
+    std::string text;
+    std::string shortText;  // empty: none
+    int rank = 0;
+  };
+  struct Status {
+    std::string path;         // the current entry: takes the room left, shortened from its start
+    std::vector<Fact> facts;  // in the order shown, the hint last (at the right end)
+  };
+  void Draw(const std::vector<Line>& lines, const Status& status, const std::string& message);
   // One line a row; when they do not all fit, the last one takes the bottom row.
   void DrawHelp(const std::vector<std::string>& lines);
+  // The columns the text takes.
+  static int Width(const std::string& text);
+  // The text in `width` columns at most: when it does not fit, its end gives way to an ellipsis
+  // ("\u2026", or "~" without Unicode).
+  static std::string FitEnd(const std::string& text, int width, bool unicode);
+  // The path in `width` columns at most, shortened from its start: "\u2026/share/doc/x", whole
+  // names where they fit.
+  static std::string FitStart(const std::string& path, int width, bool unicode);
+
   // The next key without waiting: a character, a KEY_ code (with `function` set), or -1.
   int NextKey(bool& function);
 
@@ -57,9 +75,9 @@ class KelBrowseScreen {
   void CopyToClipboard(const std::string& text);
 
  private:
-  void Put(int row, int column, const std::string& text, int width);
-  // The columns the text takes.
-  static int Width(const std::string& text);
+  // Draws the text cut to `width` columns; gives the column after it.
+  int Put(int row, int column, const std::string& text, int width);
+  void DrawStatus(const Status& status);
 
   FILE* _terminal = nullptr;  // /dev/tty, when standard output is not the terminal
   struct screen* _screen = nullptr;

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "KelBrowseEntry.h"
+#include "KelBrowseMatch.h"
 #include "KelBrowseOptions.h"
 #include "KelBrowseScreen.h"
+#include "KelBrowseSearch.h"
 #include "KelBrowseSettings.h"
 #include "KelBrowseTree.h"
 #include "KelBrowseWatcher.h"
@@ -48,20 +50,35 @@ class KelBrowseSession {
   KelBrowseEntry* CurrentEntry() const;
   // The entry's path from the root of the file system.
   std::string FullPath(const KelBrowseEntry& entry) const;
-  void NextMatch(int step);
+  // Moves to the next match `step` away; `quiet`: no notice when there is none.
+  void NextMatch(int step, bool quiet = false);
+  // While typing the filter: onto the nearest match, unless the cursor is on one.
+  void KeepOnAMatch();
+  // `/`: a new filter, and the search below the root on disk that finds what it matches.
+  void StartFilter();
+  void SetFilter(const std::string& text);
+  // Ends the filter and its search. `there`: the cursor stays where it is, with the folders
+  // above it open; else it goes back where it was, and every folder the search opened closes.
+  void EndFilter(bool there);
+  // A slice of the search: reads on, matches what it read, opens the folders above the matches.
+  void Search(Clock::time_point until);
+  bool Searching() const;
+  std::string SearchStatus() const;
   void StartRefreshAll(const std::string& why);
   void DoWork();
   void ApplyWatcher();
   void Changed();
   void Draw();
   void Say(const std::string& message);
-  std::vector<int> Visible() const;
+  // The rows shown (all, or the matches with the folders above them); sets _anyMatch.
+  std::vector<int> Visible();
   int CurrentRow() const;
   bool Matches(const KelBrowseEntry* entry) const;
-  std::string Status() const;
+  KelBrowseScreen::Status Status() const;
 
   std::string _absolute;
   bool _choose;
+  bool _showHidden;
   std::vector<std::string> _chosen;
   KelBrowseEntry_var _root;
   KelBrowseSettings _settings;
@@ -70,6 +87,16 @@ class KelBrowseSession {
   KelBrowseWatcher _watcher;
   std::vector<int> _visible;
   std::string _filter;
+  KelBrowseMatch _match;
+  bool _anyMatch = false;  // whether a shown entry matches the filter
+  std::unique_ptr<KelBrowseSearch> _search;
+  bool _searchStopped = false;
+  long _searchChecked = 0;  // the entries read by the search that were matched against the filter
+  long _searchFound = 0;
+  long _searchRevealed = 0;
+  std::deque<std::string> _revealQueue;           // matches whose folders are to be opened
+  std::vector<KelBaseUnknown_var> _searchOpened;  // the folders the search opened
+  KelBaseUnknown_var _beforeFilter;               // the cursor's node when the filter began
   bool _typing = false;
   bool _help = false;
   bool _quit = false;

@@ -232,25 +232,73 @@ std::vector<std::string> KelBrowseTree::ExpandedPaths() const {
   return paths;
 }
 
+KelTextViewGraphNode* KelBrowseTree::ChildNamed(KelTextViewGraphNode* node, const std::string& rawName) {
+  for (int i = 1; i <= node->GetNbChildLinks(); ++i) {
+    KelTextViewGraphNode* child = ChildAt(node, i);
+    const KelBrowseEntry* entry = EntryOf(child);
+    if (entry && entry->RawName() == rawName) return child;
+  }
+  return nullptr;
+}
+
 KelTextViewGraphNode* KelBrowseTree::Find(const std::string& relativePath) const {
   if (_rows.empty()) return nullptr;
   KelTextViewGraphNode* node = _rows.front().node;
   if (relativePath == "." || relativePath.empty()) return node;
   for (std::size_t at = 0; node && at <= relativePath.size();) {
     const std::size_t end = std::min(relativePath.find('/', at), relativePath.size());
-    const std::string name = relativePath.substr(at, end - at);
+    node = IsExpanded(node) ? ChildNamed(node, relativePath.substr(at, end - at)) : nullptr;
     at = end + 1;
-    KelTextViewGraphNode* found = nullptr;
-    if (IsExpanded(node))
-      for (int i = 1; i <= node->GetNbChildLinks() && !found; ++i) {
-        KelTextViewGraphNode* child = ChildAt(node, i);
-        const KelBrowseEntry* entry = EntryOf(child);
-        if (entry && entry->RawName() == name) found = child;
-      }
-    node = found;
     if (end == relativePath.size()) break;
   }
   return node;
+}
+
+void KelBrowseTree::Reveal(const std::vector<std::string>& paths, std::vector<KelBaseUnknown_var>& opened) {
+  KelTextViewGraphNode* root = RootNode();
+  if (!root || paths.empty()) return;
+  // Entries come folder by folder: the last folder reached is where the next one starts.
+  std::string lastFolder;
+  KelTextViewGraphNode* lastNode = root;
+  for (const std::string& path : paths) {
+    const std::size_t cut = path.rfind('/');
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+    KelTextViewGraphNode* node = root;
+    std::size_t at = 0;
+    if (!lastFolder.empty() && folder.compare(0, lastFolder.size(), lastFolder) == 0 &&
+        (folder.size() == lastFolder.size() || folder[lastFolder.size()] == '/')) {
+      node = lastNode;
+      at = lastFolder.size() + 1;
+    }
+    for (;;) {
+      if (!IsExpanded(node)) {
+        Expand(node);
+        opened.emplace_back(node->GetImpl(0));
+      }
+      if (at > folder.size() || folder.empty()) break;
+      const std::size_t end = std::min(folder.find('/', at), folder.size());
+      node = ChildNamed(node, folder.substr(at, end - at));
+      at = end + 1;
+      if (!node) break;
+    }
+    if (node) {
+      lastFolder = folder;
+      lastNode = node;
+    }
+  }
+  _application.EndTransaction();
+  Rebuild();
+}
+
+void KelBrowseTree::Close(const std::vector<KelBaseUnknown_var>& nodes, KelTextViewGraphNode* keep) {
+  std::unordered_set<KelTextViewGraphNode*> above;
+  for (KelTextViewGraphNode* node = keep ? FatherOf(keep) : nullptr; node; node = FatherOf(node)) above.insert(node);
+  for (auto held = nodes.rbegin(); held != nodes.rend(); ++held) {
+    KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(held->get());
+    if (node && node->IsInView() && IsExpanded(node) && !above.count(node)) _view->Expand(node);
+  }
+  _application.EndTransaction();
+  Rebuild();
 }
 
 void KelBrowseTree::Restore(const std::vector<std::string>& paths) {

@@ -87,6 +87,12 @@ class KelBrowseTree {
   void Restore(const std::vector<std::string>& paths);
   // The node of an entry's path below the root (by raw names, '/'-separated), when shown.
   KelTextViewGraphNode* Find(const std::string& relativePath) const;
+  // Opens the closed folders above each of these entries (paths as Find takes them) and brings
+  // the tree in step once. The nodes it opened join `opened`, in the order opened.
+  void Reveal(const std::vector<std::string>& paths, std::vector<KelBaseUnknown_var>& opened);
+  // Closes those of these nodes that are still open, the last first, but for the folders above
+  // `keep` (null: none kept).
+  void Close(const std::vector<KelBaseUnknown_var>& nodes, KelTextViewGraphNode* keep);
 
  private:
   struct Place {
@@ -96,6 +102,8 @@ class KelBrowseTree {
   };
   void Rebuild();
   void Expand(KelTextViewGraphNode* node);
+  // The child node that shows the entry called `rawName`, or null.
+  static KelTextViewGraphNode* ChildNamed(KelTextViewGraphNode* node, const std::string& rawName);
   Place PlaceOf(KelTextViewGraphNode* node) const;
   // The node of a place while it is in the view, else null.
   static KelTextViewGraphNode* Live(const Place& place);

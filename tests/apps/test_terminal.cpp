@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -288,13 +289,131 @@ TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
   ASSERT_TRUE(terminal->WaitFor("white")) << terminal->Screen();
   // n and N go to the next and previous match; the status line names the entry.
   terminal->Keys({"/"});
-  terminal->Type("e");  // garden, roses, red, white, bench
+  terminal->Type("e");  // rake (in Tools, closed: found on disk), roses, red, white, bench
   terminal->Keys({"Enter", "g", "n"});
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/rake  ")) << terminal->Screen();
+  terminal->Keys({"n"});
   ASSERT_TRUE(terminal->WaitFor("garden/roses  (")) << terminal->Screen();
   terminal->Keys({"n", "n"});
   ASSERT_TRUE(terminal->WaitFor("garden/roses/white  ")) << terminal->Screen();
   terminal->Keys({"N"});
   ASSERT_TRUE(terminal->WaitFor("garden/roses/red  ")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, TheFilterFindsEntriesInClosedFolders) {
+  scratch.Folder("garden/Tools/box/nails");
+  scratch.File("garden/Tools/box/nails/short");
+  terminal->Keys({"g", "Down", "Down"});  // on roses, closed like Tools
+  ASSERT_TRUE(terminal->WaitFor("garden/roses  ")) << terminal->Screen();
+  terminal->Keys({"/"});
+  terminal->Type("sho");
+  ASSERT_TRUE(terminal->WaitFor("        short")) << terminal->Screen();
+  std::string screen = terminal->Screen();
+  for (const char* shown : {"\u25BE Tools/", "\u25BE box/", "\u25BE nails/"})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+  EXPECT_EQ(screen.find("Acorn"), std::string::npos) << screen;
+  EXPECT_TRUE(terminal->WaitFor("filter: sho  1 found in 10 entries")) << terminal->Screen();
+  // Esc: the filter goes, the folders it opened close, the cursor is back where it was.
+  terminal->Keys({"Escape"});
+  ASSERT_TRUE(terminal->WaitFor("\u25B8 Tools/")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("garden/roses  "), std::string::npos) << terminal->Screen();
+  EXPECT_EQ(terminal->Screen().find("short"), std::string::npos) << terminal->Screen();
+  // Enter keeps the filter; Enter again goes to the match, with the folders above it open.
+  terminal->Keys({"/"});
+  terminal->Type("sho");
+  ASSERT_TRUE(terminal->WaitFor("        short")) << terminal->Screen();
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/box/nails/short  ")) << terminal->Screen();
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("Acorn")) << terminal->Screen();
+  screen = terminal->Screen();
+  EXPECT_NE(screen.find("garden/Tools/box/nails/short  5/"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("filter:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u25BE nails/"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u25B8 roses/"), std::string::npos) << screen;
+}
+
+TEST_F(BrowseSession, CtrlCCancelsTheFilterAndQIsText) {
+  terminal->Keys({"/"});
+  terminal->Type("q");  // a name may hold a q: it is filter text
+  ASSERT_TRUE(terminal->WaitFor("/q  (no match yet)")) << terminal->Screen();
+  terminal->Keys({"C-c"});
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("/q") == std::string::npos; }))
+      << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("? keys"), std::string::npos) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("Acorn"), std::string::npos) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, TheFilterFoldsCaseAsTheLocaleDoesAndReadsRealNames) {
+  scratch.File("garden/\xC3\x89T\xC3\x89");  // ÉTÉ
+  scratch.File("garden/\x1B[7mevil");
+  terminal->Keys({"F5"});
+  ASSERT_TRUE(terminal->WaitFor("\\x1B[7mevil")) << terminal->Screen();
+  const struct {
+    const char* typed;
+    const char* found;  // the entry the cursor goes to, or "" for none
+  } cases[] = {
+      {"\xC3\xA9t\xC3\xA9", "garden/\xC3\x89T\xC3\x89  "},  // été finds ÉTÉ
+      {"7me", "garden/\\x1B[7mevil  "},
+      {"x1b", ""},  // only its escape holds "x1B"
+  };
+  for (const auto& c : cases) {
+    terminal->Keys({"/"});
+    terminal->Type(c.typed);
+    terminal->Keys({"Enter"});
+    if (*c.found) {
+      EXPECT_TRUE(terminal->WaitFor(c.found)) << c.typed << "\n" << terminal->Screen();
+    } else {
+      // No match: said so, and the whole tree stays in sight.
+      EXPECT_TRUE(terminal->WaitFor("No match for x1b: the whole tree shows")) << terminal->Screen();
+      EXPECT_NE(terminal->Screen().find("Acorn"), std::string::npos) << terminal->Screen();
+    }
+    terminal->Keys({"Escape"});
+    ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("filter:") == std::string::npos; }))
+        << terminal->Screen();
+  }
+}
+
+TEST_F(BrowseSession, SmallTerminalsKeepTheStatusAndWrapNothing) {
+  scratch.Folder("garden/fourteen-chars");  // at 20 columns its '/' is one past the edge
+  scratch.File("garden/a-file-name-far-too-long-for-the-screen");
+  terminal->Keys({"F5"});
+  ASSERT_TRUE(terminal->WaitFor("fourteen-chars/")) << terminal->Screen();
+  terminal->Keys({"G", "Space", "/"});
+  terminal->Type("o");
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("filter: o")) << terminal->Screen();
+  const struct {
+    int columns;
+    int rows;
+    std::vector<std::string> status;  // what the status line keeps
+  } cases[] = {
+      {20, 5, {"/", "/o", "?"}},
+      {10, 3, {"/", "?"}},
+      {100, 12, {"\u2026/", "/garden/Tools  ", "1 marked", "filter: o", "? keys"}},
+  };
+  for (const auto& c : cases) {
+    terminal->Resize(c.columns, c.rows);
+    const std::string where = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    ASSERT_TRUE(terminal->WaitUntil([&c](const std::string& s) {
+      return std::count(s.begin(), s.end(), '\n') == c.rows && s.find(c.status.back()) != std::string::npos;
+    })) << where << "\n" << terminal->Screen();
+    std::istringstream lines(terminal->Screen());
+    std::vector<std::string> screen;
+    for (std::string line; std::getline(lines, line);) screen.push_back(line);
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(c.rows)) << where;
+    const std::string& status = screen[screen.size() - 2];
+    for (const std::string& kept : c.status) EXPECT_NE(status.find(kept), std::string::npos) << kept << " at " << where << "\n" << status;
+    // Every tree line starts with its mark column: nothing ran over into column 0.
+    for (std::size_t row = 0; row + 2 < screen.size(); ++row)
+      EXPECT_TRUE(screen[row].empty() || screen[row].rfind("  ", 0) == 0 || StartsWithMark(screen[row])) << where << " row " << row << "\n"
+                                                                                 << terminal->Screen();
+  }
+  terminal->Resize(20, 8);
+  terminal->Keys({"Escape", "g"});
+  // A folder's name that fills the row ends in an ellipsis in place of its '/'.
+  ASSERT_TRUE(terminal->WaitFor("fourteen-char\u2026")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("      a-file-name-f\u2026"), std::string::npos) << terminal->Screen();
 }
 
 TEST_F(BrowseSession, ANewFileAppearsAndExpansionAndSelectionStay) {
@@ -446,7 +565,8 @@ TEST_F(BrowseSession, HelpAndResize) {
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
     std::size_t at = 0;
     for (int line = 0; line < 10 && at != std::string::npos; ++line) at = s.find('\n', at + 1);
-    return at != std::string::npos && s.compare(at + 1, 7, " /tmp/a") == 0;
+    const std::string status = " \u2026/garden  (";
+    return at != std::string::npos && s.compare(at + 1, status.size(), status) == 0;
   })) << terminal->Screen();
   // The keys do not fit in 12 rows: how to go back still shows, on the bottom row.
   terminal->Keys({"?"});
