@@ -59,6 +59,8 @@ set(ARBORIX_PUBLIC_HEADERS
   interfaces/KelINavigateObject2.h
   interfaces/KelIRedrawEvent.h
   interfaces/KelNavigAdaptor.h
+  interfaces/KelViewElementOf.h
+  interfaces/TIEKelIGraphFactory.h
   # the navigation core
   KelArxMain.m/src/KelArxExtraRegistrations.h
   KelArxMain.m/src/KelArxNodeRefresh.h

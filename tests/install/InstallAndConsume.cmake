@@ -1,8 +1,8 @@
 # Installs the build into a scratch prefix, then builds and runs, against that prefix only:
 #   - the consumer application, found with find_package(Arborix), compiling every public header;
 #   - the same application, found through pkg-config (arborix.pc);
-#   - each example (a folder of EXAMPLES_DIR), both ways too.
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DEXAMPLES_DIR=... -P InstallAndConsume.cmake
+#   - each example folder of EXAMPLES (a list), both ways too.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... "-DEXAMPLES=folder;..." -P InstallAndConsume.cmake
 # Each application is a CMake project folder that uses find_package(Arborix) or, with
 # -DARBORIX_WITH_PKGCONFIG=ON, pkg-config, and makes an executable named after its folder. When the
 # folder holds <name>.expected, the program must print exactly that.
@@ -24,13 +24,7 @@ foreach(header ${installed_headers})
 endforeach()
 file(WRITE ${WORK_DIR}/every_header.cpp "${every_header}")
 
-set(applications ${SOURCE_DIR})
-file(GLOB entries ${EXAMPLES_DIR}/*)
-foreach(entry ${entries})
-  if(IS_DIRECTORY ${entry})
-    list(APPEND applications ${entry})
-  endif()
-endforeach()
+set(applications ${SOURCE_DIR} ${EXAMPLES})
 
 function(consume application how)
   get_filename_component(name ${application} NAME)
