@@ -5,6 +5,8 @@
 # this list against the installed tree, so a public header that includes a private one fails it.
 
 set(ARBORIX_PUBLIC_HEADERS
+  # the one header an application starts from (<arborix/arborix.h>)
+  include/arborix/arborix.h
   # the component runtime and platform services
   platform/GenericFactory.h
   platform/KelApplication.h
