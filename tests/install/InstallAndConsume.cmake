@@ -4,8 +4,8 @@
 #   - each example folder of EXAMPLES (a list), both ways too.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... "-DEXAMPLES=folder;..." -P InstallAndConsume.cmake
 # Each application is a CMake project folder that uses find_package(Arborix) or, with
-# -DARBORIX_WITH_PKGCONFIG=ON, pkg-config, and makes an executable named after its folder. When the
-# folder holds <name>.expected, the program must print exactly that.
+# -DARBORIX_WITH_PKGCONFIG=ON, pkg-config, and makes an executable named after its folder, or the
+# programs its <program>.expected files name, which must print exactly what those files hold.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectOutput.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -41,9 +41,13 @@ function(consume application how)
   if(NOT built EQUAL 0)
     message(FATAL_ERROR "${name} did not build against the installed package (${how})")
   endif()
-  if(EXISTS ${application}/${name}.expected)
-    arborix_expect_output("${name} built against the installed package (${how})" ${application}/${name}.expected
-                          ${binary}/${name})
+  # Each <program>.expected in the folder names a program that must print exactly that.
+  file(GLOB expectations ${application}/*.expected)
+  foreach(expected ${expectations})
+    get_filename_component(program ${expected} NAME_WE)
+    arborix_expect_output("${program} built against the installed package (${how})" ${expected} ${binary}/${program})
+  endforeach()
+  if(expectations)
     return()
   endif()
   execute_process(COMMAND ${binary}/${name} RESULT_VARIABLE ran)
