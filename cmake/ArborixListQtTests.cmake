@@ -1,9 +1,17 @@
 # Run after a Qt Test program is built: asks it for its test functions and writes one CTest entry
 # per function.
 #   cmake -D PROGRAM=<test program> -D OUTPUT=<file to write> -D LIST_NAME=<variable>
-#         -P ArborixListQtTests.cmake
-execute_process(COMMAND "${PROGRAM}" -functions OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE listed)
-if(NOT listed EQUAL 0)
+#         [-D LISTING_SECONDS=<limit, 60 by default>] -P ArborixListQtTests.cmake
+# As for the GoogleTest programs, a program that hangs at start must not hang the build.
+if(NOT DEFINED LISTING_SECONDS)
+  set(LISTING_SECONDS 60)
+endif()
+execute_process(COMMAND "${PROGRAM}" -functions OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE listed
+                TIMEOUT ${LISTING_SECONDS})
+if(listed MATCHES "timeout")
+  message(FATAL_ERROR "${PROGRAM} did not list its test functions within ${LISTING_SECONDS} s: it hangs at start. "
+                      "Run it with -functions under a debugger to see where.")
+elseif(NOT listed EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} -functions failed (${listed}):\n${listing}${errors}")
 endif()
 string(REPLACE "\n" ";" lines "${listing}")

@@ -154,7 +154,7 @@ class KelNavigController : public KelEventSubscriber {
   KelListValKelBaseUnknown_var* GetSelectedObjects() const { return nullptr; }
   unsigned char IsControllerLockForRedraw();
   static unsigned char IsRedrawLocked() { return 0; }
-  static unsigned char _LockRedraw;
+  static unsigned char _LockRedraw; // NOLINT(bugprone-reserved-identifier): a documented name
 
   // Expanded-node memory, in fast mode (a transaction is started) or plain mode.
   int AddExpandedNode(KelNavigInstance* instance);
@@ -223,9 +223,9 @@ class KelNavigController : public KelEventSubscriber {
   unsigned int _id;
   KelNavigControllerPrivateData* _pvtData = nullptr;
 
-  static KelListPtrKelBaseUnknown* _ControllerList;
-  static unsigned int _IdCounter;
-  static KelNavigController* _CtrlerInLock;
+  static KelListPtrKelBaseUnknown* _ControllerList; // NOLINT(bugprone-reserved-identifier): a documented name
+  static unsigned int _IdCounter; // NOLINT(bugprone-reserved-identifier): a documented name
+  static KelNavigController* _CtrlerInLock; // NOLINT(bugprone-reserved-identifier): a documented name
 };
 
 #endif
