@@ -11,6 +11,7 @@
 
 #include "KelVar.h"
 
+// The view's own extension behind any pointer into its component, or null (see above).
 template <class Element, class Interface>
 Element* KelViewElementOf(KelBaseUnknown* element) {
   if (!element) return nullptr;

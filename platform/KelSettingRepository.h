@@ -28,6 +28,7 @@
 
 class KelSettingRepository {
  public:
+  // Failures of a write: a bad name or value, a value of another type, a storage that failed.
   enum Result { kBadArgument = -1, kWrongType = -2, kStorageFailed = -3 };
 
   // The process-wide repository `name`, created on first use and kept until exit. Null when the
@@ -66,6 +67,7 @@ class KelSettingRepository {
 
   // What one reading of the file found.
   struct Snapshot {
+    // Missing: no file; Clean: read whole; Damaged: partly read; Unreadable: no access.
     enum State { Missing, Clean, Damaged, Unreadable };
     State state = Missing;
     Values values;          // the readable settings

@@ -79,6 +79,7 @@ struct KelArxCallbackStatistics {
 class KelNavigController : public KelEventSubscriber {
   KEL_DECLARE_CLASS(KelNavigController)
  public:
+  // A tree over `container` (may be null) whose child command hangs below `father` (may be null).
   KelNavigController(const KelINavigContainer_var& container, KelCommand* father);
   ~KelNavigController() override;
   KelNavigController(const KelNavigController&) = delete;
