@@ -2,6 +2,7 @@
 // engine, and what the engine does reaches the widget as the item model's own row signals, never
 // a reset. Qt's model tester watches the model through every test and fails the test it runs in.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,26 @@
 #include "KelQtTreeModel.h"
 #include "KelQtTreeView.h"
 #include "KitModelObject.h"
+
+// A model object whose children cannot be read once it is broken: GetChildren throws.
+class BrokenModel : public KelINavigateObject {
+  KEL_DECLARE_CLASS(BrokenModel)
+ public:
+  KelListValKelUnicodeString* GetIdentifiers() override {
+    auto* identifiers = new KelListValKelUnicodeString;
+    identifiers->Append(KelUnicodeString("broken"));
+    return identifiers;
+  }
+  KelListValKelBaseUnknown_var* GetChildren() override {
+    if (_broken) throw std::runtime_error("the disk is gone");
+    return new KelListValKelBaseUnknown_var;
+  }
+  void Break() { _broken = true; }
+
+ private:
+  bool _broken = false;
+};
+KEL_IMPLEMENT_CLASS(BrokenModel, KelINavigateObject, KelTypeOfClass_Implementation, "KelNull", "QtTreeViewTest")
 
 class QtTreeViewTest : public QObject {
   Q_OBJECT
@@ -33,6 +54,8 @@ class QtTreeViewTest : public QObject {
   void removedAndAddedChildrenAreRowSignals();
   void selectingInTheWidgetReachesTheEngine();
   void expansionIsRememberedAcrossARebuild();
+  void aModelThatThrowsWhileTheUserExpandsIsReported();
+  void theViewMayGoBeforeTheTree();
 
  private:
   // A root "Root" with one child per name, shown with the given depth.
@@ -303,6 +326,32 @@ void QtTreeViewTest::expansionIsRememberedAcrossARebuild() {
   QVERIFY(_view->isExpanded(Row(1, root)));
   QCOMPARE(Texts(Row(1, root)), QStringList({"b1"}));
   QCOMPARE(reset.count(), 0);
+}
+
+void QtTreeViewTest::aModelThatThrowsWhileTheUserExpandsIsReported() {
+  KelBindSelf<BrokenModel, KelINavigateObject>();
+  auto model = KelMake<BrokenModel>();
+  _container->AddRoot(KelBaseUnknown_var(model.get()));
+  _application->EndTransaction();
+  model->Break();
+  // Qt lets no exception through its event loop: the view reports it, and shows what the engine did.
+  QTest::ignoreMessage(QtWarningMsg,
+                       QRegularExpression("the answer to the user's expand failed: the disk is gone"));
+  const QModelIndex root = Row(0);
+  _view->expand(root);
+  QCOMPARE(_view->model()->rowCount(root), 0);
+  QVERIFY(!_view->Model()->NodeAt(root)->IsExpanded());
+  QVERIFY(!_view->isExpanded(root));
+}
+
+void QtTreeViewTest::theViewMayGoBeforeTheTree() {
+  Show({"a", "b"}, 2);
+  const int deletesBefore = Statistics().deleteLoop;
+  _tester.reset();
+  _view.reset();
+  // The root, two links and two nodes told the controller they left; it forgot them all.
+  QCOMPARE(Statistics().deleteLoop, deletesBefore + 5);
+  QCOMPARE(_controller->GetInstancesList()->Size(), 0);
 }
 
 QTEST_MAIN(QtTreeViewTest)
