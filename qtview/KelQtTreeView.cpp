@@ -115,7 +115,9 @@ void KelQtTreeView::UserActivated(const QModelIndex& index) {
 void KelQtTreeView::ShowState(const QModelIndex& index) {
   KelQtTreeGraphNode* node = _model->NodeAt(index);
   if (!node) return;
-  setRowHidden(index.row(), index.parent(), node->IsHidden() != 0);
+  // Hiding lays the whole widget out again: only a change is passed on.
+  const bool hidden = node->IsHidden() != 0;
+  if (isRowHidden(index.row(), index.parent()) != hidden) setRowHidden(index.row(), index.parent(), hidden);
   if (isExpanded(index) != (node->IsExpanded() != 0)) setExpanded(index, node->IsExpanded() != 0);
 }
 

@@ -56,6 +56,7 @@ class QtTreeViewTest : public QObject {
   void expansionIsRememberedAcrossARebuild();
   void aModelThatThrowsWhileTheUserExpandsIsReported();
   void theViewMayGoBeforeTheTree();
+  void aHiddenNodeIsAHiddenRow();
 
  private:
   // A root "Root" with one child per name, shown with the given depth.
@@ -352,6 +353,19 @@ void QtTreeViewTest::theViewMayGoBeforeTheTree() {
   // The root, two links and two nodes told the controller they left; it forgot them all.
   QCOMPARE(Statistics().deleteLoop, deletesBefore + 5);
   QCOMPARE(_controller->GetInstancesList()->Size(), 0);
+}
+
+void QtTreeViewTest::aHiddenNodeIsAHiddenRow() {
+  Show({"a", "b"}, 2);
+  const QModelIndex root = Row(0);
+  KelIGraphNode_var b(_view->Model()->NodeAt(Row(1, root)));
+  QSignalSpy removed(_view->model(), &QAbstractItemModel::rowsRemoved);
+  b->SetHidden(1);
+  QVERIFY(_view->isRowHidden(1, root));
+  QVERIFY(!_view->isRowHidden(0, root));
+  b->SetHidden(0);
+  QVERIFY(!_view->isRowHidden(1, root));
+  QCOMPARE(removed.count(), 0);  // the row stays in the model
 }
 
 QTEST_MAIN(QtTreeViewTest)
