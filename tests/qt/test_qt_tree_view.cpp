@@ -57,6 +57,7 @@ class QtTreeViewTest : public QObject {
   void aModelThatThrowsWhileTheUserExpandsIsReported();
   void theViewMayGoBeforeTheTree();
   void aHiddenNodeIsAHiddenRow();
+  void iconAndShortHelpAreOneRowsData();
 
  private:
   // A root "Root" with one child per name, shown with the given depth.
@@ -366,6 +367,23 @@ void QtTreeViewTest::aHiddenNodeIsAHiddenRow() {
   b->SetHidden(0);
   QVERIFY(!_view->isRowHidden(1, root));
   QCOMPARE(removed.count(), 0);  // the row stays in the model
+}
+
+void QtTreeViewTest::iconAndShortHelpAreOneRowsData() {
+  Show({"a", "b"}, 2);
+  const QModelIndex a = Row(0, Row(0));
+  // What an application's UpdateElem hook gives a node (the engine passes no icon of its own).
+  KelIGraphNode_var node(_view->Model()->NodeAt(a));
+  QSignalSpy changed(_view->model(), &QAbstractItemModel::dataChanged);
+  node->SetIcon("folder");
+  node->SetIcon("folder");  // unchanged: no signal
+  node->SetShortHelp(KelUnicodeString("a letter"));
+  QCOMPARE(changed.count(), 2);
+  QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), a);
+  QCOMPARE(changed.at(0).at(2).value<QVector<int>>(), QVector<int>({Qt::DecorationRole}));
+  QCOMPARE(changed.at(1).at(2).value<QVector<int>>(), QVector<int>({Qt::ToolTipRole}));
+  QCOMPARE(a.data(KelQtTreeModel::IconNameRole).toString(), QString("folder"));
+  QCOMPARE(a.data(Qt::ToolTipRole).toString(), QString("a letter"));
 }
 
 QTEST_MAIN(QtTreeViewTest)
