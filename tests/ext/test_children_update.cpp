@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include "ExtTree.h"
 #include "KitExpectRender.h"
@@ -20,6 +21,7 @@ struct ChildrenCase {
   int created;
   int removed;
 };
+void PrintTo(const ChildrenCase& c, std::ostream* os) { *os << c.name; }
 
 class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterface<ChildrenCase> {
  protected:

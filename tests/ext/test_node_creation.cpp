@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "ExtHookFixture.h"
 #include "ExtTree.h"
@@ -37,6 +38,7 @@ struct DepthCase {
   int depth;
   const char* render;
 };
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name << " (depth " << c.depth << ")"; }
 
 class NodeCreationDepth : public ExtTreeFixture, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -184,6 +186,7 @@ struct TwinCase {
   const char* render;
   int elementsOfX;
 };
+void PrintTo(const TwinCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeTwins : public ExtTreeFixture, public ::testing::WithParamInterface<TwinCase> {
   KelTextViewOptions ViewOptions() const override {

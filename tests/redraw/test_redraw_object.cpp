@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 
 #include "KelCallbackManager.h"
 #include "KelEventSubscriber.h"
@@ -46,6 +47,7 @@ struct MetaCase {
   const char* base;
   const char* lateType;
 };
+void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.name; }
 
 class RedrawMetaObjects : public ::testing::TestWithParam<MetaCase> {};
 
