@@ -22,6 +22,7 @@ unsigned char KelNavigController::_LockRedraw = 0;
 KelListPtrKelBaseUnknown* KelNavigController::_ControllerList = nullptr;
 unsigned int KelNavigController::_IdCounter = 0;
 KelNavigController* KelNavigController::_CtrlerInLock = nullptr;
+unsigned long KelNavigController::_RemovalCount = 0;
 
 namespace {
 
@@ -59,6 +60,7 @@ KelNavigController::KelNavigController(const KelINavigContainer_var& container, 
 }
 
 KelNavigController::~KelNavigController() {
+  ++_RemovalCount;
   if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
     out->PrintController(this, "KelNavigController::~KelNavigController{ ", "\n");
   KelArxTracesStream::PrintControllerState(this, "destructor", true);
@@ -155,6 +157,7 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
 }
 
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
+  ++_RemovalCount;
   if (!element) return 0;
   const KelINavigElement_var navigElement(element.get());
   if (!navigElement) return 0;
