@@ -17,6 +17,7 @@ class KelNavigInstance;
 
 class KelArxTracesStream {
  public:
+  // Whether ARX_TRACES switched the stream on; writers compute nothing for it otherwise.
   static bool IsActive();
   // Path table record: heading and address line only when no other output is in progress, then
   // "<index> : <path>" per item.
@@ -38,6 +39,7 @@ class KelArxTracesStream {
 // Holds the stream open for its lifetime.
 class KelArxTracesHold {
  public:
+  // Opens the stream (or keeps it open) until the hold goes.
   KelArxTracesHold();
   ~KelArxTracesHold();
   KelArxTracesHold(const KelArxTracesHold&) = delete;
@@ -48,9 +50,11 @@ class KelArxTracesHold {
 class KelArxTracesLine {
  public:
   KelArxTracesLine() = default;
+  // Ends the line.
   ~KelArxTracesLine();
   KelArxTracesLine(const KelArxTracesLine&) = delete;
   KelArxTracesLine& operator=(const KelArxTracesLine&) = delete;
+  // Writes the fragment: a text, an address, a string, a number.
   KelArxTracesLine& operator<<(const char* text);
   KelArxTracesLine& operator<<(const void* pointer);
   KelArxTracesLine& operator<<(const KelUnicodeString& text);
