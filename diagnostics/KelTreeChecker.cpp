@@ -95,10 +95,17 @@ class TreeCheck {
     if (!expanded) return children;
 
     std::vector<KelBaseUnknown*> shownObjects;
+    const bool shown = node->IsShown() != 0;
     for (int k = 1; k <= node->GetNbChildLinks(); ++k) {
       const auto link = KelIGraphLink_var::Adopt(node->GetChildLink(k));
       const auto child = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
       if (!child) continue;
+      if (shown && NotShownByView(child)) {
+        // Linked but never added to the view (or taken out of it): the model's child has no node.
+        Report() << "view node " << TextOf(KelIGraphNode_var(child.get())) << " under " << path
+                 << " is linked but the view does not show it\n";
+        continue;
+      }
       children.push_back(child);
       const KelINavigElement_var childElement(child.get());
       KelNavigInstance* childInstance = childElement ? childElement->GetAssociatedInstance() : nullptr;
@@ -108,6 +115,13 @@ class TreeCheck {
       Report() << "the children of " << path << " are " << Describe(shownObjects) << " in the view but "
                << Describe(modelChildren) << " in the model\n";
     return children;
+  }
+
+  // A child node below a shown, expanded node that the view does not show, and not because the
+  // application hid it.
+  static bool NotShownByView(const KelBaseUnknown_var& child) {
+    const KelIGraphNode_var childNode(child.get());
+    return childNode && !childNode->IsShown() && !childNode->IsHidden();
   }
 
   static std::string TextOf(const KelIGraphNode_var& node) {

@@ -152,6 +152,17 @@ const BrokenCase kBrokenCases[] = {
      {"- view node \"b1\" ('R!-!b!-!b1'): its instance is not registered for it\n",
       "- 'R!-!b' has the count 2, not 1 (1 registrations, 0 child instances)\n",
       "- 1 live instances are registered with no controller\n"}},
+    {"childLinkedButNeverAddedToTheView",
+     [](TreeCheckerTest& t) -> std::function<void()> {
+       KitModelObject_var r = t.models[0];
+       KitModelObject_var late = t.Model("late");
+       r->SetChildren({t.models[1], t.models[2], late});
+       t.tree->AddNode(late, t.root, RedrawTestTree::Making::NotInView);
+       return nullptr;
+     },
+     {"- view node \"late\" under 'R' is linked but the view does not show it\n",
+      "- the children of 'R' are ['a', 'b'] in the view but ['a', 'b', 'late'] in the model\n",
+      "- 'R!-!late' is registered but not shown in the view\n"}},
     {"registeredNotShown",
      [](TreeCheckerTest& t) -> std::function<void()> {
        t.tree->AddNode(t.Model("ghost"), nullptr, RedrawTestTree::Making::NotInView);
