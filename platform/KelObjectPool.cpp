@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargestPooled = 512;
 constexpr std::size_t kClasses = kLargestPooled / kStep;
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
 struct FreeBlock {
   FreeBlock* next;

@@ -347,6 +347,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ControllerRouting,
                                            NotificationCase{"other", &CoreTestElement::PublishOther, ""}),
                          [](const ::testing::TestParamInfo<NotificationCase>& info) { return info.param.name; });
 
+// The kind of a notification is the publisher's to say: one notification class reaches another
+// operation for an element of a class that names it otherwise, whichever class was sorted first.
+TEST_F(ControllerTest, TheSameNotificationClassIsSortedByEachElementsOwnNames) {
+  CoreTestElement* plain = AddRegisteredElement(KitModelObject::New({"a"}), "n1");
+  CoreTestElement* swapped = CoreTestElement::Make(&journal, "n2", "CoreSwappedNode");
+  elements.push_back(KelBaseUnknown_var::Adopt(swapped));
+  ASSERT_NE(dynamic_cast<CoreSwappedElement*>(swapped), nullptr);
+  controller->AddElement(nullptr, KelBaseUnknown_var(swapped), 0);
+  journal.clear();
+  for (int round = 0; round < 2; ++round) {
+    plain->PublishAction();
+    swapped->PublishAction();
+    plain->PublishExpand();
+    swapped->PublishExpand();
+  }
+  const CoreJournal once{"n1:ProcessAfterAction", "n2:ProcessAfterExpand", "n1:ProcessAfterExpand",
+                         "n2:ProcessAfterAction"};
+  CoreJournal twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(journal, twice);
+}
+
 // A parent command that records the sets it is told about.
 class SetWatcher : public KelCommand {
  public:

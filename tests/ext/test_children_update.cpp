@@ -174,4 +174,24 @@ TEST_F(CollapsedRecount, AnUpdateThroughTheEndOfTransactionKeepsSubTreesExpansio
   ExpectRender(View(), "[-] R\n  [-] a\n    [ ] a1 *\n  [ ] c\n");
 }
 
+// A model object that answers no main object: it has no identity to be matched by.
+class AnonymousModel : public KitModelObject {
+ public:
+  using KitModelObject::KitModelObject;
+  KelBaseUnknown* GetImpl(int level) override { return level == 0 ? nullptr : KitModelObject::GetImpl(level); }
+};
+
+class ChildrenWithoutIdentity : public ExtTreeFixture {};
+
+// Such a child matches no node: the update makes it a new node, and ends.
+TEST_F(ChildrenWithoutIdentity, GetsANewNode) {
+  KelVar<AnonymousModel> anonymous = KelMake<AnonymousModel>(std::vector<std::string>{"n"});
+  models.push_back(Model("R", {Model("a")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  models.back()->AddChild(anonymous.get());
+  ExtensionOf(NodeShowing("R"))->UpdateChildren();
+  ExpectRender(View(), "[-] R\n  [ ] a\n  [ ] n\n");
+}
+
 }  // namespace
