@@ -110,7 +110,7 @@ bool RunOnStack(std::size_t bytes, std::function<void()> work) {
 
 // The expanded-node memory keeps the whole path of each open node, so the memory of an open
 // chain grows with the square of its depth: 3,000 levels keep the test small.
-TEST(DeepChainOnASmallStack, ThreeThousandLevelsOpenAtDepthMinusOneOn256KiB) {
+TEST(DeepChainOnASmallStack, ThreeThousandLevelsOpenAtDepthMinusOneAndAreUpdatedOn256KiB) {
   constexpr int kDeep = 3000;
   int nodes = 0;
   int expanded = 0;
@@ -122,7 +122,9 @@ TEST(DeepChainOnASmallStack, ThreeThousandLevelsOpenAtDepthMinusOneOn256KiB) {
     ASSERT_TRUE(RunOnStack(256 * 1024, [&] {
       KitTree tree;
       tree.controller->SetDepth(-1);
-      KelINavigContainer_var(tree.container)->AddRoot(KelBaseUnknown_var(deep[0].get()));
+      const KelINavigContainer_var navigation(tree.container);
+      navigation->AddRoot(KelBaseUnknown_var(deep[0].get()));
+      navigation->UpdateAll();  // the tree-wide update walks it on the same stack
       nodes = tree.view.NodeCount();
       for (KelBaseUnknown* node : tree.view.Nodes()) expanded += KelIGraphNode_var(node)->IsExpanded() != 0;
     }));
