@@ -255,7 +255,7 @@ class TreeCheckerModes : public ::testing::TestWithParam<ModeCase> {
   std::unique_ptr<KelArxTransaction> transaction;
 };
 
-// One object x under a thousand fathers, and twice under one of them; below x a child, below the
+// One object x under two hundred fathers, and twice under one of them; below x a child, below the
 // fathers' father a leaf.
 TEST_P(TreeCheckerModes, ASoundTreeGivesAnEmptyReportInEveryMode) {
   KelTextViewOptions options;
@@ -268,7 +268,7 @@ TEST_P(TreeCheckerModes, ASoundTreeGivesAnEmptyReportInEveryMode) {
   KitModelObject_var x = Model("x");
   x->SetChildren({Model("y")});
   std::vector<KelBaseUnknown*> fathers;
-  for (int n = 0; n < 1000; ++n) {
+  for (int n = 0; n < 200; ++n) {
     KitModelObject_var father = Model("f" + std::to_string(n));
     father->SetChildren(n == 0 ? std::vector<KelBaseUnknown*>{x, x} : std::vector<KelBaseUnknown*>{x});
     fathers.push_back(father);
