@@ -128,6 +128,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     int levels = 0;
     KelIGraphLink_var link;
     std::unique_ptr<KelListValKelBaseUnknown_var> recounted;
+    KelNavigInstance* held = nullptr;  // one count on the node's instance, for the opening
   };
   // Opens nodes to a depth from a list of nodes still to open, not by recursion (in
   // KelNodeExtensionExpand.cpp).
@@ -135,8 +136,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
 
   // Whether the node is still where `parts` took it: in the same view container and, when there
   // was a controller, with `instance` still registered by it. A call into the model or the
-  // application may have taken it out.
-  static bool StillShown(const Parts& parts, KelNavigInstance* instance);
+  // application may have taken it out; when nothing was removed since `removals`
+  // (KelNavigController::GetRemovalCount() before the call), nothing is looked at.
+  static bool StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals);
   // A count on the node's instance when its controller registers it (none otherwise: only then
   // is it surely alive), held across calls into the model.
   static KelNodeInstanceHold HoldInstance(const Parts& parts);
@@ -171,6 +173,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
                   OpenRequest& request);
   // Opens what a creation asked for, when it asked.
   static void OpenRequested(OpenRequest& request);
+  // Leaves a request unopened and gives back its count; `shown`: the node stays in the view, and
+  // its link is brought up to date.
+  static void Decline(OpenRequest& request, bool shown);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
   int UpdateCollapsedChildren(const Parts& parts);

@@ -84,6 +84,10 @@ class KelNavigController : public KelEventSubscriber {
   KelINavigContainer* GetContainer() const { return _container.get(); }
   unsigned int GetId() const { return _id; }
   static KelListPtrKelBaseUnknown* GetControllerList() { return _ControllerList; }
+  // Counts, process-wide, the elements unregistered and the controllers destroyed: code that calls
+  // into the model compares it before and after, and has to look whether its node is still shown
+  // only when it moved.
+  static unsigned long GetRemovalCount() { return _RemovalCount; }
 
   // The interface through which model objects are navigated; null means KelINavigateObject.
   const GUID* GetNavigateIID() const { return _navigateIID; }
@@ -208,7 +212,8 @@ class KelNavigController : public KelEventSubscriber {
   bool _flushing = false;  // an end of transaction of this controller is running
 
   static KelListPtrKelBaseUnknown* _ControllerList; // NOLINT(bugprone-reserved-identifier): a documented name
-  static unsigned int _IdCounter; // NOLINT(bugprone-reserved-identifier): a documented name
+  static unsigned int _IdCounter;
+  static unsigned long _RemovalCount; // NOLINT(bugprone-reserved-identifier): a documented name
   static KelNavigController* _CtrlerInLock; // NOLINT(bugprone-reserved-identifier): a documented name
 };
 
