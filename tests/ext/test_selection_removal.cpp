@@ -5,6 +5,7 @@
 
 #include "ExtTree.h"
 #include "KelArxTransaction.h"
+#include "KelCallbackManager.h"
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
 #include "KelIGraphLink.h"
@@ -270,6 +271,15 @@ TEST_F(LinkSelection, ALinkSelectsThroughItsViewLinkAndHasNoContainerOfItsOwn) {
   EXPECT_EQ(help, "kept");
   element->SetMarked(3);
   EXPECT_EQ(element->GetMarked(), 3);
+}
+
+// The controller hears the events of every link node creation makes.
+TEST_F(LinkSelection, NodeCreationSubscribesTheControllerToEachNewLink) {
+  models.push_back(Model("R", {Model("A"), Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ASSERT_EQ(View().Links().size(), 2u);
+  for (KelBaseUnknown* link : View().Links()) EXPECT_GT(KelCallbackManager::Get().CountCallbacks(link), 0);
 }
 
 // A link that is also a node of the view reaches that node's container and controller, and its
