@@ -1,12 +1,36 @@
 #include "KelCallbackManager.h"
 
 #include <cstring>
+#if KEL_CHECK_THREAD
+#include <atomic>
+#include <string>
+#include <thread>
+#endif
 
 #include "KelComponent.h"
 #include "KelEventSubscriber.h"
+#include "KelErrorReport.h"
 #include "KelNotification.h"
 
 namespace {
+
+#if KEL_CHECK_THREAD
+// The callbacks belong to the thread that made the first one: the table has no lock, so a
+// change from a second thread (most often, an object with callbacks freed there) races with a
+// dispatch on the first. Checked builds stop it; a plain build would crash later, elsewhere.
+void CheckCallbackThread(const char* what) {
+  static std::atomic<std::thread::id> owner{};
+  std::thread::id expected{};
+  const std::thread::id self = std::this_thread::get_id();
+  if (owner.compare_exchange_strong(expected, self) || expected == self) return;
+  const std::string text = std::string("a callback was ") + what +
+                           " on a second thread: callbacks belong to the thread that made the first one; make, "
+                           "use and free objects that publish or subscribe to callbacks on that thread only";
+  KelFatalErrorSimple(text.c_str(), "platform/KelCallbackManager", __LINE__);
+}
+#else
+void CheckCallbackThread(const char*) {}
+#endif
 
 static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 64, "a callback record stays at 64 bytes");
 
@@ -44,6 +68,7 @@ KelComponent* KelCallbackManager::ComponentOf(KelBaseUnknown* publisher) const {
 int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
                             KelCallbackMethod method, void* clientData) {
   if (!subscriber || !publisher || !eventName || !method) return 0;
+  CheckCallbackThread("added");
   KelComponent* component = publisher->Main()->Component(true);
   KelCallbackChain& chain = subscriber->_callbacks;
   auto* record = new KelCallbackRecord{component->lastCallback, nullptr, chain.last, nullptr, component,
@@ -88,6 +113,7 @@ void KelCallbackManager::UnlinkFromSubscriber(KelCallbackRecord* record) {
 }
 
 void KelCallbackManager::Discard(KelCallbackRecord* record) {
+  CheckCallbackThread("removed (its publisher or subscriber freed, or the callback taken back)");
   _numbers.Forget(record);
   record->number = 0;
   --_live;
@@ -166,6 +192,7 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   if (!publisher || !notification) return 0;
   KelComponent* component = ComponentOf(publisher);
   if (!component || !component->firstCallback) return 0;
+  CheckCallbackThread("dispatched");
   // While a dispatch runs no record leaves its publisher's list, so the newest record at the
   // start bounds the walk, and every record walked stays readable.
   KelCallbackRecord* const newest = component->lastCallback;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "ExtTree.h"
 #include "KelArxElementExtensions.h"
@@ -85,6 +86,7 @@ struct NameCase {
   std::string containerClass;
   bool chosen;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name << " (" << c.containerClass << ")"; }
 
 class ContainerNavigateInterface : public ::testing::TestWithParam<NameCase> {};
 

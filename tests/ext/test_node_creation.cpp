@@ -43,6 +43,7 @@ struct DepthCase {
   int depth;
   const char* render;
 };
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name << " (depth " << c.depth << ")"; }
 
 class NodeCreationDepth : public ExtTreeFixture, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -191,7 +192,6 @@ struct TwinCase {
   int elementsOfX;
   std::set<std::string> paths;  // of the instances the controller lists: a twin hangs at its last place
 };
-
 void PrintTo(const TwinCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeTwins : public ExtTreeFixture, public ::testing::WithParamInterface<TwinCase> {
@@ -313,6 +313,28 @@ TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkDoesNotChangeThemForT
   EXPECT_EQ(Controller().GetDepth(), 1);
   EXPECT_EQ(root->GetMarked(), 5);
   EXPECT_EQ(CallsOn("R"), 3);  // the root's update, its expansion and its collapse
+}
+
+TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkThenThrowsLeavesThemAsTheyWere) {
+  models.push_back(ChainModel());
+  AddRoot(models.back());
+  KelNodeExtension* root = ExtensionOf(NodeShowing("R"));
+  root->SetMarked(5);
+  const auto throwing = [this](ExtHookNode& node) {
+    const KelIGraphNode_var graph(&node);
+    if (graph->GetText().Size() == 0 || graph->GetText()[1].Str() != "R") return;  // the root's own hook only
+    Controller().SetDepth(9);
+    node.SetMarked(7);
+    KEL_THROW(KelError("hook failed"));
+  };
+  ExtHookNode::onUpdateElem = throwing;
+  EXPECT_THROW(View().Expand(NodeShowing("R")), KelError);  // the expansion's UpdateElem
+  EXPECT_EQ(Controller().GetDepth(), 1);
+  EXPECT_EQ(root->GetMarked(), 5);
+  ExtHookNode::onUpdateElem = throwing;
+  EXPECT_THROW(root->UpdateIcon(), KelError);  // the icon refresh's UpdateElem
+  EXPECT_EQ(root->GetMarked(), 5);
+  ExtHookNode::onUpdateElem = nullptr;
 }
 
 TEST_F(NodeHooks, OnlyOneOfTheTwoExpansionsOfANewNodeCallsUpdateElem) {

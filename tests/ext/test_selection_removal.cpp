@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "ExtTree.h"
 #include "KelArxTransaction.h"
@@ -214,6 +215,7 @@ struct LinkReportCase {
   const char* expression;
   int line;
 };
+void PrintTo(const LinkReportCase& c, std::ostream* os) { *os << c.name; }
 
 class LinkExtensionDetached : public ::testing::TestWithParam<LinkReportCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 
 #include "KelCallbackManager.h"
 #include "KelEventSubscriber.h"
@@ -51,6 +52,7 @@ struct MetaCase {
   const char* base;
   const char* lateType;
 };
+void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.name; }
 
 class RedrawMetaObjects : public ::testing::TestWithParam<MetaCase> {};
 
