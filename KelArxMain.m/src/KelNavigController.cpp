@@ -10,6 +10,7 @@
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigElementSet.h"
 #include "KelNavigInstance.h"
+#include "KelNavigInstanceLessElements.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
 #include "KelNavigUpdateQueue.h"
@@ -156,9 +157,13 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
 
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
   if (!element) return 0;
-  const KelINavigElement_var navigElement(element.get());
-  if (!navigElement) return 0;
-  KelNavigInstance* const instance = navigElement->GetAssociatedInstance();
+  KelNavigInstance* instance = nullptr;
+  // An element that never has an instance (a link of the library's) is not made to say so.
+  if (!KelNavigInstanceLessElements::Includes(element.get())) {
+    const KelINavigElement_var navigElement(element.get());
+    if (!navigElement) return 0;
+    instance = navigElement->GetAssociatedInstance();
+  }
   const int result = UnregisterInstance(element, instance);
   RemoveRepSubscriptions(element, instance);
   return result;

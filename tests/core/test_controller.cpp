@@ -223,6 +223,27 @@ TEST_F(ControllerTest, AddElementWithANullElementRaisesTheNullHandleErrorBeforeR
   instance->Release();
 }
 
+TEST_F(ControllerTest, NamedModesAreTheIntegerModes) {
+  EXPECT_EQ(controller->GetExpansion(), KelNavigExpansion::Remembered);
+  EXPECT_EQ(controller->GetDuplicates(), KelNavigDuplicates::Allowed);
+  // The fix-depth mode read by name: any nonzero value is a fixed depth.
+  const struct {
+    int fixDepthMode;
+    KelNavigExpansion expansion;
+  } readCases[] = {{0, KelNavigExpansion::Remembered}, {1, KelNavigExpansion::FixedDepth},
+                   {7, KelNavigExpansion::FixedDepth}, {-1, KelNavigExpansion::FixedDepth}};
+  for (const auto& c : readCases) {
+    controller->SetFixDepthMode(c.fixDepthMode);
+    EXPECT_EQ(controller->GetExpansion(), c.expansion) << "fix-depth mode " << c.fixDepthMode;
+  }
+  for (KelNavigExpansion expansion : {KelNavigExpansion::FixedDepth, KelNavigExpansion::Remembered}) {
+    controller->SetExpansion(expansion);
+    EXPECT_EQ(controller->GetFixDepthMode(), static_cast<int>(expansion));
+  }
+  controller->SetNoDuplicate();
+  EXPECT_EQ(controller->GetDuplicates(), KelNavigDuplicates::Shared);
+}
+
 TEST_F(ControllerTest, TwinsAreAnsweredOnlyInNoDuplicateMode) {
   KitModelObject_var model = KitModelObject::New({"shared"}, true);
   KelNavigInstance* first = nullptr;
@@ -346,6 +367,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ControllerRouting,
                                                             "ProcessAfterMethod"},
                                            NotificationCase{"other", &CoreTestElement::PublishOther, ""}),
                          [](const ::testing::TestParamInfo<NotificationCase>& info) { return info.param.name; });
+
+// The kind of a notification is the publisher's to say: one notification class reaches another
+// operation for an element of a class that names it otherwise, whichever class was sorted first.
+TEST_F(ControllerTest, TheSameNotificationClassIsSortedByEachElementsOwnNames) {
+  CoreTestElement* plain = AddRegisteredElement(KitModelObject::New({"a"}), "n1");
+  CoreTestElement* swapped = CoreTestElement::Make(&journal, "n2", "CoreSwappedNode");
+  elements.push_back(KelBaseUnknown_var::Adopt(swapped));
+  ASSERT_NE(dynamic_cast<CoreSwappedElement*>(swapped), nullptr);
+  controller->AddElement(nullptr, KelBaseUnknown_var(swapped), 0);
+  journal.clear();
+  for (int round = 0; round < 2; ++round) {
+    plain->PublishAction();
+    swapped->PublishAction();
+    plain->PublishExpand();
+    swapped->PublishExpand();
+  }
+  const CoreJournal once{"n1:ProcessAfterAction", "n2:ProcessAfterExpand", "n1:ProcessAfterExpand",
+                         "n2:ProcessAfterAction"};
+  CoreJournal twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(journal, twice);
+}
 
 // A parent command that records the sets it is told about.
 class SetWatcher : public KelCommand {

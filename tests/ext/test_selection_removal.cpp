@@ -308,4 +308,21 @@ TEST_F(LinkSelection, ALinkThatIsAlsoANodeReachesItsContainerAndSelectsTheNode) 
   EXPECT_EQ(View().OnLinkSelectCount(), linkSelects + 1);
 }
 
+// A link has no instance: its removal from the view is sorted and handled without making its
+// extension only to learn that.
+TEST_F(LinkSelection, ARemovedLinkLeavesTheControllerWithoutGrowingAnExtension) {
+  KitModelObject_var a = Model("A");
+  models.push_back(Model("R", {a, Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ASSERT_EQ(View().Links().size(), 2u);
+  ASSERT_EQ(KelCallbackManager::Get().CountCallbacks(View().Links().at(0)), 1);  // the removal reaches the controller
+  const long linkExtensionsMade = KelLinkExtension::MetaObject()->GetCreatedCount();
+  Navigation()->RemoveRoot(KelBaseUnknown_var(models.back().get()));
+  EXPECT_EQ(KelLinkExtension::MetaObject()->GetCreatedCount(), linkExtensionsMade);
+  std::unique_ptr<KelListValKelBaseUnknown_var> shown(Controller().GetAssociatedElements(KelBaseUnknown_var(a.get())));
+  EXPECT_TRUE(!shown || shown->Size() == 0);
+  ExpectRender(View(), "");
+}
+
 }  // namespace

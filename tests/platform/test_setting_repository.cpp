@@ -344,6 +344,7 @@ TEST_P(SettingRepositoryHandEdited, ReadsWhatCanBeReadAndReportsOnce) {
   KelString value;
   ASSERT_EQ(repo->ReadSetting(c.textKey, &value), 1);
   EXPECT_EQ(std::string(value.CastToCharPtr(), value.GetLength()), c.textValue);
+  EXPECT_EQ(repo->GetFileState(), c.reportHas ? KelSettingRepository::FileDamaged : KelSettingRepository::FileClean);
   if (!c.reportHas) {
     EXPECT_TRUE(reports.empty()) << reports[0].text;
     return;
@@ -393,6 +394,7 @@ TEST_P(SettingRepositoryOddFile, IsReportedOnceAndLeftAlone) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].text.find(path + " " + c.report), std::string::npos) << reports[0].text;
   EXPECT_TRUE(c.untouched(path));
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileUnreadable);
   int value[1] = {0};
   EXPECT_EQ(repo->ReadSetting("any", value, 1), 0);
   EXPECT_EQ(repo->Reload(), KelSettingRepository::kStorageFailed);
@@ -535,6 +537,23 @@ TEST(SettingRepository, AFileWithoutEndIsReadNoFurtherThanTheLimit) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)));
   fs::remove(path);
+}
+
+// What the last reading found: no file, then, once written, a clean one.
+TEST(SettingRepository, TellsWhatTheFileWasFound) {
+  const std::string name = FreshName();
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileMissing);
+  int value[1] = {3};
+  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
+  WriteFile(Folder() + "/" + name + ".settings", "i n 3\nnonsense\n");
+  KelReportListenerScope quiet([](const KelReport&) {});
+  ASSERT_EQ(repo->Reload(), 0);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileDamaged);
+  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);  // rewritten without the bad line
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
 }
 
 TEST(SettingRepository, OpeningRemovesTheTemporariesOfDeadWritersOnly) {
