@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
+#include <unordered_set>
 #include <vector>
 
+#include "KelErrorReport.h"
 #include "KelHashObject.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerMaps.h"
@@ -337,14 +340,41 @@ KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
   key.own = &_path;
   key.father = father;
   key.exact = true;
+#if ARBORIX_CHECK_CACHES
+  CheckCachedPath(nullptr, key.hash);
+#endif
   return key;
 }
 
-bool KelNavigInstancePrivateData::CachedEntry(const void* memory, std::uint64_t stamp, void*& entry) const {
+#if ARBORIX_CHECK_CACHES
+void KelNavigInstancePrivateData::CheckCachedPath(const std::string* cached, std::uint64_t hash) {
+  constexpr std::size_t kAlwaysChecked = 64;
+  static unsigned long deepReads = 0;
+  std::vector<const KelNavigInstancePrivateData*> up;
+  std::unordered_set<const KelNavigInstancePrivateData*> seen;
+  for (const KelNavigInstancePrivateData* step = this; step; step = step->FatherData()) {
+    if (!seen.insert(step).second) return;  // a cycle: its path is made by the walk, never cached
+    if (up.size() == kAlwaysChecked && ++deepReads % 1024 != 0) return;
+    up.push_back(step);
+  }
+  std::string walked;
+  for (auto it = up.rbegin(); it != up.rend(); ++it) {
+    if (it != up.rbegin()) walked += PathSeparator().Str();
+    walked += (*it)->_path.Str();
+  }
+  if ((!cached || *cached == walked) && hash == KelNavigPathMemory::Hash(walked)) return;
+  std::ostringstream text;
+  text << "stale cached path of instance " << static_cast<const void*>(_instance) << ": the cache says \""
+       << (cached ? *cached : std::string("(its hash)")) << "\", the walk over its fathers \"" << walked << "\"";
+  KelFatalErrorSimple(text.str().c_str(), "KelArxMain.m/src/KelNavigInstancePrivateData", __LINE__);
+}
+#endif
+
+bool KelNavigInstancePrivateData::CachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) const {
   const Chain* chain = _chain.get();
-  if (!chain || chain->checkedAt != g_chainGeneration || chain->entryMemory != memory || chain->entryStamp != stamp)
-    return false;
+  if (!chain || chain->checkedAt != g_chainGeneration || chain->entryMemory != memory) return false;
   entry = chain->entry;
+  stamp = chain->entryStamp;
   return true;
 }
 
@@ -363,7 +393,15 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned cha
     if (OwnPathIsCurrent(navigateIID)) {
       KelNavigInstancePrivateData* father = FatherData();
       if (!father) return _path;
-      if (father->ChainIsCurrent() && father->_chain->hasText) return Joined(father->_chain->text, _path);
+      if (father->ChainIsCurrent() && father->_chain->hasText) {
+        KelUnicodeString joined = Joined(father->_chain->text, _path);
+#if ARBORIX_CHECK_CACHES
+        CheckCachedPath(&joined.Str(), KelNavigPathMemory::Continue(
+                                           KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()),
+                                           _path.Str()));
+#endif
+        return joined;
+      }
     }
   }
   return WalkChain(force, navigateIID);

@@ -63,11 +63,17 @@ class KelNavigInstancePrivateData {
     bool exact = false;
   };
   PathKey GetPathKey();
-  // The entry of `memory` that this instance's path was last found as (null: none), remembered
-  // with the memory's stamp while the instance's cached chain stays confirmed.
-  bool CachedEntry(const void* memory, std::uint64_t stamp, void*& entry) const;
+  // The entry of `memory` that this instance's path was last found as (null: none), with the
+  // stamp the memory gave it, kept while the instance's cached chain stays confirmed.
+  bool CachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) const;
   void CacheEntry(const void* memory, std::uint64_t stamp, void* entry);
   KelNavigInstance* GetInstance() const { return _instance; }
+#if ARBORIX_CHECK_CACHES
+  // Checked builds: stops, naming the instance, when `cached` (the concatenated path, or only
+  // its hash when `cached` is null) differs from a walk over the node paths the instances hold.
+  // Every read of a cached path up to 64 levels deep is checked, and one in 1,024 of the deeper.
+  void CheckCachedPath(const std::string* cached, std::uint64_t hash);
+#endif
 
   // The cached path as it stands, valid or not (for the debug trace stream).
   const KelUnicodeString& GetCachedPath() const { return _path; }

@@ -15,6 +15,18 @@ std::uint64_t g_stamps = 0;
 
 std::uint64_t KelNavigPathMemory::NewStamp() { return ++g_stamps; }
 
+bool KelNavigPathMemory::Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const {
+  void* cached = nullptr;
+  std::uint64_t stamp = 0;
+  if (!data->CachedEntry(this, cached, stamp) || stamp != (cached ? _stamp : _absentStamp)) return false;
+  entry = static_cast<Entry*>(cached);
+  return true;
+}
+
+void KelNavigPathMemory::Cache(KelNavigInstancePrivateData* data, Entry* entry) const {
+  data->CacheEntry(this, entry ? _stamp : _absentStamp, entry);
+}
+
 KelNavigPathMemory::KelNavigPathMemory(const KelNavigPathMemory& other) { CopyFrom(other); }
 
 KelNavigPathMemory& KelNavigPathMemory::operator=(const KelNavigPathMemory& other) {
@@ -85,6 +97,7 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::Make(Entry* father, const KelUnic
   (_last ? _last->next : _first) = entry;
   _last = entry;
   if (father) ++father->children;
+  _absentStamp = NewStamp();
   return entry;
 }
 
@@ -117,6 +130,7 @@ void KelNavigPathMemory::FreeUnused(Entry* entry) {
     (entry->next ? entry->next->previous : _last) = entry->previous;
     delete entry;
     _stamp = NewStamp();
+    _absentStamp = NewStamp();
     if (father) --father->children;
     entry = father;
   }
@@ -132,6 +146,7 @@ void KelNavigPathMemory::RemoveAll() {
   _byHash.clear();
   _size = 0;
   _stamp = NewStamp();
+  _absentStamp = NewStamp();
 }
 
 KelNavigPathMemory::Entry* KelNavigPathMemory::FatherEntry(KelNavigInstancePrivateData* father, bool make,
@@ -142,9 +157,9 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::FatherEntry(KelNavigInstancePriva
   Entry* known = nullptr;
   is = FatherIs::Root;
   for (KelNavigInstancePrivateData* data = father; data;) {
-    void* cached = nullptr;
-    if (data->CachedEntry(this, _stamp, cached) && (cached || !make)) {
-      known = static_cast<Entry*>(cached);
+    Entry* cached = nullptr;
+    if (Cached(data, cached) && (cached || !make)) {
+      known = cached;
       is = known ? FatherIs::Entry : FatherIs::Absent;
       break;
     }
@@ -160,7 +175,7 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::FatherEntry(KelNavigInstancePriva
     const KelNavigInstancePrivateData::PathKey key = (*it)->GetPathKey();
     Entry* entry = Match(*it, key, is, known);
     if (!entry && make) entry = Make(is == FatherIs::Entry ? known : nullptr, *key.own, key.hash);
-    (*it)->CacheEntry(this, _stamp, entry);
+    Cache(*it, entry);
     known = entry;
     is = entry ? FatherIs::Entry : FatherIs::Absent;
   }
@@ -202,7 +217,7 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::Find(KelNavigInstancePrivateData*
     }
     entry = Make(fatherEntry, *key.own, key.hash);
   }
-  data->CacheEntry(this, _stamp, entry);
+  Cache(data, entry);
   return entry;
 }
 

@@ -68,9 +68,6 @@ class KelNavigPathMemory {
   }
   static constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
 
-  // Unique in the process and changed whenever an entry is freed, so that an entry remembered
-  // elsewhere with the memory and the stamp it was found under is alive while both are the same.
-  std::uint64_t Stamp() const { return _stamp; }
 
  private:
   struct Entry {
@@ -108,12 +105,18 @@ class KelNavigPathMemory {
   void FreeUnused(Entry* entry);
   void CopyFrom(const KelNavigPathMemory& other);
   static std::uint64_t NewStamp();
+  bool Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const;
+  void Cache(KelNavigInstancePrivateData* data, Entry* entry) const;
 
   std::unordered_map<std::uint64_t, Entry*> _byHash;
   Entry* _first = nullptr;
   Entry* _last = nullptr;
   int _size = 0;
+  // Stamps, unique in the process: an entry remembered elsewhere with the memory and `_stamp` is
+  // alive while both are the same (a free changes it); "no entry" remembered with `_absentStamp`
+  // still holds while both are the same (a free or a new entry changes it).
   std::uint64_t _stamp = NewStamp();
+  std::uint64_t _absentStamp = NewStamp();
 };
 
 #endif
