@@ -11,6 +11,7 @@
 #include "KelBrowseEntry.h"
 #include "KelBrowseOptions.h"
 #include "KelBrowsePrinter.h"
+#include "KelBrowseReadAhead.h"
 #include "KelBrowseScreen.h"
 #include "KelBrowseSession.h"
 #include "KelBrowseTree.h"
@@ -49,16 +50,31 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string why;
-  const bool interactive = !options.print && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // With --choose the output goes to the shell, and the screen to the terminal itself.
+  const bool terminal = isatty(STDOUT_FILENO) || (options.choose && access("/dev/tty", R_OK | W_OK) == 0);
+  const bool interactive = !options.print && isatty(STDIN_FILENO) && terminal;
   if (interactive && !KelBrowseScreen::Usable(why))
     std::cerr << "arborix-browse: " << why << ", so the tree is printed\n";
   else if (interactive) {
     char absolute[PATH_MAX];
     const std::string key = realpath(options.path.c_str(), absolute) ? absolute : options.path;
-    return KelBrowseSession(options.path, key, options.all).Run();
+    KelBrowseSession session(options, key);
+    const int code = session.Run();
+    for (const std::string& path : session.Chosen()) std::cout << path << '\n';
+    return code != 0 ? code : Written();
   }
-  const KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, options.all), options.depth);
+  KelBrowseEntry::Reading reading;
+  reading.showHidden = options.all;
+  reading.order = options.treeStyle ? KelBrowseEntry::ByLocale : KelBrowseEntry::FoldersFirst;
+  reading.peek = false;  // the printer reads every folder it shows open, and peeks at the depth limit itself
+  // The disk is read on a thread of its own while the engine makes the nodes of the folder before.
+  KelBrowseReadAhead readAhead(options.path, reading.showHidden, reading.order, options.depth);
+  reading.readAhead = &readAhead;
+  KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, reading));
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  KelBrowsePrinter(std::cout, utf8).Print(tree);
-  return Written();
+  const auto marks = options.treeStyle ? KelBrowsePrinter::TreeMarks : KelBrowsePrinter::OwnMarks;
+  const bool readable = KelBrowsePrinter(std::cout, utf8, marks).Stream(tree, options.depth);
+  // As tree does: the whole tree first, then code 2 when a folder in it could not be read.
+  const int written = Written();
+  return written != 0 ? written : readable ? 0 : 2;
 }

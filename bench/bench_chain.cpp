@@ -16,7 +16,8 @@ int RunChainOpening(int levels) {
   std::vector<BenchModelObject_var> models;
   models.reserve(static_cast<std::size_t>(levels));
   for (int i = 0; i < levels; ++i) models.push_back(BenchModelObject::New("node" + std::to_string(i)));
-  for (int i = 0; i + 1 < levels; ++i) models[static_cast<std::size_t>(i)]->SetChildren({KelBaseUnknown_var(models[static_cast<std::size_t>(i) + 1])});
+  for (int i = 0; i + 1 < levels; ++i)
+    models[static_cast<std::size_t>(i)]->SetChildren({KelBaseUnknown_var(models[static_cast<std::size_t>(i) + 1])});
   const double modelRssMb = BenchProcess::CurrentRssMb();
 
   BenchEngineTree tree(1);  // the root alone, collapsed
@@ -32,6 +33,7 @@ int RunChainOpening(int levels) {
   }
   line.Set("open_ms", BenchProcess::MsSince(start), 1);
   line.Set("rss_opened_mb", BenchProcess::CurrentRssMb() - modelRssMb, 1);
-  ok = ok && tree.Controller()->GetNbExpandedNodes() == levels - 1 && tree.View().Nodes().size() == static_cast<std::size_t>(levels);
+  ok = ok && tree.Controller()->GetNbExpandedNodes() == levels - 1 &&
+       tree.View().Nodes().size() == static_cast<std::size_t>(levels);
   return PrintWorkloadLine(line, ok);
 }

@@ -8,6 +8,7 @@
 #include "KelINavigElementEvents.h"
 #include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
+#include "KelNavigElementSet.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstanceLessElements.h"
 #include "KelNavigInstancePrivateData.h"
@@ -25,7 +26,7 @@ KelNavigController* KelNavigController::_CtrlerInLock = nullptr;
 
 namespace {
 
-using ElementList = KelNavigElementSet;
+using ElementList = KelListValKelBaseUnknown_var;
 
 ElementList* ElementsOf(KelHashObject* elements, KelBaseUnknown* key) { return KelNavigElementsMap(elements).Get(key); }
 
@@ -142,7 +143,7 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
     if (ElementList* elements = ElementsOf(_elementsList, key)) {
       elements->Append(element);
     } else {
-      auto* created = new ElementList;
+      ElementList* created = new KelNavigElementSet;
       created->Append(element);
       _elementsList->Insert(key, created);
     }
@@ -195,7 +196,7 @@ KelBaseUnknown* KelNavigController::GetAssociatedElement(KelNavigInstance* insta
 KelListValKelBaseUnknown_var* KelNavigController::GetAssociatedElements(const KelBaseUnknown_var& object) const {
   if (!object || !_elementsList) return nullptr;
   const ElementList* elements = ElementsOf(_elementsList, object->GetImpl(0));
-  return elements ? elements->NewList() : nullptr;
+  return elements ? new ElementList(*elements) : nullptr;
 }
 
 KelNavigInstance* KelNavigController::GetFirstTwinInstance(KelNavigInstance* instance, const char*) {

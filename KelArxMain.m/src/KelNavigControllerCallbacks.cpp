@@ -152,6 +152,7 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
 template <void (KelINavigElement::*Operation)()>
 void KelNavigController::ForwardToElement(void* publisher) {
   if (!publisher) return;
+  const KelBaseUnknown_var keepAlive(this);  // the element's operation may let the application drop it
   KelNavigPathUpdateScope scope(_pvtData);
   if (scope.IsOutermost()) _pvtData->NotifyAllPathsToUpdate();
   KelINavigElement_var element(static_cast<KelBaseUnknown*>(publisher));

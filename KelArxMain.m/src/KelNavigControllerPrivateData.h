@@ -68,8 +68,8 @@ class KelNavigControllerPrivateData {
   template <class Path>
   int RemoveFromMapAndSet(const Path& path, KelBaseUnknown* implementation);
 
-  KelPointerSet _ExpandedNodesFromImpl;
-  KelNavigPathMemory _ExpandedNodesFromPath;
+  KelPointerSet _ExpandedNodesFromImpl;        // NOLINT(bugprone-reserved-identifier): a documented name
+  KelNavigPathMemory _ExpandedNodesFromPath;  // NOLINT(bugprone-reserved-identifier): a documented name
   int _fastLookupCounter;
   KelNavigController* _controller;
   unsigned int _pathUpdateDepth;

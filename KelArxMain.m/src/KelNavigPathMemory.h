@@ -68,7 +68,6 @@ class KelNavigPathMemory {
   }
   static constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
 
-
  private:
   struct Entry {
     Entry* father;

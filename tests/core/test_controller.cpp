@@ -10,7 +10,6 @@
 #include "KelCommand.h"
 #include "KelINavigateObject2.h"
 #include "KelNavigControllerPrivateData.h"
-#include "KelNavigElementSet.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
 #include "arx_cst.h"
@@ -186,15 +185,35 @@ TEST_F(ControllerTest, EveryRegistrationsCountIsGivenBackOnceWhateverTheOrder) {
   second->PublishDelete();  // nothing left to give back, and no callback any more
 }
 
+// The element table's values are read as the lists they are documented to be, under the null key too.
 TEST_F(ControllerTest, AnInstanceWithoutModelObjectIsFiledUnderTheNullKey) {
   CoreTestElement* element = CoreTestElement::Make(&journal, "n");
   elements.push_back(KelBaseUnknown_var::Adopt(element));
   auto* instance = new KelNavigInstance(KelBaseUnknown_var(), nullptr);
   element->SetInstance(instance);
   controller->AddElement(instance, KelBaseUnknown_var(element), 0);
-  auto* filed = static_cast<KelNavigElementSet*>(controller->GetElementsList()->Get(nullptr));
+  auto* filed = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(nullptr));
   ASSERT_NE(filed, nullptr);
-  EXPECT_EQ(filed->Size(), 1);
+  ASSERT_EQ(filed->Size(), 1);
+  EXPECT_TRUE((*filed)[1] == KelBaseUnknown_var(element));
+  EXPECT_EQ(filed->Locate(KelBaseUnknown_var(element)), 1);
+}
+
+TEST_F(ControllerTest, TheElementTableHoldsForEachModelObjectTheListOfItsElements) {
+  KitModelObject_var model = KitModelObject::New({"shown twice"});
+  const std::vector<CoreTestElement*> made{AddRegisteredElement(model, "first"), AddRegisteredElement(model, "second")};
+  auto* list = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(model->GetImpl(0)));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Size(), 2);
+  EXPECT_TRUE((*list)[1] == KelBaseUnknown_var(made[0]));
+  EXPECT_TRUE((*list)[2] == KelBaseUnknown_var(made[1]));
+  const KelListValKelBaseUnknown_var copy(*list);  // what an application may do with it
+  EXPECT_TRUE(copy == *list);
+  made[0]->PublishDelete();  // the view deleted the node
+  ASSERT_EQ(list->Size(), 1);
+  EXPECT_TRUE((*list)[1] == KelBaseUnknown_var(made[1]));
+  made[1]->PublishDelete();
+  EXPECT_EQ(list->Size(), 0);
 }
 
 TEST_F(ControllerTest, AddElementWithANullElementRaisesTheNullHandleErrorBeforeRegistering) {
