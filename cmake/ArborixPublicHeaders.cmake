@@ -74,6 +74,7 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxMain.m/src/KelNavigControllerPrivateData.h
   KelArxMain.m/src/KelNavigInstance.h
   KelArxMain.m/src/KelNavigInstancePrivateData.h
+  KelArxMain.m/src/KelNavigPathMemory.h
   KelArxMain.m/src/KelNavigPathUpdateScope.h
   KelArxMain.m/src/KelNavigSONotification.h
   KelArxMain.m/src/KelNavigUpdateEntry.h

@@ -14,6 +14,7 @@
 
 class KelNavigController;
 class KelNavigInstance;
+class KelNavigPathMemory;
 
 class KelArxTracesStream {
  public:
@@ -22,6 +23,8 @@ class KelArxTracesStream {
   // Path table record: heading and address line only when no other output is in progress, then
   // "<index> : <path>" per item.
   static void PrintHashTable(KelHashTable* table, const char* heading, bool closingLine);
+  // The same record, with the same lines, for the controller's plain table of expanded paths.
+  static void PrintPathTable(const KelNavigPathMemory* table, const char* heading, bool closingLine);
   // Controller record: address, fast-lookup counter, and both collections of the expanded-node registry.
   static void PrintControllerState(KelNavigController* controller, const char* heading, bool closingLine);
   // Instance record: address, cached path (not recomputed), model-object implementation.
@@ -34,6 +37,8 @@ class KelArxTracesStream {
   static void Release();
   static KelTextStream& Stream();
   static int HoldDepth();
+  template <class Table>
+  static void PrintPaths(const Table* table, const char* heading, bool closingLine);
 };
 
 // Holds the stream open for its lifetime.

@@ -65,11 +65,8 @@ KelNavigController::~KelNavigController() {
   if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
     out->PrintController(this, "KelNavigController::~KelNavigController{ ", "\n");
   KelArxTracesStream::PrintControllerState(this, "destructor", true);
-  if (_expandedPaths) {
-    EmptyPathTable(_expandedPaths);
-    delete _expandedPaths;
-    _expandedPaths = nullptr;
-  }
+  delete _expandedPaths;
+  _expandedPaths = nullptr;
   delete _pvtData;
   _pvtData = nullptr;
   if (KelApplication* application = KelApplication::MainApplication()) application->RemoveSubscribe(1, _childCommand);

@@ -28,7 +28,7 @@
 #include "KelCommand.h"
 #include "KelEventSubscriber.h"
 #include "KelHashObject.h"
-#include "KelHashTable.h"
+#include "KelNavigPathMemory.h"
 #include "KelINavigContainer.h"
 #include "KelINavigElementEvents.h"
 #include "KelListValKelUnicodeString.h"
@@ -182,7 +182,6 @@ class KelNavigController : public KelEventSubscriber {
   int UnregisterInstance(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   void TellParentAboutSet(void* set);
   // Removes and deletes every path string of a plain table.
-  static void EmptyPathTable(KelHashTable* table);
   void AddRepSubscriptions(const KelBaseUnknown_var& element);
   void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   // The delete event's work once the publisher's event interface is known.
@@ -206,7 +205,11 @@ class KelNavigController : public KelEventSubscriber {
 
   void Flush(int& toBeUpdated);
   bool FastMode();
-  KelUnicodeString PlainPath(KelNavigInstance* instance);
+  // Gives `use` the key the plain table knows the instance by: the instance itself (its cached
+  // concatenated path, found without being made) or, without the new path management, its direct
+  // path; the empty string for a null instance.
+  template <class Use>
+  auto WithPlainKey(KelNavigInstance* instance, Use use);
   KelUnicodeString DirectPath(KelNavigInstance* instance);
 
   KelINavigContainer_var _container;
@@ -226,7 +229,7 @@ class KelNavigController : public KelEventSubscriber {
   KelHashObject* _liste_update = nullptr;  // model object -> its entry in _updateQueue
   KelNavigUpdateQueue* _updateQueue = nullptr;
   KelNavigSONotification* _soNotification = nullptr;
-  KelHashTable* _expandedPaths = nullptr;
+  KelNavigPathMemory* _expandedPaths = nullptr;
   int _fixDepthMode = 0;
   int _dereferenceMode = 1;
   unsigned int _id;

@@ -8,8 +8,8 @@
 
 #include "KelBaseUnknown.h"
 #include "KelHashObject.h"
+#include "KelNavigPathMemory.h"
 #include "KelPointerSet.h"
-#include "KelStringPointerMap.h"
 #include "KelUnicodeString.h"
 
 class KelNavigController;
@@ -30,6 +30,11 @@ class KelNavigControllerPrivateData {
   int IsNodeExpandedFast(KelBaseUnknown* implementation);
   int IsNodeExpandedWithUpdate(KelUnicodeString& path, KelBaseUnknown* implementation);
   int RemoveNode(KelUnicodeString& path, KelBaseUnknown* implementation);
+  // The same with the instance's concatenated node path (force flag 0, no identifier), found
+  // from its father's without being made.
+  int AddPathToMapAndUpdateSet(KelNavigInstance* instance, KelBaseUnknown* implementation);
+  int IsNodeExpandedWithUpdate(KelNavigInstance* instance, KelBaseUnknown* implementation);
+  int RemoveNode(KelNavigInstance* instance, KelBaseUnknown* implementation);
   unsigned char RemoveNodeFromImplOnly(KelBaseUnknown* implementation);
   void RemoveAllExpandedNodes();
   int GetNbExpandedNodes();
@@ -52,7 +57,7 @@ class KelNavigControllerPrivateData {
 
   // Read access for the debug trace stream's controller record.
   const KelPointerSet& GetExpandedNodesFromImpl() const { return _ExpandedNodesFromImpl; }
-  const KelStringPointerMap& GetExpandedNodesFromPath() const { return _ExpandedNodesFromPath; }
+  const KelNavigPathMemory& GetExpandedNodesFromPath() const { return _ExpandedNodesFromPath; }
   KelNavigController* GetController() const { return _controller; }
   unsigned int GetPathUpdateDepth() const { return _pathUpdateDepth; }
   // When NotifyAllPathsToUpdate last ran, in the process-wide count of such marks; 0 never.
@@ -62,9 +67,15 @@ class KelNavigControllerPrivateData {
  private:
   friend class KelNavigPathUpdateScope;
   static KelHashObject* GetAssociatedReferenceFromController(KelNavigController* controller);
+  template <class Path>
+  int AddToMapAndUpdateSet(const Path& path, KelBaseUnknown* implementation);
+  template <class Path>
+  int IsExpandedWithUpdate(const Path& path, KelBaseUnknown* implementation);
+  template <class Path>
+  int RemoveFromMapAndSet(const Path& path, KelBaseUnknown* implementation);
 
-  KelPointerSet _ExpandedNodesFromImpl; // NOLINT(bugprone-reserved-identifier): a documented name
-  KelStringPointerMap _ExpandedNodesFromPath; // NOLINT(bugprone-reserved-identifier): a documented name
+  KelPointerSet _ExpandedNodesFromImpl;        // NOLINT(bugprone-reserved-identifier): a documented name
+  KelNavigPathMemory _ExpandedNodesFromPath;  // NOLINT(bugprone-reserved-identifier): a documented name
   int _fastLookupCounter;
   KelNavigController* _controller;
   unsigned int _pathUpdateDepth;
