@@ -7,7 +7,9 @@
 //
 // From the roots of the controller's view, through the child links of expanded nodes:
 // - every view node answers a navigation element whose instance the controller registered for
-//   that element, and the instance's count is its registrations plus one per child instance;
+//   that element (in no-duplicate mode with a view that refuses several fathers, an object shown
+//   again keeps one instance, registered for each of its nodes), and the instance's count is its
+//   registrations plus one per child instance;
 // - a node whose model object has children is shown expanded exactly when it is listed in the
 //   expanded-node memory (a node without children has nothing to reopen, so the memory keeps no
 //   word of it). The memory follows expansions and collapses only: outside a KelArxTransaction it

@@ -3,7 +3,8 @@
 # Runs apt-get as root, through sudo when started by another user.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux tree groff-base)
+packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux valgrind
+          tree groff-base)
 
 missing=()
 for package in "${packages[@]}"; do

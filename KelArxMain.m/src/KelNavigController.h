@@ -160,7 +160,7 @@ class KelNavigController : public KelEventSubscriber {
   void AddRepSubscriptions(const KelBaseUnknown_var& element);
   void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   // The delete event's work once the publisher's event interface is known.
-  void ForgetDeletedElement(const KelINavigElementEvents_var& events);
+  void ForgetDeletedElement(const KelBaseUnknown_var& element);
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
                     KelNavigInstance* instance);
   template <void (KelINavigElement::*Operation)()>

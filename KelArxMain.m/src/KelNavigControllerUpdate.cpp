@@ -16,7 +16,7 @@
 
 namespace {
 
-using ElementList = KelNavigElementSet;
+using ElementList = KelListValKelBaseUnknown_var;
 
 // The fixed places the end of transaction names in its reports.
 constexpr const char* kReportSource = "KelArxMain.m/src/KelNavigController";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include "ExtTree.h"
 #include "KitExpectRender.h"
@@ -20,6 +21,7 @@ struct ChildrenCase {
   int created;
   int removed;
 };
+void PrintTo(const ChildrenCase& c, std::ostream* os) { *os << c.name; }
 
 class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterface<ChildrenCase> {
  protected:
@@ -170,6 +172,26 @@ TEST_F(CollapsedRecount, AnUpdateThroughTheEndOfTransactionKeepsSubTreesExpansio
   Controller().PutInUpdateList(root);
   tree->application.EndTransaction();
   ExpectRender(View(), "[-] R\n  [-] a\n    [ ] a1 *\n  [ ] c\n");
+}
+
+// A model object that answers no main object: it has no identity to be matched by.
+class AnonymousModel : public KitModelObject {
+ public:
+  using KitModelObject::KitModelObject;
+  KelBaseUnknown* GetImpl(int level) override { return level == 0 ? nullptr : KitModelObject::GetImpl(level); }
+};
+
+class ChildrenWithoutIdentity : public ExtTreeFixture {};
+
+// Such a child matches no node: the update makes it a new node, and ends.
+TEST_F(ChildrenWithoutIdentity, GetsANewNode) {
+  KelVar<AnonymousModel> anonymous = KelMake<AnonymousModel>(std::vector<std::string>{"n"});
+  models.push_back(Model("R", {Model("a")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  models.back()->AddChild(anonymous.get());
+  ExtensionOf(NodeShowing("R"))->UpdateChildren();
+  ExpectRender(View(), "[-] R\n  [ ] a\n  [ ] n\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 # Installs the build into a scratch prefix, then builds and runs, against that prefix only:
-#   - the consumer application, found with find_package(Arborix), compiling every public header;
+#   - the consumer application, found with find_package(Arborix), compiling each public header
+#     alone;
 #   - the same application, found through pkg-config (arborix.pc);
 #   - each example (a folder of EXAMPLES_DIR), both ways too.
 #   - given -DBROWSE_EXPECTED=<file> (the demo was built), the installed arborix-browse, started
@@ -56,14 +57,15 @@ if(BROWSE_EXPECTED)
   file(RENAME ${WORK_DIR}/moved ${prefix})
 endif()
 
-# Every installed header, included on its own line of one source, so that a public header that
-# includes a header left out of the installation fails the build.
+# One source per installed header, holding only that header, so that a public header that
+# includes a header left out of the installation, or leans on another being included first,
+# fails the build.
 file(GLOB installed_headers RELATIVE ${prefix}/include/arborix ${prefix}/include/arborix/*.h)
-set(every_header "")
+set(header_sources ${WORK_DIR}/header_sources)
 foreach(header ${installed_headers})
-  string(APPEND every_header "#include \"${header}\"\n")
+  get_filename_component(stem ${header} NAME_WE)
+  file(WRITE ${header_sources}/${stem}.cpp "#include \"${header}\"\n")
 endforeach()
-file(WRITE ${WORK_DIR}/every_header.cpp "${every_header}")
 
 set(applications ${SOURCE_DIR})
 file(GLOB entries ${EXAMPLES_DIR}/*)
@@ -76,7 +78,7 @@ endforeach()
 function(consume application how)
   get_filename_component(name ${application} NAME)
   set(binary ${WORK_DIR}/${name}-${how})
-  set(options -DCMAKE_PREFIX_PATH=${prefix} -DARBORIX_EVERY_HEADER=${WORK_DIR}/every_header.cpp)
+  set(options -DCMAKE_PREFIX_PATH=${prefix} -DARBORIX_HEADER_SOURCES=${header_sources})
   if(how STREQUAL "pkgconfig")
     list(APPEND options -DARBORIX_WITH_PKGCONFIG=ON)
   endif()
