@@ -73,13 +73,16 @@ class KelBrowseTree {
   // takes its place.
   void SetCurrent(KelTextViewGraphNode* node);
   KelTextViewGraphNode* Current() const;
-  // Selects the node alone; null clears the selection.
-  void Select(KelTextViewGraphNode* node);
-  KelTextViewGraphNode* Selected() const;
+  // Marks the node's entry (the view's extended selection, through the engine), or unmarks it
+  // when it is marked. Marks stay while their entries exist, also inside closed folders.
+  void ToggleMark(KelTextViewGraphNode* node);
+  // The marked entries, in the order they were marked.
+  const std::vector<KelBrowseEntry_var>& Marks() const { return _marks; }
+  bool IsMarked(const KelBrowseEntry* entry) const;
 
   // Reads these directories again and brings the tree in step in one end of transaction; nodes
-  // that stay keep their place, expansion and selection. When the selected node went, its
-  // nearest sibling (else its father) is selected. Gives whether anything changed.
+  // that stay keep their place, expansion and marks. The marks of entries that went are dropped.
+  // Gives whether anything changed.
   bool Refresh(const std::vector<KelBrowseEntry*>& directories);
   // The directories shown expanded, the root first.
   std::vector<KelBrowseEntry*> ExpandedDirectories() const;
@@ -89,6 +92,12 @@ class KelBrowseTree {
   void Restore(const std::vector<std::string>& paths);
   // The node of an entry's path below the root (by raw names, '/'-separated), when shown.
   KelTextViewGraphNode* Find(const std::string& relativePath) const;
+  // Opens the closed folders above each of these entries (paths as Find takes them) and brings
+  // the tree in step once. The nodes it opened join `opened`, in the order opened.
+  void Reveal(const std::vector<std::string>& paths, std::vector<KelBaseUnknown_var>& opened);
+  // Closes those of these nodes that are still open, the last first, but for the folders above
+  // `keep` (null: none kept).
+  void Close(const std::vector<KelBaseUnknown_var>& nodes, KelTextViewGraphNode* keep);
 
  private:
   struct Place {
@@ -98,6 +107,8 @@ class KelBrowseTree {
   };
   void Rebuild();
   void Expand(KelTextViewGraphNode* node);
+  // The child node that shows the entry called `rawName`, or null.
+  static KelTextViewGraphNode* ChildNamed(KelTextViewGraphNode* node, const std::string& rawName);
   Place PlaceOf(KelTextViewGraphNode* node) const;
   // The node of a place while it is in the view, else null.
   static KelTextViewGraphNode* Live(const Place& place);
@@ -112,7 +123,10 @@ class KelBrowseTree {
   std::unique_ptr<KelTextView> _view;
   KelVar<KelNavigController> _controller;
   std::vector<Row> _rows;
-  Place _selected;
+  // Drops the marks of entries no longer below the root.
+  void DropGoneMarks();
+
+  std::vector<KelBrowseEntry_var> _marks;
   Place _current;
 };
 

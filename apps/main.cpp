@@ -50,13 +50,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string why;
-  const bool interactive = !options.print && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // With --choose the output goes to the shell, and the screen to the terminal itself.
+  const bool terminal = isatty(STDOUT_FILENO) || (options.choose && access("/dev/tty", R_OK | W_OK) == 0);
+  const bool interactive = !options.print && isatty(STDIN_FILENO) && terminal;
   if (interactive && !KelBrowseScreen::Usable(why))
     std::cerr << "arborix-browse: " << why << ", so the tree is printed\n";
   else if (interactive) {
     char absolute[PATH_MAX];
     const std::string key = realpath(options.path.c_str(), absolute) ? absolute : options.path;
-    return KelBrowseSession(options.path, key, options.all).Run();
+    KelBrowseSession session(options, key);
+    const int code = session.Run();
+    for (const std::string& path : session.Chosen()) std::cout << path << '\n';
+    return code != 0 ? code : Written();
   }
   KelBrowseEntry::Reading reading;
   reading.showHidden = options.all;

@@ -37,7 +37,8 @@ BrowseTerminal::BrowseTerminal(const std::string& folder, const std::string& set
       _socket("/tmp/arborix-browse-tmux-" + std::to_string(getpid()) + "-" +
               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())) {
   // Read when the server starts: a program that ends at once still leaves its screen to read.
-  std::ofstream(ConfigFile()) << "set-option -g remain-on-exit on\n";
+  // The clipboard requests of the program land in the server's buffer.
+  std::ofstream(ConfigFile()) << "set-option -g remain-on-exit on\nset-option -s set-clipboard on\n";
 }
 
 BrowseTerminal::~BrowseTerminal() {
@@ -51,7 +52,8 @@ std::string BrowseTerminal::Tmux(const std::string& arguments) const {
   return Output("tmux -S " + Quoted(_socket) + " -f " + Quoted(ConfigFile()) + " " + arguments + " 2>&1");
 }
 
-void BrowseTerminal::Start(const std::string& environment, bool unprivileged) {
+void BrowseTerminal::Start(const std::string& environment, bool unprivileged, const std::string& options,
+                           const std::string& output) {
   std::string as;
   if (unprivileged)
     for (const std::string& word : BrowseProcess::Unprivileged()) as += Quoted(word) + " ";
@@ -60,7 +62,8 @@ void BrowseTerminal::Start(const std::string& environment, bool unprivileged) {
   std::remove(StatusFile().c_str());
   const std::string command = "trap '' HUP; " + as + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) +
                               " LC_ALL=C.UTF-8 TERM=screen " + environment + " " + Quoted(BrowseProcess::Program()) +
-                              " " + Quoted(_folder) + "; echo $? > " + Quoted(StatusFile());
+                              " " + options + " " + Quoted(_folder) + (output.empty() ? "" : " > " + Quoted(output)) +
+                              "; echo $? > " + Quoted(StatusFile());
   Tmux("kill-session -t browse");
   Tmux("new-session -d -s browse -x 100 -y 30 " + Quoted(command));
 }
@@ -78,6 +81,8 @@ void BrowseTerminal::Close() { Tmux("kill-pane -t browse"); }
 void BrowseTerminal::Type(const std::string& text) { Tmux("send-keys -t browse -l " + Quoted(text)); }
 
 std::string BrowseTerminal::Screen() const { return Tmux("capture-pane -p -t browse"); }
+
+std::string BrowseTerminal::Clipboard() const { return Tmux("show-buffer"); }
 
 std::string BrowseTerminal::ScreenAndHistory() const { return Tmux("capture-pane -p -S - -t browse"); }
 

@@ -21,8 +21,10 @@ class BrowseTerminal {
 
   // Starts the program (again) in the window; `environment` ("NAME=value ...") comes last.
   // `unprivileged`: permissions apply to the program even when the test runs as root
-  // (BrowseProcess::Unprivileged).
-  void Start(const std::string& environment = "", bool unprivileged = false);
+  // (BrowseProcess::Unprivileged). `options` go before the folder; with `output`, standard
+  // output goes to that file.
+  void Start(const std::string& environment = "", bool unprivileged = false, const std::string& options = "",
+             const std::string& output = "");
   // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
   void Keys(const std::vector<std::string>& keys);
   void Resize(int columns, int rows);
@@ -31,6 +33,8 @@ class BrowseTerminal {
   // Types the text as it is.
   void Type(const std::string& text);
   std::string Screen() const;
+  // What the program last put on the clipboard (OSC 52), as the terminal keeps it.
+  std::string Clipboard() const;
   // The screen with the lines scrolled off above it.
   std::string ScreenAndHistory() const;
   // Waits (up to `ms`) until the screen holds `text`; false when it never did.

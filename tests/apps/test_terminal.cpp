@@ -1,8 +1,12 @@
 // arborix-browse in a real terminal (tmux): what a user sees after each key.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "BrowseScratch.h"
 #include "BrowseTerminal.h"
@@ -31,6 +35,33 @@ class BrowseSession : public testing::Test {
     if (!terminal) return;
     terminal->Keys({"q"});
     EXPECT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+  }
+  // Quits, then starts the program again as `Start` does.
+  void Restart(const std::string& environment, const std::string& options = "", const std::string& output = "") {
+    terminal->Keys({"q"});
+    ASSERT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+    terminal->Start(environment, false, options, output);
+    ASSERT_TRUE(terminal->WaitFor("? keys")) << terminal->Screen();
+  }
+  // A program in the folder "bin" that writes into "records/<name>" whether it had the terminal
+  // and its arguments, one a line in brackets.
+  std::string StandIn(const std::string& name, const std::string& exitCode = "0") {
+    scratch.Folder("bin");
+    scratch.Folder("records");
+    const std::string path = scratch.Path("bin/" + name);
+    // Written whole, then moved in place: a test never reads half a record.
+    const std::string record = "'" + scratch.Path("records/" + name) + "'";
+    scratch.File("bin/" + name, "#!/bin/sh\nhad=no; [ -t 0 ] && [ -t 1 ] && had=terminal\n"
+                                "{ echo $had; for a; do echo \"[$a]\"; done; } > " + record + ".new\n"
+                                "/bin/mv " + record + ".new " + record + "\nexit " + exitCode + "\n");
+    chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::string Record(const std::string& name) const {
+    std::ifstream in(scratch.Path("records/" + name));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
   // From the top, onto the folder "roses", expanded.
   void OpenRoses() {
@@ -86,15 +117,122 @@ TEST_F(BrowseSession, RightOnAnOpenEmptyFolderStaysThere) {
       << terminal->Screen();
 }
 
-TEST_F(BrowseSession, SpaceSelectsOneEntry) {
+TEST_F(BrowseSession, SpaceMarksEntriesAndMovesDown) {
   OpenRoses();
   terminal->Keys({"Down", "Space"});
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }))
       << terminal->Screen();
-  terminal->Keys({"Down", "Space"});
+  // The cursor went on to the next entry, and a second mark joins the first.
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  5/7  1 marked")) << terminal->Screen();
+  terminal->Keys({"Space"});
   ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("white")); }))
       << terminal->Screen();
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith("red"))) << terminal->Screen();
+  ASSERT_TRUE(terminal->WaitFor("2 marked")) << terminal->Screen();
+  // Again on a marked entry: unmarked.
+  terminal->Keys({"Up", "Up", "Space"});
+  ASSERT_TRUE(terminal->WaitFor("  1 marked")) << terminal->Screen();
   EXPECT_FALSE(StartsWithMark(terminal->LineWith("red"))) << terminal->Screen();
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith("white"))) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, AFileGoesToThePagerOrEditorAsOneWord) {
+  scratch.File("garden/-n odd");  // after the folders: the fourth line
+  const std::string standIn = StandIn("stand-in");
+  const std::string path = scratch.Path("garden/-n odd");
+  StandIn("less");
+  StandIn("vi");
+  const std::string bin = scratch.Path("bin");
+  const struct {
+    std::string environment;
+    const char* key;
+    std::string record;
+    std::string arguments;
+  } cases[] = {
+      {"PAGER='" + standIn + " -R'", "Enter", "stand-in", "[-R]\n[" + path + "]\n"},
+      {"PAGER='" + standIn + " \"two words\" x\\ y'", "l", "stand-in", "[two words]\n[x y]\n[" + path + "]\n"},
+      {"PAGER= PATH=" + bin, "Enter", "less", "[" + path + "]\n"},
+      {"VISUAL='" + standIn + " +1' EDITOR=nothing", "e", "stand-in", "[+1]\n[" + path + "]\n"},
+      {"VISUAL= EDITOR='" + standIn + "'", "e", "stand-in", "[" + path + "]\n"},
+      {"VISUAL= EDITOR= PATH=" + bin, "e", "vi", "[" + path + "]\n"},
+  };
+  for (const auto& c : cases) {
+    scratch.Remove("records/" + c.record);
+    Restart(c.environment);
+    terminal->Keys({"g", "Down", "Down", "Down"});
+    ASSERT_TRUE(terminal->WaitFor("garden/-n odd  4/6")) << terminal->Screen();
+    terminal->Keys({c.key});
+    ASSERT_TRUE(terminal->WaitUntil([&](const std::string&) { return Record(c.record).size() > 0; }))
+        << c.environment << "\n" << terminal->Screen();
+    // The program had the terminal, and the screen came back.
+    EXPECT_EQ(Record(c.record), "terminal\n" + c.arguments) << c.environment;
+    ASSERT_TRUE(terminal->WaitFor("garden/-n odd  4/6")) << terminal->Screen();
+    EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos) << terminal->Screen();
+  }
+}
+
+TEST_F(BrowseSession, AProgramThatFailsIsNamedOnTheNoticeLine) {
+  const std::string failing = StandIn("failing", "3");
+  const struct {
+    std::string environment;
+    const char* key;
+    const char* notice;
+  } cases[] = {
+      {"PAGER=/no/such/pager", "Enter", "cannot run '/no/such/pager': No such file or directory"},
+      {"PAGER='" + failing + "'", "Enter", "ended with code 3"},
+      {"EDITOR=\"'open quote\"", "e", "an open quote in ''open quote'"},
+  };
+  for (const auto& c : cases) {
+    Restart(c.environment);
+    terminal->Keys({"G", c.key});
+    ASSERT_TRUE(terminal->WaitFor(c.notice)) << c.environment << "\n" << terminal->Screen();
+  }
+  // A folder is no file to show.
+  terminal->Keys({"g", "Down", "e"});
+  ASSERT_TRUE(terminal->WaitFor("Tools cannot be edited: it is no regular file")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, TheDesktopOpenerWhenThereIsOne) {
+  StandIn("xdg-open");
+  Restart("PATH=" + scratch.Path("bin"));
+  terminal->Keys({"G", "o"});
+  ASSERT_TRUE(terminal->WaitFor("Opened bench")) << terminal->Screen();
+  EXPECT_EQ(Record("xdg-open"), "terminal\n[" + scratch.Path("garden/bench") + "]\n");
+  scratch.Folder("empty");
+  Restart("PATH=" + scratch.Path("empty"));
+  terminal->Keys({"G", "o"});
+  ASSERT_TRUE(terminal->WaitFor("No desktop opener (xdg-open) here")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, YCopiesTheFullPath) {
+  OpenRoses();
+  terminal->Keys({"Down", "y"});
+  const std::string path = scratch.Path("garden/roses/red");
+  ASSERT_TRUE(terminal->WaitFor("Copied " + path)) << terminal->Screen();
+  EXPECT_EQ(terminal->Clipboard(), path);
+}
+
+TEST_F(BrowseSession, ChooseGivesTheShellWhatWasChosen) {
+  const std::string output = scratch.Path("chosen");
+  const std::string garden = scratch.Path("garden");
+  const struct {
+    std::vector<std::string> keys;
+    std::string printed;
+  } cases[] = {
+      {{"g", "Down", "Enter"}, garden + "/Tools\n"},
+      {{"G", "Up", "Space", "Space", "Enter"}, garden + "/Acorn\n" + garden + "/bench\n"},
+      {{"G", "q"}, ""},
+  };
+  for (const auto& c : cases) {
+    Restart("", "--choose", output);
+    terminal->Keys(c.keys);
+    ASSERT_EQ(terminal->WaitForExit(), 0) << terminal->Screen();
+    std::ifstream in(output);
+    std::stringstream printed;
+    printed << in.rdbuf();
+    EXPECT_EQ(printed.str(), c.printed) << testing::PrintToString(c.keys);
+    terminal->Start();
+  }
 }
 
 TEST_F(BrowseSession, ANoMatchNoticeLastsOnlyWhileItHolds) {
@@ -151,13 +289,131 @@ TEST_F(BrowseSession, FilterAsYouTypeThenNextMatch) {
   ASSERT_TRUE(terminal->WaitFor("white")) << terminal->Screen();
   // n and N go to the next and previous match; the status line names the entry.
   terminal->Keys({"/"});
-  terminal->Type("e");  // garden, roses, red, white, bench
+  terminal->Type("e");  // rake (in Tools, closed: found on disk), roses, red, white, bench
   terminal->Keys({"Enter", "g", "n"});
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/rake  ")) << terminal->Screen();
+  terminal->Keys({"n"});
   ASSERT_TRUE(terminal->WaitFor("garden/roses  (")) << terminal->Screen();
   terminal->Keys({"n", "n"});
   ASSERT_TRUE(terminal->WaitFor("garden/roses/white  ")) << terminal->Screen();
   terminal->Keys({"N"});
   ASSERT_TRUE(terminal->WaitFor("garden/roses/red  ")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, TheFilterFindsEntriesInClosedFolders) {
+  scratch.Folder("garden/Tools/box/nails");
+  scratch.File("garden/Tools/box/nails/short");
+  terminal->Keys({"g", "Down", "Down"});  // on roses, closed like Tools
+  ASSERT_TRUE(terminal->WaitFor("garden/roses  ")) << terminal->Screen();
+  terminal->Keys({"/"});
+  terminal->Type("sho");
+  ASSERT_TRUE(terminal->WaitFor("        short")) << terminal->Screen();
+  std::string screen = terminal->Screen();
+  for (const char* shown : {"\u25BE Tools/", "\u25BE box/", "\u25BE nails/"})
+    EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+  EXPECT_EQ(screen.find("Acorn"), std::string::npos) << screen;
+  EXPECT_TRUE(terminal->WaitFor("filter: sho  1 found in 10 entries")) << terminal->Screen();
+  // Esc: the filter goes, the folders it opened close, the cursor is back where it was.
+  terminal->Keys({"Escape"});
+  ASSERT_TRUE(terminal->WaitFor("\u25B8 Tools/")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("garden/roses  "), std::string::npos) << terminal->Screen();
+  EXPECT_EQ(terminal->Screen().find("short"), std::string::npos) << terminal->Screen();
+  // Enter keeps the filter; Enter again goes to the match, with the folders above it open.
+  terminal->Keys({"/"});
+  terminal->Type("sho");
+  ASSERT_TRUE(terminal->WaitFor("        short")) << terminal->Screen();
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/box/nails/short  ")) << terminal->Screen();
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("Acorn")) << terminal->Screen();
+  screen = terminal->Screen();
+  EXPECT_NE(screen.find("garden/Tools/box/nails/short  5/"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("filter:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u25BE nails/"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\u25B8 roses/"), std::string::npos) << screen;
+}
+
+TEST_F(BrowseSession, CtrlCCancelsTheFilterAndQIsText) {
+  terminal->Keys({"/"});
+  terminal->Type("q");  // a name may hold a q: it is filter text
+  ASSERT_TRUE(terminal->WaitFor("/q  (no match yet)")) << terminal->Screen();
+  terminal->Keys({"C-c"});
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("/q") == std::string::npos; }))
+      << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("? keys"), std::string::npos) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("Acorn"), std::string::npos) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, TheFilterFoldsCaseAsTheLocaleDoesAndReadsRealNames) {
+  scratch.File("garden/\xC3\x89T\xC3\x89");  // ÉTÉ
+  scratch.File("garden/\x1B[7mevil");
+  terminal->Keys({"F5"});
+  ASSERT_TRUE(terminal->WaitFor("\\x1B[7mevil")) << terminal->Screen();
+  const struct {
+    const char* typed;
+    const char* found;  // the entry the cursor goes to, or "" for none
+  } cases[] = {
+      {"\xC3\xA9t\xC3\xA9", "garden/\xC3\x89T\xC3\x89  "},  // été finds ÉTÉ
+      {"7me", "garden/\\x1B[7mevil  "},
+      {"x1b", ""},  // only its escape holds "x1B"
+  };
+  for (const auto& c : cases) {
+    terminal->Keys({"/"});
+    terminal->Type(c.typed);
+    terminal->Keys({"Enter"});
+    if (*c.found) {
+      EXPECT_TRUE(terminal->WaitFor(c.found)) << c.typed << "\n" << terminal->Screen();
+    } else {
+      // No match: said so, and the whole tree stays in sight.
+      EXPECT_TRUE(terminal->WaitFor("No match for x1b: the whole tree shows")) << terminal->Screen();
+      EXPECT_NE(terminal->Screen().find("Acorn"), std::string::npos) << terminal->Screen();
+    }
+    terminal->Keys({"Escape"});
+    ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("filter:") == std::string::npos; }))
+        << terminal->Screen();
+  }
+}
+
+TEST_F(BrowseSession, SmallTerminalsKeepTheStatusAndWrapNothing) {
+  scratch.Folder("garden/fourteen-chars");  // at 20 columns its '/' is one past the edge
+  scratch.File("garden/a-file-name-far-too-long-for-the-screen");
+  terminal->Keys({"F5"});
+  ASSERT_TRUE(terminal->WaitFor("fourteen-chars/")) << terminal->Screen();
+  terminal->Keys({"G", "Space", "/"});
+  terminal->Type("o");
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("filter: o")) << terminal->Screen();
+  const struct {
+    int columns;
+    int rows;
+    std::vector<std::string> status;  // what the status line keeps
+  } cases[] = {
+      {20, 5, {"/", "/o", "?"}},
+      {10, 3, {"/", "?"}},
+      {100, 12, {"\u2026/", "/garden/Tools  ", "1 marked", "filter: o", "? keys"}},
+  };
+  for (const auto& c : cases) {
+    terminal->Resize(c.columns, c.rows);
+    const std::string where = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    ASSERT_TRUE(terminal->WaitUntil([&c](const std::string& s) {
+      return std::count(s.begin(), s.end(), '\n') == c.rows && s.find(c.status.back()) != std::string::npos;
+    })) << where << "\n" << terminal->Screen();
+    std::istringstream lines(terminal->Screen());
+    std::vector<std::string> screen;
+    for (std::string line; std::getline(lines, line);) screen.push_back(line);
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(c.rows)) << where;
+    const std::string& status = screen[screen.size() - 2];
+    for (const std::string& kept : c.status) EXPECT_NE(status.find(kept), std::string::npos) << kept << " at " << where << "\n" << status;
+    // Every tree line starts with its mark column: nothing ran over into column 0.
+    for (std::size_t row = 0; row + 2 < screen.size(); ++row)
+      EXPECT_TRUE(screen[row].empty() || screen[row].rfind("  ", 0) == 0 || StartsWithMark(screen[row])) << where << " row " << row << "\n"
+                                                                                 << terminal->Screen();
+  }
+  terminal->Resize(20, 8);
+  terminal->Keys({"Escape", "g"});
+  // A folder's name that fills the row ends in an ellipsis in place of its '/'.
+  ASSERT_TRUE(terminal->WaitFor("fourteen-char\u2026")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("      a-file-name-f\u2026"), std::string::npos) << terminal->Screen();
 }
 
 TEST_F(BrowseSession, ANewFileAppearsAndExpansionAndSelectionStay) {
@@ -189,17 +445,15 @@ TEST_F(BrowseSession, ARenamedFileMovesAndTheRestStays) {
   EXPECT_NE(screen.find("\u25BE roses/"), std::string::npos) << screen;
 }
 
-TEST_F(BrowseSession, TheSelectedFileRemovedSelectsItsSibling) {
+TEST_F(BrowseSession, AMarkedFileRemovedTakesItsMarkAlong) {
   OpenRoses();
-  terminal->Keys({"Down", "Space"});
-  ASSERT_TRUE(terminal->WaitUntil([this](const std::string&) { return StartsWithMark(terminal->LineWith("red")); }));
+  terminal->Keys({"Down", "Space", "Up"});  // marks red; the cursor back on it
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/red  4/7  1 marked")) << terminal->Screen();
   scratch.Remove("garden/roses/red");
-  ASSERT_TRUE(terminal->WaitUntil(
-      [this](const std::string& s) {
-        return s.find("red") == std::string::npos && StartsWithMark(terminal->LineWith("white"));
-      },
-      3000))
-      << terminal->Screen();
+  // The cursor goes to the sibling; the mark is not handed on to it.
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  4/6  ", 3000)) << terminal->Screen();
+  EXPECT_EQ(terminal->Screen().find("marked"), std::string::npos) << terminal->Screen();
+  EXPECT_FALSE(StartsWithMark(terminal->LineWith("white"))) << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos);
 }
 
@@ -313,7 +567,8 @@ TEST_F(BrowseSession, HelpAndResize) {
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
     std::size_t at = 0;
     for (int line = 0; line < 10 && at != std::string::npos; ++line) at = s.find('\n', at + 1);
-    return at != std::string::npos && s.compare(at + 1, 7, " /tmp/a") == 0;
+    const std::string status = " \u2026/garden  (";
+    return at != std::string::npos && s.compare(at + 1, status.size(), status) == 0;
   })) << terminal->Screen();
   // The keys do not fit in 12 rows: how to go back still shows, on the bottom row.
   terminal->Keys({"?"});

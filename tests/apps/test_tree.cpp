@@ -80,4 +80,28 @@ TEST_F(BrowseTree, ThePrinterShowsTheViewNotTheDisk) {
   EXPECT_EQ(Printed(tree), Top() + "|-- a/\n`-- c/\n    `-- new\n\n2 directories, 1 file\n");
 }
 
+TEST_F(BrowseTree, RevealOpensTheFoldersAboveAndCloseShutsThemAgain) {
+  const std::string shut = Top() + "|-- a/\n|-- c/\n`-- file\n\n2 directories, 1 file\n";
+  const std::string revealed =
+      Top() + "|-- a/\n|   |-- b/\n|   |   `-- deep\n|   `-- inside\n|-- c/\n`-- file\n\n3 directories, 3 files\n";
+  KelBrowseTree tree(Root());
+  std::vector<KelBaseUnknown_var> opened;
+  tree.Reveal({"a/b/deep", "a/inside", "file", "a/gone/x"}, opened);
+  EXPECT_EQ(Printed(tree), revealed);
+  EXPECT_EQ(opened.size(), 2u);  // a and b: the root was open
+  ASSERT_NE(tree.Find("a/b/deep"), nullptr);
+  // Closing keeps the folders above the node kept...
+  tree.Close(opened, tree.Find("a/b/deep"));
+  EXPECT_EQ(Printed(tree), revealed);
+  // ...else they close, the deepest first.
+  tree.Close(opened, nullptr);
+  EXPECT_EQ(Printed(tree), shut);
+  // A shut root opens too.
+  tree.Toggle(tree.RootNode());
+  opened.clear();
+  tree.Reveal({"c"}, opened);
+  EXPECT_EQ(Printed(tree), shut);
+  EXPECT_EQ(opened.size(), 1u);
+}
+
 }  // namespace

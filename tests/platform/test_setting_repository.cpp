@@ -421,23 +421,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "is larger than 64 MB"}),
     [](const ::testing::TestParamInfo<OddFileCase>& info) { return std::string(info.param.name); });
 
-// What the last reading found: no file, then, once written, a clean one.
-TEST(SettingRepository, TellsWhatTheFileWasFound) {
-  const std::string name = FreshName();
-  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
-  ASSERT_NE(repo, nullptr);
-  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileMissing);
-  int value[1] = {3};
-  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);
-  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
-  WriteFile(Folder() + "/" + name + ".settings", "i n 3\nnonsense\n");
-  KelReportListenerScope quiet([](const KelReport&) {});
-  ASSERT_EQ(repo->Reload(), 0);
-  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileDamaged);
-  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);  // rewritten without the bad line
-  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
-}
-
 // A write that cannot be made safely is refused: it reports its step once, keeps the file as it
 // was and stores nothing.
 struct RefusedWriteCase {
@@ -554,6 +537,23 @@ TEST(SettingRepository, AFileWithoutEndIsReadNoFurtherThanTheLimit) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)));
   fs::remove(path);
+}
+
+// What the last reading found: no file, then, once written, a clean one.
+TEST(SettingRepository, TellsWhatTheFileWasFound) {
+  const std::string name = FreshName();
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileMissing);
+  int value[1] = {3};
+  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
+  WriteFile(Folder() + "/" + name + ".settings", "i n 3\nnonsense\n");
+  KelReportListenerScope quiet([](const KelReport&) {});
+  ASSERT_EQ(repo->Reload(), 0);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileDamaged);
+  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);  // rewritten without the bad line
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
 }
 
 TEST(SettingRepository, OpeningRemovesTheTemporariesOfDeadWritersOnly) {
