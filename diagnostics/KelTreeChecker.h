@@ -32,6 +32,7 @@ class KelNavigController;
 
 class KelTreeChecker {
  public:
+  // An empty text when the controller's tree is consistent, else what is wrong, one line each.
   static std::string Check(KelNavigController* controller);
 };
 

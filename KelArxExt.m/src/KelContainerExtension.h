@@ -23,6 +23,7 @@ class KelContainerExtension : public KelBaseUnknown {
  public:
   KelContainerExtension() = default;
   ~KelContainerExtension() override;
+  // The runtime's creator of the extension, and the bindings of its interfaces (made at load).
   static KelBaseUnknown* CreateItself() { return new KelContainerExtension; }
   static void RegisterBindings();
 

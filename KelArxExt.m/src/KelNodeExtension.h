@@ -32,12 +32,15 @@ class KelNodeInstanceHold;
 class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   KEL_DECLARE_CLASS(KelNodeExtension)
  public:
+  // A new extension, not yet attached; the runtime's creator of it.
   KelNodeExtension() : _noUpdateElem(0), _selectCount(0) {}
   ~KelNodeExtension() override;
   static KelBaseUnknown* CreateItself() { return new KelNodeExtension; }
   // Objects of this class (and of classes built on it) answer the element interfaces through TIEs.
   static void RegisterBindings();
 
+  // KelINavigElement, KelINavigNodeCtrl and KelINavigModify as the node implements them (see those
+  // interfaces).
   virtual void Update();
   virtual void ProcessAfterSelect();
   virtual void ProcessAfterExtSelect();
@@ -65,6 +68,8 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   int UpdateChildren() override;
   int UpdateText() override;
   int UpdateIcon() override;
+  // The select count (0, 1 or 2) offered to applications: AddRefForSelect raises it, ReleaseForSelect lowers
+  // it.
   int AddRefForSelect();
   int ReleaseForSelect();
 

@@ -48,6 +48,18 @@ enum KelNavigControllerUpdateKind : int {
   KelNavigVisualUpdate = 2,  // its text and icon only
 };
 
+// How nodes open when they are made: the fix-depth mode (GetFixDepthMode / SetFixDepthMode), named.
+enum class KelNavigExpansion : int {
+  Remembered = 0,  // to the depth, and further where the expanded-node memory lists a node (default)
+  FixedDepth = 1,  // to the depth only; the memory is not looked at (any nonzero fix-depth mode)
+};
+
+// Whether a model object shown at several places has one instance: the no-duplicate mode, named.
+enum class KelNavigDuplicates : int {
+  Allowed = 0,  // each place has its own instance and node (default)
+  Shared = 1,   // places share the first place's instance; its node too when the view takes several fathers
+};
+
 // The update type stamped on new update-list entries, a KelNavigControllerUpdateKind; the redraw
 // object sets it to KelNavigVisualUpdate while it asks for a visual refresh.
 extern int KelNavigControllerUpdateType;
@@ -67,6 +79,7 @@ struct KelArxCallbackStatistics {
 class KelNavigController : public KelEventSubscriber {
   KEL_DECLARE_CLASS(KelNavigController)
  public:
+  // A tree over `container` (may be null) whose child command hangs below `father` (may be null).
   KelNavigController(const KelINavigContainer_var& container, KelCommand* father);
   ~KelNavigController() override;
   KelNavigController(const KelNavigController&) = delete;
@@ -102,6 +115,15 @@ class KelNavigController : public KelEventSubscriber {
   int GetOrderedList() const { return _orderedList; }
   void SetOrderedList(int ordered) { _orderedList = ordered; }
   void SetNoDuplicate() { _noDuplicate = 1; }
+  // The same modes by name: SetExpansion stores the value's number as the fix-depth mode.
+  KelNavigExpansion GetExpansion() {
+    return GetFixDepthMode() ? KelNavigExpansion::FixedDepth : KelNavigExpansion::Remembered;
+  }
+  void SetExpansion(KelNavigExpansion expansion) { SetFixDepthMode(static_cast<int>(expansion)); }
+  // Shared once SetNoDuplicate was called; nothing sets it back.
+  KelNavigDuplicates GetDuplicates() const {
+    return _noDuplicate ? KelNavigDuplicates::Shared : KelNavigDuplicates::Allowed;
+  }
   int GetActivatorsVisibility() const { return _activatorsVisibility; }
   void SetActivatorsVisibility(int visibility) { _activatorsVisibility = visibility; }
   int GetDataCreateSubscribe() const { return _dataCreateSubscribe; }

@@ -17,12 +17,15 @@ class KelNavigInstance;
 
 class KelNavigControllerPrivateData {
  public:
+  // Private data of no controller, or of `controller`; destroying it withdraws it from the obsolete-path
+  // list.
   KelNavigControllerPrivateData();
   explicit KelNavigControllerPrivateData(KelNavigController* controller);
   KelNavigControllerPrivateData(const KelNavigControllerPrivateData&) = default;
   KelNavigControllerPrivateData& operator=(const KelNavigControllerPrivateData&) = default;
   ~KelNavigControllerPrivateData();
 
+  // The expanded-node registry: add a node's path, ask whether a node is expanded, remove, empty, count.
   int AddPathToMapAndUpdateSet(KelUnicodeString& path, KelBaseUnknown* implementation);
   int IsNodeExpandedFast(KelBaseUnknown* implementation);
   int IsNodeExpandedWithUpdate(KelUnicodeString& path, KelBaseUnknown* implementation);
@@ -31,13 +34,16 @@ class KelNavigControllerPrivateData {
   void RemoveAllExpandedNodes();
   int GetNbExpandedNodes();
 
+  // The fast-lookup counter: a started transaction counts up, its end counts down; the current count.
   int IncrementFastLookupCounter();
   int DecrementFastLookupCounter();
   int GetFastLookupCounter();
 
+  // Marks every path of the controller, or one instance's path, as to be computed again.
   void NotifyAllPathsToUpdate();
   void NotifyPathToUpdate(KelNavigInstance* instance);
 
+  // The private data of a controller, or null for a null controller.
   static KelNavigControllerPrivateData* GetPrivateDataFromController(KelNavigController* controller);
 
   // Development aid: writes the controller's tree, from the root of its first instance, to

@@ -30,11 +30,13 @@ class KelNavigInstance;
 
 class KelNavigInstancePrivateData {
  public:
+  // Path cache of `instance`; copies copy the cached path.
   explicit KelNavigInstancePrivateData(KelNavigInstance* instance);
   KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other);
   KelNavigInstancePrivateData& operator=(const KelNavigInstancePrivateData& other);
   ~KelNavigInstancePrivateData();
 
+  // The node path of the instance, computed when obsolete or when `force` is nonzero.
   KelUnicodeString GetNodePath(unsigned char force, const GUID* navigateIID);
   static KelUnicodeString GetNodePath(KelNavigInstance* instance, unsigned char force, const GUID* navigateIID);
   // The identifier applies to this instance's own component; ancestors use none.
