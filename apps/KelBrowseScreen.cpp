@@ -34,6 +34,9 @@ KelBrowseScreen::KelBrowseScreen() : _unicode(std::strcmp(nl_langinfo(CODESET), 
   nodelay(stdscr, TRUE);
   set_escdelay(25);
   curs_set(0);
+  // Clicks and the wheel, each as it comes (no waiting to tell a click from a press).
+  mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+  mouseinterval(0);
   if (has_colors()) {
     _colour = true;
     start_color();

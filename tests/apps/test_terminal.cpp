@@ -1,6 +1,7 @@
 // arborix-browse in a real terminal (tmux): what a user sees after each key.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -414,6 +415,126 @@ TEST_F(BrowseSession, SmallTerminalsKeepTheStatusAndWrapNothing) {
   // A folder's name that fills the row ends in an ellipsis in place of its '/'.
   ASSERT_TRUE(terminal->WaitFor("fourteen-char\u2026")) << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("      a-file-name-f\u2026"), std::string::npos) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, GoingUpKeepsWhatWasOpen) {
+  OpenRoses();
+  terminal->Keys({"Down", "Space"});  // red marked, the cursor on white
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  ")) << terminal->Screen();
+  terminal->Keys({"-"});
+  // The folder above is the root: the garden opens inside it, roses open, the cursor and the
+  // mark stay.
+  ASSERT_TRUE(terminal->WaitFor("\u25BE garden/")) << terminal->Screen();
+  const std::string screen = terminal->Screen();
+  EXPECT_EQ(screen.find("  \u25BE " + scratch.Root() + "/"), 0u) << screen;
+  EXPECT_NE(screen.find("\u25BE roses/"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("garden/roses/white  6/9  1 marked"), std::string::npos) << screen;
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith(" red"))) << screen;
+  // Backspace too. The folder above the scratch folder is shared and may hold many entries: the
+  // status line tells that the cursor and the mark stayed, and that the tree grew.
+  terminal->Keys({"BSpace"});
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
+    return s.find("garden/roses/white  6/9") == std::string::npos && s.find("garden/roses/white  ") != std::string::npos &&
+           s.find("1 marked") != std::string::npos;
+  })) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, ColonGoesToAPathWithTabCompletion) {
+  scratch.Folder("elsewhere/inside");
+  terminal->Keys({":"});
+  terminal->Type("roses/wh");
+  terminal->Keys({"Tab"});
+  ASSERT_TRUE(terminal->WaitFor("Go to: roses/white")) << terminal->Screen();
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  ")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos) << terminal->Screen();
+  // Several fit: written as far as they agree, and listed.
+  terminal->Keys({":"});
+  terminal->Type("roses/");
+  terminal->Keys({"Tab"});
+  ASSERT_TRUE(terminal->WaitFor("Go to: roses/  red  white")) << terminal->Screen();
+  terminal->Keys({"Escape"});
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("Go to:") == std::string::npos; }))
+      << terminal->Screen();
+  // Outside the tree: the folder becomes the root.
+  terminal->Keys({":"});
+  terminal->Type(scratch.Path("elsewhere"));
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("      inside/")) << terminal->Screen();
+  EXPECT_EQ(terminal->Screen().find("roses"), std::string::npos) << terminal->Screen();
+  terminal->Keys({":"});
+  terminal->Type("nowhere");
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("Cannot go to nowhere: No such file or directory")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, DotShowsAndHidesHiddenEntries) {
+  scratch.File("garden/.secret");
+  scratch.File("garden/roses/.thorn");
+  OpenRoses();
+  terminal->Keys({"."});
+  ASSERT_TRUE(terminal->WaitFor("Hidden entries shown")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("      .secret"), std::string::npos) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("        .thorn"), std::string::npos) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("garden/roses  "), std::string::npos) << "the cursor stays\n" << terminal->Screen();
+  terminal->Keys({"."});
+  ASSERT_TRUE(terminal->WaitFor("Hidden entries not shown")) << terminal->Screen();
+  EXPECT_EQ(terminal->Screen().find("secret"), std::string::npos) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, PagesHalfPagesAndTheScreensTopMiddleAndBottom) {
+  for (int i = 10; i < 50; ++i) scratch.File("garden/file" + std::to_string(i));
+  terminal->Keys({"F5"});
+  ASSERT_TRUE(terminal->WaitFor("1/45")) << terminal->Screen();
+  // 28 tree rows: a page is 27 rows, half a page 13.
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"g", "C-d"}, "  14/45"}, {{"C-d", "C-u"}, "  14/45"}, {{"g", "C-f"}, "  28/45"},
+      {{"C-f"}, "  45/45"},     {{"C-b"}, "  18/45"},       {{"H"}, "  18/45"},
+      {{"L"}, "  45/45"},       {{"M"}, "  31/45"},         {{"G", "g"}, "  1/45"},
+  };
+  for (const auto& [keys, position] : cases) {
+    terminal->Keys(keys);
+    terminal->Keys({"?", "x"});  // the screen below is the one after the keys
+    ASSERT_TRUE(terminal->WaitFor("? keys")) << terminal->Screen();
+    EXPECT_TRUE(terminal->WaitFor(position)) << testing::PrintToString(keys) << "\n" << terminal->Screen();
+  }
+}
+
+TEST_F(BrowseSession, TheMouseOpensFoldersAndTheWheelScrolls) {
+  // A press of the first button on the row of roses (the third), and then on bench.
+  const auto click = [this](int row) {
+    const std::string where = std::string(1, char(32 + 11)) + char(32 + 1 + row);
+    terminal->Bytes("\x1B[M " + where + "\x1B[M#" + where);  // pressed, released
+  };
+  click(2);
+  ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
+  EXPECT_TRUE(terminal->WaitFor("garden/roses  (")) << terminal->Screen();
+  click(2);
+  ASSERT_TRUE(terminal->WaitFor("\u25B8 roses/")) << terminal->Screen();
+  terminal->Bytes(std::string("\x1B[M") + char(32 + 65) + char(32 + 11) + char(32 + 1));  // the wheel, down
+  ASSERT_TRUE(terminal->WaitFor("bench  5/5")) << terminal->Screen();  // three rows down from roses
+  terminal->Bytes(std::string("\x1B[M") + char(32 + 64) + char(32 + 11) + char(32 + 1));  // up
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools  2/5")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, CtrlZGivesTheShellTheTerminalUntilFg) {
+  terminal->Keys({"q"});
+  ASSERT_EQ(terminal->WaitForExit(), 0);
+  terminal->StartWithJobControl();
+  ASSERT_TRUE(terminal->WaitFor("? keys")) << terminal->Screen();
+  terminal->Keys({"C-z"});
+  // Stopped: the shell has the terminal back and goes on (128 + SIGTSTP).
+  ASSERT_EQ(terminal->WaitForExit(), 128 + SIGTSTP) << terminal->Screen();
+  terminal->Keys({"Enter"});  // the shell brings it back
+  terminal->Keys({"G"});
+  ASSERT_TRUE(terminal->WaitFor("bench  5/5")) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, LevelsOpenTheFirstScreenThatDeep) {
+  Restart("", "-L 2");
+  ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25BE Tools/"), std::string::npos) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("        rake"), std::string::npos) << terminal->Screen();
 }
 
 TEST_F(BrowseSession, ANewFileAppearsAndExpansionAndSelectionStay) {
