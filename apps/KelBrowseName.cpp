@@ -16,12 +16,6 @@ void AppendCodePoint(std::string& out, unsigned long code) {
   out += text;
 }
 
-// Code points that are valid but invisible and change how the text around them is shown.
-bool IsInvisibleControl(unsigned long code) {
-  return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
-         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
-}
-
 // The length of the valid UTF-8 sequence at `at` and its code point; 0 when it is not valid.
 std::size_t DecodeUtf8(const std::string& raw, std::size_t at, unsigned long& code) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(raw[i]); };
@@ -75,7 +69,7 @@ std::string KelBrowseName::Escape(const std::string& raw) {
     if (length == 0) {
       AppendHexByte(out, c);
       ++at;
-    } else if (IsInvisibleControl(code)) {
+    } else if (KelBrowseName::IsInvisible(static_cast<char32_t>(code))) {
       AppendCodePoint(out, code);
       at += length;
     } else {

@@ -31,7 +31,7 @@ struct Flag {
 const Flag kFlags[] = {
     {'p', "--print", &KelBrowseOptions::print}, {'a', "--all", &KelBrowseOptions::all},
     {0, "--choose", &KelBrowseOptions::choose}, {'h', "--help", &KelBrowseOptions::help},
-    {'V', "--version", &KelBrowseOptions::version},
+    {'V', "--version", &KelBrowseOptions::version}, {0, "--tree", &KelBrowseOptions::treeStyle},
 };
 
 const Flag* FlagNamed(const std::string& name) {
@@ -53,6 +53,8 @@ const char* KelBrowseOptions::Usage() {
          "Browse DIRECTORY (default: the current one) as a live tree in the terminal, or print it.\n"
          "\n"
          "  -p, --print   print the tree and exit (also when the output is not a terminal)\n"
+         "  --tree        with --print, tree's order (by name as the locale sorts) and marks\n"
+         "                (no '/' after folders); implies --print\n"
          "  -L N          show N levels below DIRECTORY (N >= 1): printed, or open on the\n"
          "                first screen in place of the saved tree\n"
          "  -a, --all     show hidden entries (names starting with '.')\n"
@@ -65,8 +67,8 @@ const char* KelBrowseOptions::Usage() {
          "space marks; / searches the whole tree; n/N next/previous match; F5 or Ctrl-R\n"
          "refreshes; ? shows every key; q quits.\n"
          "\n"
-         "Exit status: 0 on success, 2 when the arguments or DIRECTORY are wrong, 1 when the\n"
-         "output could not be written.\n";
+         "Exit status: 0 on success, 2 when the arguments or DIRECTORY are wrong or a printed\n"
+         "folder could not be read, 1 when the output could not be written.\n";
 }
 
 KelBrowseOptions KelBrowseOptions::Parse(const std::vector<std::string>& arguments) {
@@ -109,6 +111,7 @@ KelBrowseOptions KelBrowseOptions::Parse(const std::vector<std::string>& argumen
     options.path = argument;
     pathGiven = true;
   }
+  if (options.treeStyle) options.print = true;  // --tree is a way of printing
   return options;
 }
 

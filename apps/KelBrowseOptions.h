@@ -1,6 +1,6 @@
 // KelBrowseOptions: the command line of arborix-browse.
 //
-//   arborix-browse [--print] [-L N] [--all] [--choose] [DIRECTORY]
+//   arborix-browse [--print] [--tree] [-L N] [--all] [--choose] [DIRECTORY]
 //   short options go together: -aL 2
 //   arborix-browse --help | --version
 //
@@ -16,6 +16,7 @@ struct KelBrowseOptions {
   bool print = false;
   int depth = -1;  // -L: levels shown below the root (printed, or on the first screen); negative for all
   bool all = false;
+  bool treeStyle = false;  // --tree: --print in tree's order and marks
   bool choose = false;  // --choose: Enter prints the entry (or the marked ones) and quits
   bool help = false;
   bool version = false;

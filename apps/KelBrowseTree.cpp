@@ -107,6 +107,20 @@ void KelBrowseTree::Toggle(KelTextViewGraphNode* node) {
   Rebuild();
 }
 
+void KelBrowseTree::Open(KelTextViewGraphNode* node) {
+  if (IsExpanded(node)) return;
+  Expand(node);
+  _application.EndTransaction();
+}
+
+void KelBrowseTree::Close(KelTextViewGraphNode* node) {
+  if (IsExpanded(node)) {
+    _view->Expand(node);
+    _application.EndTransaction();
+  }
+  if (KelBrowseEntry* entry = EntryOf(node)) entry->Forget();
+}
+
 long KelBrowseTree::ExpandFrom(std::deque<KelBaseUnknown_var>& queue, std::chrono::steady_clock::time_point until) {
   long folders = 0;
   for (bool first = true; !queue.empty() && (first || std::chrono::steady_clock::now() < until); first = false) {

@@ -60,6 +60,11 @@ class KelBrowseTree {
   // Expands a collapsed node, collapses an expanded one. A directory is read again before it
   // opens, so that it shows what is on disk now.
   void Toggle(KelTextViewGraphNode* node);
+  // For a walk that prints as it goes, without rows: Open expands a collapsed folder's node, read
+  // now; Close collapses it and lets go of the entries it read. Each brings the tree in step at
+  // once, so the engine holds only the folders open at the time.
+  void Open(KelTextViewGraphNode* node);
+  void Close(KelTextViewGraphNode* node);
   // Expands the collapsed directories of `queue`, front first, until it is empty or `until` has
   // passed (one at least); the nodes of their sub-folders join the back, so a sub-tree opens
   // level by level. The tree is brought in step once, at the end. Gives how many folders it took.

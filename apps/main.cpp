@@ -11,6 +11,7 @@
 #include "KelBrowseEntry.h"
 #include "KelBrowseOptions.h"
 #include "KelBrowsePrinter.h"
+#include "KelBrowseReadAhead.h"
 #include "KelBrowseScreen.h"
 #include "KelBrowseSession.h"
 #include "KelBrowseTree.h"
@@ -62,8 +63,18 @@ int main(int argc, char** argv) {
     for (const std::string& path : session.Chosen()) std::cout << path << '\n';
     return code != 0 ? code : Written();
   }
-  const KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, options.all), options.depth);
+  KelBrowseEntry::Reading reading;
+  reading.showHidden = options.all;
+  reading.order = options.treeStyle ? KelBrowseEntry::ByLocale : KelBrowseEntry::FoldersFirst;
+  reading.peek = false;  // the printer reads every folder it shows open, and peeks at the depth limit itself
+  // The disk is read on a thread of its own while the engine makes the nodes of the folder before.
+  KelBrowseReadAhead readAhead(options.path, reading.showHidden, reading.order, options.depth);
+  reading.readAhead = &readAhead;
+  KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, reading));
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  KelBrowsePrinter(std::cout, utf8).Print(tree);
-  return Written();
+  const auto marks = options.treeStyle ? KelBrowsePrinter::TreeMarks : KelBrowsePrinter::OwnMarks;
+  const bool readable = KelBrowsePrinter(std::cout, utf8, marks).Stream(tree, options.depth);
+  // As tree does: the whole tree first, then code 2 when a folder in it could not be read.
+  const int written = Written();
+  return written != 0 ? written : readable ? 0 : 2;
 }

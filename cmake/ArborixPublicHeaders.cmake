@@ -2,7 +2,7 @@
 # test of the engine's behaviour calls, with the private-data classes whose operations other
 # classes call. Helpers that only the library itself includes stay out. When a public class is
 # added, its header is added here; the consumption test (tests/install) compiles every header of
-# this list against the installed tree, so a public header that includes a private one fails it.
+# this list, each alone, against the installed tree, so a public header that includes a private one fails it.
 
 set(ARBORIX_PUBLIC_HEADERS
   # the component runtime and platform services
@@ -68,11 +68,13 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxMain.m/src/KelNavigControllerPrivateData.h
   KelArxMain.m/src/KelNavigInstance.h
   KelArxMain.m/src/KelNavigInstancePrivateData.h
+  KelArxMain.m/src/KelNavigPathUpdateScope.h
   KelArxMain.m/src/KelNavigSONotification.h
   KelArxMain.m/src/KelNavigUpdateEntry.h
   KelArxMain.m/src/arx_cst.h
   # diagnostics
   diagnostics/KelARXTrace.h
+  diagnostics/KelArxTracesStream.h
   diagnostics/KelTreeChecker.h
   diagnostics/KelTreeRepository.h
   # the element extensions and the redraw object

@@ -66,7 +66,7 @@ class KelARXTrace {
   int _refCount;
   KelTrace* _trace;
 
-  static KelARXTrace* _TheTrace;
+  static KelARXTrace* _TheTrace; // NOLINT(bugprone-reserved-identifier): a documented name
 };
 
 #endif

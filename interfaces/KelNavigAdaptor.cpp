@@ -8,6 +8,7 @@ KelNavigAdaptor::KelNavigAdaptor(const KelNavigAdaptor& other)
     : KelEventSubscriber(other), _metaClass(other._metaClass), _data(other._data), _marked(other._marked) {}
 
 KelNavigAdaptor& KelNavigAdaptor::operator=(const KelNavigAdaptor& other) {
+  if (this == &other) return *this;
   KelEventSubscriber::operator=(other);
   _metaClass = other._metaClass;
   _data = other._data;

@@ -35,7 +35,8 @@ class KelBaseUnknown {
   KelBaseUnknown() = default;
   // A copy is a new object of its own: count 1, no extension, alive.
   KelBaseUnknown(const KelBaseUnknown&) : KelBaseUnknown() {}
-  KelBaseUnknown& operator=(const KelBaseUnknown&) { return *this; }
+  // Assigning keeps the object's own count and extensions, so a self-assignment changes nothing.
+  KelBaseUnknown& operator=(const KelBaseUnknown&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   virtual ~KelBaseUnknown();
 
   // Gives the interface pointer in *out with one reference; a negative result on failure.
@@ -129,6 +130,8 @@ class KelBaseUnknown {
   int Class::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }
 
 // Declares an interface's identity: its identifier is available before any meta-object exists.
+// `Interface` names the class itself, where parentheses would not compile.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define KEL_DECLARE_INTERFACE(Interface)      \
  public:                                      \
   static const IID& ClassId();                \
@@ -139,6 +142,7 @@ class KelBaseUnknown {
   Interface(Interface&&) = default;           \
   Interface& operator=(const Interface&) = default; \
   Interface& operator=(Interface&&) = default;
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Defines an interface's identity; `IdentifierSymbol` is its exported IID_ constant.
 #define KEL_IMPLEMENT_INTERFACE(Interface, BaseInterface, IdentifierSymbol, ModuleName)                  \

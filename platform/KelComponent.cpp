@@ -28,7 +28,9 @@ bool KelComponent::PopNewest(Part& part) {
   const std::size_t count = Count();
   if (count == 0) return false;
   const Slot& newest = At(count - 1);
-  part = Part{reinterpret_cast<const void*>(newest.keyAndKind & ~std::uintptr_t{1}), newest.object,
+  // The key's low bit tags the part's kind; clearing it gives back the key's address.
+  part = Part{reinterpret_cast<const void*>(newest.keyAndKind & ~std::uintptr_t{1}),  // NOLINT(performance-no-int-to-ptr)
+              newest.object,
               (newest.keyAndKind & 1u) != 0};
   EraseAt(count - 1);
   return true;

@@ -118,8 +118,4 @@ std::vector<std::pair<std::string, long>> KelLiveObjectClasses();
 // A line per class with live objects ("ClassName: N alive"), empty when none.
 std::string KelLiveObjectReport();
 
-// The runtime's allocation: counts the object for its class.
-void* KelRuntimeAllocate(std::size_t size, KelMetaClass* meta);
-void KelRuntimeFree(void* object, KelMetaClass* meta);
-
 #endif

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "KelContainerExtension.h"
+#include "KelArxKept.h"
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphLink.h"
@@ -76,9 +77,8 @@ void KelContainerExtension::UpdateIfNotDone(const KelINavigElement_var& element)
   element->SetMarked(1);
   // Without a controller the element is marked but not updated; the walk still goes below it.
   if (auto* controller = const_cast<KelNavigController*>(GetController())) {
-    const int depth = controller->GetDepth();
+    const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
     element->Update();
-    controller->SetDepth(depth);
   }
   const KelIGraphNode_var node(element.get());
   if (!node) {

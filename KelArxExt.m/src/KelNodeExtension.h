@@ -27,6 +27,7 @@ class KelListPtrKelNavigInstance;
 class KelNavigAdaptor;
 class KelNavigController;
 class KelNavigInstance;
+class KelNodeInstanceHold;
 
 class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   KEL_DECLARE_CLASS(KelNodeExtension)
@@ -119,6 +120,29 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphFactory_var _factory;
   };
 
+  // A node that a creation asks to open, with what its opening needs; `extension` is null when
+  // nothing is asked. The node's link is brought up to date once the node is open.
+  struct OpenRequest {
+    KelNodeExtension* extension = nullptr;
+    Parts parts;
+    int levels = 0;
+    KelIGraphLink_var link;
+    std::unique_ptr<KelListValKelBaseUnknown_var> recounted;
+  };
+  // Opens nodes to a depth from a list of nodes still to open, not by recursion (in
+  // KelNodeExtensionExpand.cpp).
+  class Opening;
+
+  // Whether the node is still where `parts` took it: in the same view container and, when there
+  // was a controller, with `instance` still registered by it. A call into the model or the
+  // application may have taken it out.
+  static bool StillShown(const Parts& parts, KelNavigInstance* instance);
+  // A count on the node's instance when its controller registers it (none otherwise: only then
+  // is it surely alive), held across calls into the model.
+  static KelNodeInstanceHold HoldInstance(const Parts& parts);
+  // Whether the model object of `instance` is that of one of its fathers: opening it again would
+  // not end.
+  static bool OnItsOwnPath(const KelNavigInstance& instance);
   // Whether one of the live controllers registers `instance` (which is not dereferenced).
   static bool RegisteredByLiveController(const KelListPtrKelBaseUnknown& live, KelNavigInstance* instance);
   // The node's main object, or null when the extension is detached.
@@ -140,15 +164,20 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   int UpdateText(const Parts& parts);
   int UpdateIcon(const Parts& parts);
   int UpdateChildren(const Parts& parts);
-  void CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance, int levels);
+  // Makes the child's node under the father node. When the new node is to open at once, a node
+  // of the library's own class is left in `request` for the caller to open; any other is opened
+  // through its control. What was made for a child whose creation fails is taken out again.
+  void CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance, int levels,
+                  OpenRequest& request);
+  // Opens what a creation asked for, when it asked.
+  static void OpenRequested(OpenRequest& request);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
   int UpdateCollapsedChildren(const Parts& parts);
   // The child instances of `instance` for an expansion: from the list the creation's recount read
   // when there is one, else from the instance's Dereference.
   static KelListPtrKelNavigInstance* ChildInstances(const Parts& parts, KelNavigInstance& instance);
-  int UpdateExpandedChildren(const KelIGraphNode_var& node, KelIGraphContainer& container,
-                             KelNavigController& controller, KelNavigInstance* instance, bool ownControl);
+  int UpdateExpandedChildren(const Parts& parts, KelNavigInstance* instance);
 
   unsigned int _noUpdateElem : 1;
   unsigned int _selectCount : 2;

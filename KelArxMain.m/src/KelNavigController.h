@@ -107,7 +107,11 @@ class KelNavigController : public KelEventSubscriber {
   int GetDataCreateSubscribe() const { return _dataCreateSubscribe; }
   void SetDataCreateSubscribe(int subscribe) { _dataCreateSubscribe = subscribe; }
 
-  // Update list and end of transaction.
+  // Update list and end of transaction. An end of transaction called again while this
+  // controller's flush runs (an element's update, or a model read during it, ends the
+  // application's transaction) is left to the running one: it returns at once, and what was put
+  // into the update list meanwhile is flushed by the running flush, once (what the container's
+  // final refresh puts there waits for the next end of transaction).
   void PutInUpdateList(KelBaseUnknown* object);
   static void EndTransaction(KelCommand* command, int kind, void* controller);
 
@@ -133,7 +137,7 @@ class KelNavigController : public KelEventSubscriber {
   KelListValKelBaseUnknown_var* GetSelectedObjects() const { return nullptr; }
   unsigned char IsControllerLockForRedraw();
   static unsigned char IsRedrawLocked() { return 0; }
-  static unsigned char _LockRedraw;
+  static unsigned char _LockRedraw; // NOLINT(bugprone-reserved-identifier): a documented name
 
   // Expanded-node memory, in fast mode (a transaction is started) or plain mode.
   int AddExpandedNode(KelNavigInstance* instance);
@@ -156,7 +160,7 @@ class KelNavigController : public KelEventSubscriber {
   void AddRepSubscriptions(const KelBaseUnknown_var& element);
   void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   // The delete event's work once the publisher's event interface is known.
-  void ForgetDeletedElement(const KelINavigElementEvents_var& events);
+  void ForgetDeletedElement(const KelBaseUnknown_var& element);
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
                     KelNavigInstance* instance);
   template <void (KelINavigElement::*Operation)()>
@@ -201,10 +205,11 @@ class KelNavigController : public KelEventSubscriber {
   int _dereferenceMode = 1;
   unsigned int _id;
   KelNavigControllerPrivateData* _pvtData = nullptr;
+  bool _flushing = false;  // an end of transaction of this controller is running
 
-  static KelListPtrKelBaseUnknown* _ControllerList;
-  static unsigned int _IdCounter;
-  static KelNavigController* _CtrlerInLock;
+  static KelListPtrKelBaseUnknown* _ControllerList; // NOLINT(bugprone-reserved-identifier): a documented name
+  static unsigned int _IdCounter; // NOLINT(bugprone-reserved-identifier): a documented name
+  static KelNavigController* _CtrlerInLock; // NOLINT(bugprone-reserved-identifier): a documented name
 };
 
 #endif

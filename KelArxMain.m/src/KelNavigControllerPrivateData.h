@@ -57,8 +57,8 @@ class KelNavigControllerPrivateData {
   friend class KelNavigPathUpdateScope;
   static KelHashObject* GetAssociatedReferenceFromController(KelNavigController* controller);
 
-  KelPointerSet _ExpandedNodesFromImpl;
-  KelStringPointerMap _ExpandedNodesFromPath;
+  KelPointerSet _ExpandedNodesFromImpl; // NOLINT(bugprone-reserved-identifier): a documented name
+  KelStringPointerMap _ExpandedNodesFromPath; // NOLINT(bugprone-reserved-identifier): a documented name
   int _fastLookupCounter;
   KelNavigController* _controller;
   unsigned int _pathUpdateDepth;

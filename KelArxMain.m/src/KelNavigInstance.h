@@ -13,6 +13,7 @@
 
 #include "KelListValKelUnicodeString.h"
 #include "KelNavigInstancePrivateData.h"
+#include "KelObjectPool.h"
 #include "KelVar.h"
 
 class KelListPtrKelNavigInstance;
@@ -46,10 +47,11 @@ class KelNavigInstance {
   void SetUpdateSelect(int flag) { _updateSelect = flag; }
   KelNavigInstancePrivateData* GetPvtData() const { return _privateData; }
 
-  // Leak accounting: instances are counted like the runtime's objects, as "KelNavigInstance".
+  // Instances live in the runtime's object pool (no malloc call or header per node) and are
+  // counted like its objects, as "KelNavigInstance".
   static KelMetaClass* MetaObject();
-  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
-  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+  static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
+  static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 
  private:
   void PrintRef(const char* label, const char* separator, unsigned int count);

@@ -16,7 +16,7 @@ class KelNavigSONotification : public KelNotification {
   void PutXSO(void* set) { _XSO = set; }
 
  private:
-  void* _XSO;
+  void* _XSO; // NOLINT(bugprone-reserved-identifier): a documented name
 };
 
 #endif

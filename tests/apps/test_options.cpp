@@ -36,6 +36,15 @@ TEST(BrowseOptions, ReadsTheCommandLine) {
   }
 }
 
+TEST(BrowseOptions, TreeStyleImpliesPrint) {
+  const KelBrowseOptions tree = KelBrowseOptions::Parse({"--tree", "-L", "2", "src"});
+  EXPECT_EQ(tree.error, "");
+  EXPECT_TRUE(tree.print);
+  EXPECT_TRUE(tree.treeStyle);
+  EXPECT_EQ(tree.depth, 2);
+  EXPECT_FALSE(KelBrowseOptions::Parse({"--print"}).treeStyle);
+}
+
 TEST(BrowseOptions, HelpAndVersion) {
   EXPECT_TRUE(KelBrowseOptions::Parse({"--help"}).help);
   EXPECT_TRUE(KelBrowseOptions::Parse({"-h"}).help);

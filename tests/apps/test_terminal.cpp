@@ -598,13 +598,15 @@ TEST_F(BrowseSession, ClosingTheTerminalKeepsTheTreeToo) {
   ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
 }
 
-TEST_F(BrowseSession, ACorruptSettingsFileStartsFreshWithANotice) {
+// A bad line elsewhere in the settings file costs that line only: the saved tree comes back.
+TEST_F(BrowseSession, ABadLineInTheSettingsFileKeepsTheSavedTreeWithANotice) {
+  OpenRoses();
   terminal->Keys({"q"});
   ASSERT_EQ(terminal->WaitForExit(), 0);
-  std::ofstream(scratch.Path("settings/arborix-browse.settings")) << "not a settings line\n";
+  std::ofstream(scratch.Path("settings/arborix-browse.settings"), std::ios::app) << "not a settings line\n";
   terminal->Start();
-  ASSERT_TRUE(terminal->WaitFor("Saved trees unreadable")) << terminal->Screen();
-  EXPECT_NE(terminal->Screen().find("\u25B8 roses/"), std::string::npos);
+  ASSERT_TRUE(terminal->WaitFor("Unreadable lines in")) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos) << terminal->Screen();
 }
 
 TEST_F(BrowseSession, AnUnreadableFolderShowsWhyAndTheRestWorks) {

@@ -118,17 +118,18 @@ TEST_F(NodePathTest, StringListsTellNullFromEmpty) {
   EXPECT_EQ(empty->Size(), 0);
   EXPECT_EQ(answersEmpty.instance->GetPvtData()->IsPathToUpdate(), 0);
 
-  // A valid path keeps its strings when a forced recomputation finds no list.
-  Root known({"k", "l"});
-  EXPECT_EQ(NodePath(known.instance), "kl");
-  known.model->SetNullIdentifiers(true);
-  EXPECT_EQ(NodePath(known.instance, 1), "");
-  const std::unique_ptr<KelListValKelUnicodeString> kept(
-      known.instance->GetPvtData()->GetNodePathsAsKelList(0, nullptr));
-  ASSERT_NE(kept, nullptr);
-  ASSERT_EQ(kept->Size(), 2);
-  EXPECT_EQ((*kept)[1], "k");
-  EXPECT_EQ((*kept)[2], "l");
+  // A valid path keeps its strings when a forced recomputation finds no list, one string or more.
+  for (const Strings& strings : {Strings{"k", "l"}, Strings{"k"}}) {
+    Root known(strings);
+    EXPECT_EQ(NodePath(known.instance), strings.size() == 1 ? "k" : "kl");
+    known.model->SetNullIdentifiers(true);
+    EXPECT_EQ(NodePath(known.instance, 1), "");
+    const std::unique_ptr<KelListValKelUnicodeString> kept(
+        known.instance->GetPvtData()->GetNodePathsAsKelList(0, nullptr));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->Size(), static_cast<int>(strings.size()));
+    for (std::size_t i = 0; i < strings.size(); ++i) EXPECT_EQ((*kept)[static_cast<int>(i) + 1], strings[i].c_str());
+  }
 }
 
 TEST_F(NodePathTest, TheCacheAnswersUntilForcedResetOrAskedWithAnotherIdentifier) {

@@ -5,6 +5,11 @@
 //     KelTextViewOptions ViewOptions() const override { ... }   // other view options
 //   };
 //
+// KitTreeFixtureWith<Options> is the same fixture over a view made with Options(), one of the
+// option sets below, so that a suite names its view options instead of deriving a fixture for them:
+//
+//   class MyJournalTest : public KitTreeFixtureWith<KitJournalOptions> {};
+//
 // A derived fixture that holds components in members releases them in its own TearDown before
 // calling KitTreeFixture::TearDown, which checks for leaks.
 #ifndef KitTreeFixture_H
@@ -27,5 +32,16 @@ class KitTreeFixture : public ::testing::Test {
 
   std::unique_ptr<KitTree> tree;
 };
+
+template <KelTextViewOptions (*Options)()>
+class KitTreeFixtureWith : public KitTreeFixture {
+ protected:
+  KelTextViewOptions ViewOptions() const override { return Options(); }
+};
+
+// A view that accepts several fathers for one node.
+KelTextViewOptions KitSeveralFathersOptions();
+// A view that writes the calls the library makes to its journal.
+KelTextViewOptions KitJournalOptions();
 
 #endif

@@ -5,13 +5,7 @@
 #include "KelErrorReport.h"
 #include "KitTreeFixture.h"
 
-class ViewJournalTest : public KitTreeFixture {
-  KelTextViewOptions ViewOptions() const override {
-    KelTextViewOptions options;
-    options.journal = true;
-    return options;
-  }
-};
+class ViewJournalTest : public KitTreeFixtureWith<KitJournalOptions> {};
 
 TEST_F(ViewJournalTest, WritesEachCallWithNodesAndLinksNamedByCreationNumber) {
   HandTree hand(Container());

@@ -51,13 +51,8 @@ const char* const kRemoved = "KelTextViewRemovedNotification ";
 
 }  // namespace
 
-class ViewRemovalTest : public KitTreeFixture, public ::testing::WithParamInterface<RemovalCase> {
-  KelTextViewOptions ViewOptions() const override {
-    KelTextViewOptions options;
-    options.acceptsSeveralFathers = true;
-    return options;
-  }
-};
+class ViewRemovalTest : public KitTreeFixtureWith<KitSeveralFathersOptions>,
+                        public ::testing::WithParamInterface<RemovalCase> {};
 
 TEST_P(ViewRemovalTest, WhatHangsOnlyBelowGoesAndEachElementNotifiesAfterItLeft) {
   HandTree hand(Container());
@@ -284,9 +279,7 @@ TEST_F(ViewCycleRemovalTest, DestroyingTheViewAnnouncesEachElementOnceRootsFirst
   auto* watcher = new ViewTestWatcher;
   std::vector<std::string> duringNotifications;
   {
-    KelTextViewOptions options;
-    options.acceptsSeveralFathers = true;
-    KitTree own(options);
+    KitTree own(KitSeveralFathersOptions());
     HandTree hand(own.container);
     SharedTree tree(hand);
     tree.WatchAll(*watcher);

@@ -55,13 +55,7 @@ TEST_F(ViewRenderTest, DrawsTheShownTreeWithMarkersTextAndSelection) {
 
 TEST_F(ViewRenderTest, EmptyViewDrawsNothing) { ExpectRender(View(), ""); }
 
-class ViewSeveralFathersTest : public KitTreeFixture {
-  KelTextViewOptions ViewOptions() const override {
-    KelTextViewOptions options;
-    options.acceptsSeveralFathers = true;
-    return options;
-  }
-};
+class ViewSeveralFathersTest : public KitTreeFixtureWith<KitSeveralFathersOptions> {};
 
 TEST_F(ViewSeveralFathersTest, ASharedNodeIsDrawnUnderEachFather) {
   HandTree hand(Container());

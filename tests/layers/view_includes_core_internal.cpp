@@ -1,0 +1,2 @@
+// Must not compile: the reference view sees the engine through its installed headers only.
+#include "KelNavigUpdateQueue.h"
