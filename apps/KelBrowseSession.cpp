@@ -12,6 +12,7 @@
 
 #include "KelBrowseCommand.h"
 #include "KelBrowseCompletion.h"
+#include "KelBrowseDetails.h"
 #include "KelBrowseName.h"
 #include "KelBrowsePrinter.h"
 #include "KelTextViewGraphContainer.h"
@@ -54,6 +55,7 @@ const std::vector<std::string>& HelpLines() {
       "  -, Backspace       the folder above becomes the root (what is open stays open)",
       "  :                  go to a path (Tab completes its last name)",
       "  .                  show / hide hidden entries",
+      "  i                  show / hide the permissions, size and time of change",
       "  mouse              a click opens a folder, a second click shows a file; the wheel scrolls",
       "  Ctrl-Z             give the shell the terminal (fg comes back)",
       "  /                  search the whole tree as you type: matches show with the folders above",
@@ -384,8 +386,8 @@ void KelBrowseSession::EndFilter(bool there) {
 }
 
 bool KelBrowseSession::Searching() const {
-  return _search && ((!_search->Done() && !_searchStopped) || _searchChecked < _search->Count() ||
-                     !_revealQueue.empty());
+  return _search &&
+         ((!_search->Done() && !_searchStopped) || _searchChecked < _search->Count() || !_revealQueue.empty());
 }
 
 void KelBrowseSession::Search(Clock::time_point until) {
@@ -482,12 +484,14 @@ void KelBrowseSession::GoTo(const std::string& typed) {
   const std::string inside = _absolute == "/" ? "/" : _absolute + "/";
   if (target != _absolute && target.compare(0, inside.size(), inside) != 0) {
     // Outside the tree: the target's folder becomes the root.
-    const std::string folder = S_ISDIR(status.st_mode) ? target : target.substr(0, std::max<std::size_t>(target.rfind('/'), 1));
+    const std::string folder =
+        S_ISDIR(status.st_mode) ? target : target.substr(0, std::max<std::size_t>(target.rfind('/'), 1));
     Reroot(folder, folder, _showHidden, false, "");
     if (folder == target) return;
   }
   if (!_filter.empty() || _search) EndFilter(false);
-  const std::string relative = target == _absolute ? std::string() : target.substr(_absolute == "/" ? 1 : _absolute.size() + 1);
+  const std::string relative =
+      target == _absolute ? std::string() : target.substr(_absolute == "/" ? 1 : _absolute.size() + 1);
   if (!relative.empty()) {
     std::vector<KelBaseUnknown_var> opened;
     _tree->Reveal({relative}, opened);
@@ -708,6 +712,9 @@ void KelBrowseSession::HandleKey(int key, bool function) {
     case kControlZ:
       Suspend();
       break;
+    case 'i':
+      _details = !_details;
+      break;
     case 'G':
       MoveTo(static_cast<int>(_visible.size()) - 1);
       break;
@@ -857,16 +864,15 @@ void KelBrowseSession::Draw() {
     if (row.entry) {
       line.text = row.entry->DisplayName();
       line.tail = KelBrowsePrinter::Decoration(*row.entry);
-      switch (row.entry->GetKind()) {
-        case KelBrowseEntry::Directory:
-          line.tone = row.entry->ReadError().empty() ? KelBrowseScreen::Folder : KelBrowseScreen::Problem;
-          break;
-        case KelBrowseEntry::Symlink:
-          line.tone = KelBrowseScreen::Link;
-          break;
-        default:
-          break;
-      }
+      // The drawn rows only: a few system calls each, whatever the size of the tree.
+      const std::string path = row.entry->Path();
+      struct stat status;
+      if (row.entry->IsDirectory())
+        line.type = row.entry->ReadError().empty() ? KelBrowseColours::Folder : KelBrowseColours::Problem;
+      else if (lstat(path.c_str(), &status) == 0)
+        line.type =
+            KelBrowseColours::TypeOf(status.st_mode, S_ISLNK(status.st_mode) && stat(path.c_str(), &status) != 0);
+      if (_details) line.details = KelBrowseDetails::Of(path);
     }
     line.current = row.node == currentNode;
     line.selected = row.selected;

@@ -112,6 +112,7 @@ class KelBrowseSession {
   std::vector<KelBaseUnknown_var> _searchOpened;  // the folders the search opened
   KelBaseUnknown_var _beforeFilter;               // the cursor's node when the filter began
   bool _typing = false;
+  bool _details = false;  // `i`: the columns before the names
   bool _goingTo = false;
   std::string _goTo;
   std::string _goToChoices;  // what Tab found, shown after the prompt

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -113,6 +113,8 @@ int BrowseTerminal::ProgramPid() const {
 }
 
 std::string BrowseTerminal::Screen() const { return Tmux("capture-pane -p -t browse"); }
+
+std::string BrowseTerminal::ScreenWithColours() const { return Tmux("capture-pane -p -e -t browse"); }
 
 std::string BrowseTerminal::Clipboard() const { return Tmux("show-buffer"); }
 

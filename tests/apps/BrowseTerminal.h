@@ -40,6 +40,8 @@ class BrowseTerminal {
   // The program's process id, or -1 while it does not run.
   int ProgramPid() const;
   std::string Screen() const;
+  // The screen with its colours and attributes as escape sequences.
+  std::string ScreenWithColours() const;
   // What the program last put on the clipboard (OSC 52), as the terminal keeps it.
   std::string Clipboard() const;
   // The screen with the lines scrolled off above it.

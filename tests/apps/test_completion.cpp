@@ -19,12 +19,12 @@ TEST(BrowseCompletion, CompletesTheLastName) {
     std::vector<std::string> choices;
   } cases[] = {
       {"src/r", "src/readme", {}},
-      {"src/mai", "src/main/", {}},              // a folder gets its '/'
+      {"src/mai", "src/main/", {}},  // a folder gets its '/'
       {"src/ma", "src/ma", {"main", "manual", "mark"}},
       {"src/man", "src/manual/", {}},
       {"sr", "src/", {}},
-      {"src/.", "src/.git/", {}},               // hidden when asked for
-      {"src/x", "src/x", {}},                   // nothing fits
+      {"src/.", "src/.git/", {}},  // hidden when asked for
+      {"src/x", "src/x", {}},      // nothing fits
       {"nowhere/a", "nowhere/a", {}},
       {base + "/src/re", base + "/src/readme", {}},  // from the root of the file system
   };

@@ -1,6 +1,5 @@
 // arborix-browse in a real terminal (tmux): what a user sees after each key.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -15,6 +14,21 @@
 namespace {
 
 bool StartsWithMark(const std::string& line) { return line.rfind("\u25CF", 0) == 0; }
+
+// Whether the escape sequences of a screen line set a colour (39 and 49, back to the terminal's
+// own, set none).
+bool SetsAColour(const std::string& line) {
+  for (std::size_t at = line.find("\x1B["); at != std::string::npos; at = line.find("\x1B[", at + 1)) {
+    const std::size_t end = line.find('m', at);
+    if (end == std::string::npos) break;
+    std::istringstream codes(line.substr(at + 2, end - at - 2));
+    for (std::string code; std::getline(codes, code, ';');) {
+      const int n = std::atoi(code.c_str());
+      if ((n >= 30 && n <= 38) || (n >= 40 && n <= 48) || (n >= 90 && n <= 107)) return true;
+    }
+  }
+  return false;
+}
 
 class BrowseSession : public testing::Test {
  protected:
@@ -52,9 +66,13 @@ class BrowseSession : public testing::Test {
     const std::string path = scratch.Path("bin/" + name);
     // Written whole, then moved in place: a test never reads half a record.
     const std::string record = "'" + scratch.Path("records/" + name) + "'";
-    scratch.File("bin/" + name, "#!/bin/sh\nhad=no; [ -t 0 ] && [ -t 1 ] && had=terminal\n"
-                                "{ echo $had; for a; do echo \"[$a]\"; done; } > " + record + ".new\n"
-                                "/bin/mv " + record + ".new " + record + "\nexit " + exitCode + "\n");
+    scratch.File("bin/" + name,
+                 "#!/bin/sh\nhad=no; [ -t 0 ] && [ -t 1 ] && had=terminal\n"
+                 "{ echo $had; for a; do echo \"[$a]\"; done; } > " +
+                     record +
+                     ".new\n"
+                     "/bin/mv " +
+                     record + ".new " + record + "\nexit " + exitCode + "\n");
     chmod(path.c_str(), 0755);
     return path;
   }
@@ -164,7 +182,8 @@ TEST_F(BrowseSession, AFileGoesToThePagerOrEditorAsOneWord) {
     ASSERT_TRUE(terminal->WaitFor("garden/-n odd  4/6")) << terminal->Screen();
     terminal->Keys({c.key});
     ASSERT_TRUE(terminal->WaitUntil([&](const std::string&) { return Record(c.record).size() > 0; }))
-        << c.environment << "\n" << terminal->Screen();
+        << c.environment << "\n"
+        << terminal->Screen();
     // The program had the terminal, and the screen came back.
     EXPECT_EQ(Record(c.record), "terminal\n" + c.arguments) << c.environment;
     ASSERT_TRUE(terminal->WaitFor("garden/-n odd  4/6")) << terminal->Screen();
@@ -398,17 +417,21 @@ TEST_F(BrowseSession, SmallTerminalsKeepTheStatusAndWrapNothing) {
     const std::string where = std::to_string(c.columns) + "x" + std::to_string(c.rows);
     ASSERT_TRUE(terminal->WaitUntil([&c](const std::string& s) {
       return std::count(s.begin(), s.end(), '\n') == c.rows && s.find(c.status.back()) != std::string::npos;
-    })) << where << "\n" << terminal->Screen();
+    })) << where
+        << "\n"
+        << terminal->Screen();
     std::istringstream lines(terminal->Screen());
     std::vector<std::string> screen;
     for (std::string line; std::getline(lines, line);) screen.push_back(line);
     ASSERT_EQ(screen.size(), static_cast<std::size_t>(c.rows)) << where;
     const std::string& status = screen[screen.size() - 2];
-    for (const std::string& kept : c.status) EXPECT_NE(status.find(kept), std::string::npos) << kept << " at " << where << "\n" << status;
+    for (const std::string& kept : c.status)
+      EXPECT_NE(status.find(kept), std::string::npos) << kept << " at " << where << "\n" << status;
     // Every tree line starts with its mark column: nothing ran over into column 0.
     for (std::size_t row = 0; row + 2 < screen.size(); ++row)
-      EXPECT_TRUE(screen[row].empty() || screen[row].rfind("  ", 0) == 0 || StartsWithMark(screen[row])) << where << " row " << row << "\n"
-                                                                                 << terminal->Screen();
+      EXPECT_TRUE(screen[row].empty() || screen[row].rfind("  ", 0) == 0 || StartsWithMark(screen[row]))
+          << where << " row " << row << "\n"
+          << terminal->Screen();
   }
   terminal->Resize(20, 8);
   terminal->Keys({"Escape", "g"});
@@ -434,8 +457,8 @@ TEST_F(BrowseSession, GoingUpKeepsWhatWasOpen) {
   // status line tells that the cursor and the mark stayed, and that the tree grew.
   terminal->Keys({"BSpace"});
   ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) {
-    return s.find("garden/roses/white  6/9") == std::string::npos && s.find("garden/roses/white  ") != std::string::npos &&
-           s.find("1 marked") != std::string::npos;
+    return s.find("garden/roses/white  6/9") == std::string::npos &&
+           s.find("garden/roses/white  ") != std::string::npos && s.find("1 marked") != std::string::npos;
   })) << terminal->Screen();
 }
 
@@ -489,8 +512,8 @@ TEST_F(BrowseSession, PagesHalfPagesAndTheScreensTopMiddleAndBottom) {
   // 28 tree rows: a page is 27 rows, half a page 13.
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"g", "C-d"}, "  14/45"}, {{"C-d", "C-u"}, "  14/45"}, {{"g", "C-f"}, "  28/45"},
-      {{"C-f"}, "  45/45"},     {{"C-b"}, "  18/45"},       {{"H"}, "  18/45"},
-      {{"L"}, "  45/45"},       {{"M"}, "  31/45"},         {{"G", "g"}, "  1/45"},
+      {{"C-f"}, "  45/45"},      {{"C-b"}, "  18/45"},        {{"H"}, "  18/45"},
+      {{"L"}, "  45/45"},        {{"M"}, "  31/45"},          {{"G", "g"}, "  1/45"},
   };
   for (const auto& [keys, position] : cases) {
     terminal->Keys(keys);
@@ -512,7 +535,7 @@ TEST_F(BrowseSession, TheMouseOpensFoldersAndTheWheelScrolls) {
   click(2);
   ASSERT_TRUE(terminal->WaitFor("\u25B8 roses/")) << terminal->Screen();
   terminal->Bytes(std::string("\x1B[M") + char(32 + 65) + char(32 + 11) + char(32 + 1));  // the wheel, down
-  ASSERT_TRUE(terminal->WaitFor("bench  5/5")) << terminal->Screen();  // three rows down from roses
+  ASSERT_TRUE(terminal->WaitFor("bench  5/5")) << terminal->Screen();                     // three rows down from roses
   terminal->Bytes(std::string("\x1B[M") + char(32 + 64) + char(32 + 11) + char(32 + 1));  // up
   ASSERT_TRUE(terminal->WaitFor("garden/Tools  2/5")) << terminal->Screen();
 }
@@ -535,6 +558,56 @@ TEST_F(BrowseSession, LevelsOpenTheFirstScreenThatDeep) {
   ASSERT_TRUE(terminal->WaitFor("\u25BE roses/")) << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25BE Tools/"), std::string::npos) << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("        rake"), std::string::npos) << terminal->Screen();
+}
+
+TEST_F(BrowseSession, IShowsPermissionsSizesAndTimes) {
+  scratch.File("garden/Acorn", std::string(2048, 'a'));
+  chmod(scratch.Path("garden/Acorn").c_str(), 0640);
+  terminal->Keys({"F5", "i"});
+  ASSERT_TRUE(terminal->WaitFor("-rw-r-----   2.0K 2")) << terminal->Screen();
+  const std::string acorn = terminal->LineWith("Acorn");
+  EXPECT_EQ(acorn.find("  -rw-r-----   2.0K 2"), 0u) << acorn;
+  EXPECT_NE(acorn.find(":"), std::string::npos) << acorn;  // the time of day
+  EXPECT_EQ(terminal->LineWith("roses/").find("  drwx"), 0u) << terminal->Screen();
+  terminal->Keys({"i"});
+  ASSERT_TRUE(terminal->WaitUntil([](const std::string& s) { return s.find("-rw-r-----") == std::string::npos; }))
+      << terminal->Screen();
+}
+
+TEST_F(BrowseSession, ColoursByTypeFromLsColorsOrBuiltInOrNone) {
+  chmod(scratch.Path("garden/bench").c_str(), 0755);
+  // The line of an entry with its escape sequences.
+  const auto line = [this](const std::string& name) {
+    std::istringstream lines(terminal->ScreenWithColours());
+    for (std::string text; std::getline(lines, text);)
+      if (text.find(name) != std::string::npos) return text;
+    return std::string();
+  };
+  const struct {
+    std::string environment;
+    const char* folder;      // a code the folder's line holds, or "" for no colour at all
+    const char* executable;  // the same for the executable
+  } cases[] = {
+      {"", "34", "32"},
+      {"LS_COLORS='di=01;31:ex=35'", "31", "35"},
+      {"NO_COLOR=1", "", ""},
+      {"NO_COLOR=1 LS_COLORS='di=01;31'", "", ""},
+  };
+  for (const auto& c : cases) {
+    Restart(c.environment);
+    ASSERT_TRUE(terminal->WaitFor("\u25B8 roses/")) << terminal->Screen();
+    const std::string folder = line("roses");
+    const std::string executable = line("bench");
+    for (const auto& [text, code] : {std::make_pair(folder, c.folder), std::make_pair(executable, c.executable)}) {
+      if (*code) {
+        EXPECT_TRUE(text.find(std::string(code) + "m") != std::string::npos ||
+                    text.find(std::string(code) + ";") != std::string::npos)
+            << c.environment << ": " << code << " in " << testing::PrintToString(text);
+      } else {
+        EXPECT_FALSE(SetsAColour(text)) << c.environment << " " << testing::PrintToString(text);
+      }
+    }
+  }
 }
 
 TEST_F(BrowseSession, ANewFileAppearsAndExpansionAndSelectionStay) {
@@ -576,6 +649,20 @@ TEST_F(BrowseSession, AMarkedFileRemovedTakesItsMarkAlong) {
   EXPECT_EQ(terminal->Screen().find("marked"), std::string::npos) << terminal->Screen();
   EXPECT_FALSE(StartsWithMark(terminal->LineWith("white"))) << terminal->Screen();
   EXPECT_NE(terminal->Screen().find("\u25BE roses/"), std::string::npos);
+}
+
+TEST_F(BrowseSession, TheFolderOfTheCursorRemovedSendsItToTheNearestEntryLeft) {
+  scratch.Folder("garden/Tools/box/nails");
+  scratch.File("garden/Tools/box/nails/short");
+  terminal->Keys({"g", "*"});
+  ASSERT_TRUE(terminal->WaitFor("Expanded ")) << terminal->Screen();
+  terminal->Keys({":"});
+  terminal->Type("Tools/box/nails/short");
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/box/nails/short  ")) << terminal->Screen();
+  scratch.Remove("garden/Tools/box");
+  // Not the root: the entry now at the place of the folder that went.
+  ASSERT_TRUE(terminal->WaitFor("garden/Tools/rake  ", 3000)) << terminal->Screen();
 }
 
 TEST_F(BrowseSession, ARestartReopensTheTree) {
