@@ -110,7 +110,8 @@ KelBrowseSession::KelBrowseSession(const KelBrowseOptions& options, const std::s
       _choose(options.choose),
       _showHidden(options.all),
       _root(KelBrowseEntry::NewRoot(options.path, options.all)),
-      _settings("arborix-browse", absolute) {}
+      _settings("arborix-browse", absolute),
+      _place("arborix-browse", absolute, "place") {}
 
 int KelBrowseSession::Run() {
   const std::vector<std::string> saved = _settings.Load();
@@ -126,6 +127,7 @@ int KelBrowseSession::Run() {
     _tree->Restore(saved);
   }
   Changed();
+  RestorePlace(_place.Load());
   Say(notice.empty() ? "Press ? for the keys" : notice);
   while (!_quit && !endRequested) {
     Draw();
@@ -149,13 +151,14 @@ int KelBrowseSession::Run() {
     if (!_message.empty() && Clock::now() >= _messageUntil) _message.clear();
   }
   const std::vector<std::string> expanded = _tree->ExpandedPaths();
+  const std::vector<std::string> place = Place();
   // Work left undone holds nodes of the tree: it goes before the tree does.
   _expandQueue.clear();
   _refreshQueue.clear();
   _watcher.WatchOnly({});
   _tree.reset();
   _screen.reset();
-  if (!_settings.Save(expanded)) {
+  if (!_settings.Save(expanded) || !_place.Save(place)) {
     std::fprintf(stderr, "arborix-browse: %s\n", _settings.Notice().c_str());
   }
   return 0;
@@ -529,18 +532,51 @@ void KelBrowseSession::Reroot(const std::string& shown, const std::string& absol
     for (const KelBrowseEntry_var& mark : _tree->Marks()) marks.push_back(below(mark->RelativePath()));
     if (const KelBrowseEntry* entry = CurrentEntry()) cursor = below(entry->RelativePath());
   }
-  if (!_settings.Save(_tree->ExpandedPaths())) Say(_settings.Notice());
+  if (!_settings.Save(_tree->ExpandedPaths()) || !_place.Save(Place())) Say(_settings.Notice());
   _watcher.WatchOnly({});
   _tree.reset();
   _settings = KelBrowseSettings("arborix-browse", absolute);
+  _place = KelBrowseSettings("arborix-browse", absolute, "place");
   if (!keep) expanded = _settings.Load();
   _root = KelBrowseEntry::NewRoot(shown, showHidden);
   _absolute = absolute;
   _showHidden = showHidden;
   _tree = std::make_unique<KelBrowseTree>(_root);
   _tree->Restore(expanded);
-  for (const std::string& path : marks)
-    if (KelTextViewGraphNode* node = _tree->Find(path)) _tree->ToggleMark(node);
+  _top = 0;
+  if (keep) {
+    std::vector<std::string> place = {"c" + cursor};
+    for (const std::string& path : marks) place.push_back("m" + path);
+    RestorePlace(place);
+  } else {
+    RestorePlace(_place.Load());
+  }
+}
+
+std::vector<std::string> KelBrowseSession::Place() const {
+  std::vector<std::string> lines;
+  if (const KelBrowseEntry* entry = CurrentEntry()) lines.push_back("c" + entry->RelativePath());
+  for (const KelBrowseEntry_var& mark : _tree->Marks()) lines.push_back("m" + mark->RelativePath());
+  if (!_filter.empty()) lines.push_back("f" + _filter);
+  return lines;
+}
+
+void KelBrowseSession::RestorePlace(const std::vector<std::string>& lines) {
+  std::string cursor;
+  for (const std::string& line : lines) {
+    const std::string value = line.substr(1);
+    if (line[0] == 'c') {
+      cursor = value;
+    } else if (line[0] == 'm') {
+      // Marks inside folders that did not open again are not found: they go.
+      KelTextViewGraphNode* node = _tree->Find(value);
+      if (node && !_tree->IsMarked(KelBrowseTree::EntryOf(node))) _tree->ToggleMark(node);
+    } else if (line[0] == 'f' && !value.empty()) {
+      StartFilter();
+      SetFilter(value);
+      _typing = false;
+    }
+  }
   // The cursor's entry, else the nearest folder above it that is shown.
   for (std::string path = cursor;; path.resize(path.rfind('/') == std::string::npos ? 0 : path.rfind('/'))) {
     if (KelTextViewGraphNode* node = _tree->Find(path)) {
@@ -549,7 +585,8 @@ void KelBrowseSession::Reroot(const std::string& shown, const std::string& absol
     }
     if (path.empty()) break;
   }
-  _top = 0;
+  KelTextViewGraphNode* current = _tree->Current();
+  if (current && (!_filter.empty() || _search)) _beforeFilter = KelBaseUnknown_var(current->GetImpl(0));
   Changed();
 }
 

@@ -48,6 +48,10 @@ class KelBrowseSession {
   void Reroot(const std::string& shown, const std::string& absolute, bool showHidden, bool keep,
               const std::string& prefix);
   void GoUp();
+  // Where the user was in this tree: "c" and the cursor's path, "m" and each mark's, "f" and the
+  // filter; and back.
+  std::vector<std::string> Place() const;
+  void RestorePlace(const std::vector<std::string>& lines);
   void Move(int rows);
   void MoveTo(int visibleIndex);
   void Right();
@@ -96,6 +100,7 @@ class KelBrowseSession {
   std::vector<std::string> _chosen;
   KelBrowseEntry_var _root;
   KelBrowseSettings _settings;
+  KelBrowseSettings _place;  // the cursor's entry, the marks and the filter, as tagged lines
   std::unique_ptr<KelBrowseTree> _tree;
   std::unique_ptr<KelBrowseScreen> _screen;
   KelBrowseWatcher _watcher;

@@ -677,6 +677,24 @@ TEST_F(BrowseSession, ARestartReopensTheTree) {
   EXPECT_NE(terminal->Screen().find("rake"), std::string::npos) << terminal->Screen();
 }
 
+TEST_F(BrowseSession, ARestartRestoresTheCursorTheMarksAndTheFilter) {
+  OpenRoses();
+  terminal->Keys({"Down", "Space"});  // red marked, the cursor on white
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  5/7  1 marked")) << terminal->Screen();
+  Restart("");
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  5/7  1 marked")) << terminal->Screen();
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith(" red"))) << terminal->Screen();
+  terminal->Keys({"/"});
+  terminal->Type("wh");
+  terminal->Keys({"Enter"});
+  ASSERT_TRUE(terminal->WaitFor("filter: wh")) << terminal->Screen();
+  Restart("");
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  3/3  1 marked  filter: wh")) << terminal->Screen();
+  // Esc leaves the filter restored as any other: the cursor stays where it came back.
+  terminal->Keys({"Escape"});
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  5/7  1 marked")) << terminal->Screen();
+}
+
 TEST_F(BrowseSession, ClosingTheTerminalKeepsTheTreeToo) {
   OpenRoses();
   terminal->Close();  // the terminal goes: the program hears it hang up
