@@ -26,7 +26,7 @@ class KelBrowseMatch {
 
   std::string _text;
   std::wstring _folded;
-  std::string _asciiFolded;  // the text folded, when it is all ASCII; else empty
+  std::string _asciiFolded;    // the text folded, when it is all ASCII; else empty
   mutable std::wstring _name;  // the last name folded
 };
 

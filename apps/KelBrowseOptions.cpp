@@ -29,8 +29,8 @@ struct Flag {
   bool KelBrowseOptions::*member;
 };
 const Flag kFlags[] = {
-    {'p', "--print", &KelBrowseOptions::print}, {'a', "--all", &KelBrowseOptions::all},
-    {0, "--choose", &KelBrowseOptions::choose}, {'h', "--help", &KelBrowseOptions::help},
+    {'p', "--print", &KelBrowseOptions::print},     {'a', "--all", &KelBrowseOptions::all},
+    {0, "--choose", &KelBrowseOptions::choose},     {'h', "--help", &KelBrowseOptions::help},
     {'V', "--version", &KelBrowseOptions::version}, {0, "--tree", &KelBrowseOptions::treeStyle},
 };
 

@@ -17,7 +17,7 @@ struct KelBrowseOptions {
   int depth = -1;  // -L: levels shown below the root (printed, or on the first screen); negative for all
   bool all = false;
   bool treeStyle = false;  // --tree: --print in tree's order and marks
-  bool choose = false;  // --choose: Enter prints the entry (or the marked ones) and quits
+  bool choose = false;     // --choose: Enter prints the entry (or the marked ones) and quits
   bool help = false;
   bool version = false;
   std::string error;

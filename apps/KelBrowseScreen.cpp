@@ -2,7 +2,6 @@
 
 #include <curses.h>
 #include <langinfo.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +15,8 @@
 
 namespace {
 
-enum Pair : short { FolderPair = 1, LinkPair, ProblemPair, MatchPair, StatusPair, SelectedPair };
+// The pairs after these are the types', one each.
+enum Pair : short { MatchPair = 1, StatusPair, SelectedPair, FirstTypePair };
 
 // The text as wide characters; bytes that do not decode (none, once escaped) become '?'.
 std::wstring Wide(const std::string& text) { return KelBrowseWide::From(text, KelBrowseWide::Question); }
@@ -34,16 +34,36 @@ KelBrowseScreen::KelBrowseScreen() : _unicode(std::strcmp(nl_langinfo(CODESET), 
   nodelay(stdscr, TRUE);
   set_escdelay(25);
   curs_set(0);
-  if (has_colors()) {
+  // Clicks and the wheel, each as it comes (no waiting to tell a click from a press).
+  mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+  mouseinterval(0);
+  _colours = KelBrowseColours::FromEnvironment();
+  if (has_colors() && !_colours.Off()) {
     _colour = true;
     start_color();
     use_default_colors();
-    init_pair(FolderPair, COLOR_BLUE, -1);
-    init_pair(LinkPair, COLOR_CYAN, -1);
-    init_pair(ProblemPair, COLOR_RED, -1);
     init_pair(MatchPair, COLOR_YELLOW, -1);
     init_pair(StatusPair, COLOR_BLACK, COLOR_CYAN);
     init_pair(SelectedPair, COLOR_GREEN, -1);
+  }
+  for (int type = 0; type < KelBrowseColours::TypeCount; ++type) {
+    const KelBrowseColours::Style& style = _colours.Of(static_cast<KelBrowseColours::Type>(type));
+    attr_t attributes =
+        (style.bold ? A_BOLD : 0) | (style.underline ? A_UNDERLINE : 0) | (style.reverse ? A_REVERSE : 0);
+    if (_colour && (style.foreground >= 0 || style.background >= 0)) {
+      // A colour past what the terminal has falls back to the first eight, in bold.
+      const auto fit = [&attributes](short colour) {
+        if (colour < COLORS) return colour;
+        attributes |= A_BOLD;
+        return static_cast<short>(colour % 8);
+      };
+      const short pair = static_cast<short>(FirstTypePair + type);
+      if (pair < COLOR_PAIRS && init_pair(pair, fit(style.foreground), fit(style.background)) == OK)
+        attributes |= COLOR_PAIR(pair);
+    }
+    // Without colours a folder still stands out.
+    if (!_colour && type == KelBrowseColours::Folder) attributes |= A_BOLD;
+    _styles[type] = attributes;
   }
 }
 
@@ -155,6 +175,7 @@ void KelBrowseScreen::Draw(const std::vector<Line>& lines, const Status& status,
     if (line.selected) attrset(A_BOLD | (_colour ? COLOR_PAIR(SelectedPair) : 0));
     int column = Put(row, 0, mark, columns);
     attrset(attributes);
+    if (!line.details.empty()) column = Put(row, column, line.details + "  ", columns - column);
     column = Put(row, column, line.lead, columns - column);
     // A name that does not fit ends in an ellipsis; what follows it gives way first.
     const int left = columns - column;
@@ -164,25 +185,11 @@ void KelBrowseScreen::Draw(const std::vector<Line>& lines, const Status& status,
     const bool whole = textWidth < left || (textWidth == left && line.tail.empty());
     const std::string text = whole ? line.text : FitEnd(line.text + line.tail, left, _unicode);
     const std::string tail = whole ? FitEnd(line.tail, left - textWidth, _unicode) : std::string();
-    short pair = 0;
-    switch (line.tone) {
-      case Folder:
-        pair = FolderPair;
-        break;
-      case Link:
-        pair = LinkPair;
-        break;
-      case Problem:
-        pair = ProblemPair;
-        break;
-      default:
-        break;
-    }
-    if (line.match) pair = MatchPair;
-    attrset(attributes | (line.tone == Folder || line.match ? A_BOLD : A_NORMAL) |
-            (_colour && pair ? COLOR_PAIR(pair) : 0));
+    const attr_t style =
+        line.match ? A_BOLD | (_colour ? COLOR_PAIR(MatchPair) : 0) : static_cast<attr_t>(_styles[line.type]);
+    attrset(attributes | style);
     column = Put(row, column, text, columns - column);
-    attrset(attributes | (_colour && line.tone == Problem ? COLOR_PAIR(ProblemPair) : 0));
+    attrset(attributes | (line.type == KelBrowseColours::Problem ? static_cast<attr_t>(_styles[line.type]) : 0));
     Put(row, column, tail, columns - column);
     attrset(A_NORMAL);
   }

@@ -11,14 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "KelBrowseColours.h"
+
 class KelBrowseScreen {
  public:
-  enum Tone { Plain, Folder, Link, Problem, Match };
   struct Line {
-    std::string lead;  // indent and activator
-    std::string text;  // the name
-    std::string tail;  // what follows the name (link target, reason)
-    Tone tone = Plain;
+    std::string lead;     // indent and activator
+    std::string text;     // the name
+    std::string tail;     // what follows the name (link target, reason)
+    std::string details;  // the columns before the line (`i`), or empty
+    KelBrowseColours::Type type = KelBrowseColours::Plain;
     bool current = false;
     bool selected = false;
     bool match = false;
@@ -83,6 +85,8 @@ class KelBrowseScreen {
   struct screen* _screen = nullptr;
   bool _unicode;
   bool _colour = false;
+  KelBrowseColours _colours;
+  unsigned long _styles[KelBrowseColours::TypeCount] = {};  // the curses attributes of each type
 };
 
 #endif

@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "KelBrowseCommand.h"
+#include "KelBrowseCompletion.h"
+#include "KelBrowseDetails.h"
 #include "KelBrowseName.h"
 #include "KelBrowsePrinter.h"
 #include "KelTextViewGraphContainer.h"
@@ -21,7 +25,13 @@ constexpr auto kSlice = std::chrono::milliseconds(30);
 constexpr long kRevealLimit = 1000;
 constexpr std::size_t kRevealSlice = 64;
 constexpr auto kMessageTime = std::chrono::seconds(4);
+constexpr int kControlB = 0x02;
 constexpr int kControlC = 0x03;
+constexpr int kControlD = 0x04;
+constexpr int kControlF = 0x06;
+constexpr int kControlU = 0x15;
+constexpr int kControlZ = 0x1A;
+constexpr int kTab = 0x09;
 constexpr int kControlR = 0x12;
 constexpr int kEscape = 0x1B;
 
@@ -39,7 +49,15 @@ const std::vector<std::string>& HelpLines() {
       "  Space              mark the entry (again: unmark) and go down",
       "  *                  expand everything below",
       "  Home/End, g/G      first / last entry",
-      "  PgUp/PgDn          a page up / down",
+      "  PgUp/PgDn, ^B/^F   a page up / down",
+      "  ^U/^D              half a page up / down",
+      "  H / M / L          the top / middle / bottom of the screen",
+      "  -, Backspace       the folder above becomes the root (what is open stays open)",
+      "  :                  go to a path (Tab completes its last name)",
+      "  .                  show / hide hidden entries",
+      "  i                  show / hide the permissions, size and time of change",
+      "  mouse              a click opens a folder, a second click shows a file; the wheel scrolls",
+      "  Ctrl-Z             give the shell the terminal (fg comes back)",
       "  /                  search the whole tree as you type: matches show with the folders above",
       "                     them opened; Up/Down go from match to match; Enter keeps the filter,",
       "                     Enter again goes to the match; Esc or Ctrl-C cancels",
@@ -67,14 +85,33 @@ void CatchEndRequests() {
   for (const int signal : {SIGHUP, SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
+// A key typed into a prompt's text: Backspace drops the last character, whole; a printable one
+// is added. Gives whether the key was one of those.
+bool Edit(std::string& text, int key, bool function) {
+  if ((function && key == KEY_BACKSPACE) || (!function && (key == 0x7F || key == 0x08))) {
+    std::size_t end = text.empty() ? 0 : text.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return true;
+  }
+  if (function || key < 0x20) return false;
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(key), &state);
+  if (length != static_cast<std::size_t>(-1)) text.append(bytes, length);
+  return true;
+}
+
 }  // namespace
 
 KelBrowseSession::KelBrowseSession(const KelBrowseOptions& options, const std::string& absolute)
     : _absolute(absolute),
+      _levels(options.depth),
       _choose(options.choose),
       _showHidden(options.all),
       _root(KelBrowseEntry::NewRoot(options.path, options.all)),
-      _settings("arborix-browse", absolute) {}
+      _settings("arborix-browse", absolute),
+      _place("arborix-browse", absolute, "place") {}
 
 int KelBrowseSession::Run() {
   const std::vector<std::string> saved = _settings.Load();
@@ -83,9 +120,14 @@ int KelBrowseSession::Run() {
   _screen = std::make_unique<KelBrowseScreen>();
   Say("Opening " + _root->DisplayName() + "...");
   Draw();
-  _tree = std::make_unique<KelBrowseTree>(_root);
-  _tree->Restore(saved);
+  if (_levels > 0) {
+    _tree = std::make_unique<KelBrowseTree>(_root, _levels);
+  } else {
+    _tree = std::make_unique<KelBrowseTree>(_root);
+    _tree->Restore(saved);
+  }
   Changed();
+  RestorePlace(_place.Load());
   Say(notice.empty() ? "Press ? for the keys" : notice);
   while (!_quit && !endRequested) {
     Draw();
@@ -109,13 +151,14 @@ int KelBrowseSession::Run() {
     if (!_message.empty() && Clock::now() >= _messageUntil) _message.clear();
   }
   const std::vector<std::string> expanded = _tree->ExpandedPaths();
+  const std::vector<std::string> place = Place();
   // Work left undone holds nodes of the tree: it goes before the tree does.
   _expandQueue.clear();
   _refreshQueue.clear();
   _watcher.WatchOnly({});
   _tree.reset();
   _screen.reset();
-  if (!_settings.Save(expanded)) {
+  if (!_settings.Save(expanded) || !_place.Save(place)) {
     std::fprintf(stderr, "arborix-browse: %s\n", _settings.Notice().c_str());
   }
   return 0;
@@ -346,8 +389,8 @@ void KelBrowseSession::EndFilter(bool there) {
 }
 
 bool KelBrowseSession::Searching() const {
-  return _search && ((!_search->Done() && !_searchStopped) || _searchChecked < _search->Count() ||
-                     !_revealQueue.empty());
+  return _search &&
+         ((!_search->Done() && !_searchStopped) || _searchChecked < _search->Count() || !_revealQueue.empty());
 }
 
 void KelBrowseSession::Search(Clock::time_point until) {
@@ -405,23 +448,180 @@ void KelBrowseSession::HandleFilterKey(int key, bool function) {
     EndFilter(false);
   } else if (function && (key == KEY_DOWN || key == KEY_UP)) {
     NextMatch(key == KEY_DOWN ? 1 : -1, true);
-  } else if ((function && key == KEY_BACKSPACE) || (!function && (key == 0x7F || key == 0x08))) {
-    if (!_filter.empty()) {
-      // Drops the last character, whole.
-      std::size_t end = _filter.size() - 1;
-      while (end > 0 && (static_cast<unsigned char>(_filter[end]) & 0xC0) == 0x80) --end;
-      SetFilter(_filter.substr(0, end));
-      KeepOnAMatch();
-    }
-  } else if (!function && key >= 0x20) {
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t state{};
-    const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(key), &state);
-    if (length != static_cast<std::size_t>(-1)) {
-      SetFilter(_filter + std::string(bytes, length));
+  } else {
+    std::string text = _filter;
+    if (Edit(text, key, function) && text != _filter) {
+      SetFilter(text);
       KeepOnAMatch();
     }
   }
+}
+
+void KelBrowseSession::HandleGoToKey(int key, bool function) {
+  _goToChoices.clear();
+  if (!function && (key == '\n' || key == '\r')) {
+    _goingTo = false;
+    GoTo(_goTo);
+  } else if (!function && (key == kEscape || key == kControlC)) {
+    _goingTo = false;
+  } else if (!function && key == kTab) {
+    std::vector<std::string> choices;
+    _goTo = KelBrowseCompletion::Complete(_goTo, _absolute, choices);
+    for (std::size_t i = 0; i < choices.size() && i < 20; ++i) _goToChoices += "  " + KelBrowseName::Escape(choices[i]);
+    if (choices.size() > 20) _goToChoices += "  ...";
+  } else {
+    Edit(_goTo, key, function);
+  }
+}
+
+void KelBrowseSession::GoTo(const std::string& typed) {
+  if (typed.empty()) return;
+  const std::string path = KelBrowseCompletion::Resolve(typed, _absolute);
+  char resolved[PATH_MAX];
+  struct stat status;
+  if (!realpath(path.c_str(), resolved) || stat(resolved, &status) != 0) {
+    Say("Cannot go to " + KelBrowseName::Escape(typed) + ": " + std::strerror(errno));
+    return;
+  }
+  const std::string target = resolved;
+  const std::string inside = _absolute == "/" ? "/" : _absolute + "/";
+  if (target != _absolute && target.compare(0, inside.size(), inside) != 0) {
+    // Outside the tree: the target's folder becomes the root.
+    const std::string folder =
+        S_ISDIR(status.st_mode) ? target : target.substr(0, std::max<std::size_t>(target.rfind('/'), 1));
+    Reroot(folder, folder, _showHidden, false, "");
+    if (folder == target) return;
+  }
+  if (!_filter.empty() || _search) EndFilter(false);
+  const std::string relative =
+      target == _absolute ? std::string() : target.substr(_absolute == "/" ? 1 : _absolute.size() + 1);
+  if (!relative.empty()) {
+    std::vector<KelBaseUnknown_var> opened;
+    _tree->Reveal({relative}, opened);
+    Changed();
+  }
+  if (KelTextViewGraphNode* node = _tree->Find(relative)) _tree->SetCurrent(node);
+}
+
+void KelBrowseSession::GoUp() {
+  if (_absolute == "/") {
+    Say("The root of the file system has no folder above it");
+    return;
+  }
+  const std::size_t slash = _absolute.rfind('/');
+  const std::string parent = slash == 0 ? std::string("/") : _absolute.substr(0, slash);
+  Reroot(parent, parent, _showHidden, true, _absolute.substr(slash + 1));
+}
+
+void KelBrowseSession::Reroot(const std::string& shown, const std::string& absolute, bool showHidden, bool keep,
+                              const std::string& prefix) {
+  if (!_filter.empty() || _search) EndFilter(false);
+  _expandQueue.clear();
+  _refreshQueue.clear();
+  // What to keep, as paths below the new root.
+  const auto below = [&prefix](const std::string& path) {
+    if (prefix.empty()) return path;
+    return path.empty() || path == "." ? prefix : prefix + "/" + path;
+  };
+  std::vector<std::string> expanded;
+  std::vector<std::string> marks;
+  std::string cursor;
+  if (keep) {
+    for (const std::string& path : _tree->ExpandedPaths()) expanded.push_back(below(path));
+    if (!prefix.empty()) expanded.insert(expanded.begin(), ".");
+    for (const KelBrowseEntry_var& mark : _tree->Marks()) marks.push_back(below(mark->RelativePath()));
+    if (const KelBrowseEntry* entry = CurrentEntry()) cursor = below(entry->RelativePath());
+  }
+  if (!_settings.Save(_tree->ExpandedPaths()) || !_place.Save(Place())) Say(_settings.Notice());
+  _watcher.WatchOnly({});
+  _tree.reset();
+  _settings = KelBrowseSettings("arborix-browse", absolute);
+  _place = KelBrowseSettings("arborix-browse", absolute, "place");
+  if (!keep) expanded = _settings.Load();
+  _root = KelBrowseEntry::NewRoot(shown, showHidden);
+  _absolute = absolute;
+  _showHidden = showHidden;
+  _tree = std::make_unique<KelBrowseTree>(_root);
+  _tree->Restore(expanded);
+  _top = 0;
+  if (keep) {
+    std::vector<std::string> place = {"c" + cursor};
+    for (const std::string& path : marks) place.push_back("m" + path);
+    RestorePlace(place);
+  } else {
+    RestorePlace(_place.Load());
+  }
+}
+
+std::vector<std::string> KelBrowseSession::Place() const {
+  std::vector<std::string> lines;
+  if (const KelBrowseEntry* entry = CurrentEntry()) lines.push_back("c" + entry->RelativePath());
+  for (const KelBrowseEntry_var& mark : _tree->Marks()) lines.push_back("m" + mark->RelativePath());
+  if (!_filter.empty()) lines.push_back("f" + _filter);
+  return lines;
+}
+
+void KelBrowseSession::RestorePlace(const std::vector<std::string>& lines) {
+  std::string cursor;
+  for (const std::string& line : lines) {
+    const std::string value = line.substr(1);
+    if (line[0] == 'c') {
+      cursor = value;
+    } else if (line[0] == 'm') {
+      // Marks inside folders that did not open again are not found: they go.
+      KelTextViewGraphNode* node = _tree->Find(value);
+      if (node && !_tree->IsMarked(KelBrowseTree::EntryOf(node))) _tree->ToggleMark(node);
+    } else if (line[0] == 'f' && !value.empty()) {
+      StartFilter();
+      SetFilter(value);
+      _typing = false;
+    }
+  }
+  // The cursor's entry, else the nearest folder above it that is shown.
+  for (std::string path = cursor;; path.resize(path.rfind('/') == std::string::npos ? 0 : path.rfind('/'))) {
+    if (KelTextViewGraphNode* node = _tree->Find(path)) {
+      _tree->SetCurrent(node);
+      break;
+    }
+    if (path.empty()) break;
+  }
+  KelTextViewGraphNode* current = _tree->Current();
+  if (current && (!_filter.empty() || _search)) _beforeFilter = KelBaseUnknown_var(current->GetImpl(0));
+  Changed();
+}
+
+void KelBrowseSession::HandleMouse() {
+  MEVENT event;
+  if (getmouse(&event) != OK) return;
+  if (event.bstate & BUTTON4_PRESSED) {
+    Move(-3);
+  } else if (event.bstate & BUTTON5_PRESSED) {
+    Move(3);
+  } else if ((event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) && event.y < _screen->TreeRows()) {
+    const int at = _top + event.y;
+    if (at >= static_cast<int>(_visible.size())) return;
+    // A folder opens or closes at once; a file goes to the pager on a second click.
+    const bool again = at == CurrentRow();
+    MoveTo(at);
+    const KelBrowseEntry* entry = CurrentEntry();
+    if (entry && entry->IsDirectory()) {
+      _tree->Toggle(_tree->Current());
+      Changed();
+    } else if (again) {
+      Open(false);
+    }
+  }
+}
+
+void KelBrowseSession::Suspend() {
+  _screen->Leave();
+  struct sigaction standard = {}, old;
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &old);
+  raise(SIGTSTP);  // stops here until continued
+  sigaction(SIGTSTP, &old, nullptr);
+  _screen->Return();
 }
 
 void KelBrowseSession::HandleKey(int key, bool function) {
@@ -432,6 +632,10 @@ void KelBrowseSession::HandleKey(int key, bool function) {
   }
   if (_typing) {
     HandleFilterKey(key, function);
+    return;
+  }
+  if (_goingTo) {
+    HandleGoToKey(key, function);
     return;
   }
   const int page = std::max(1, _screen->TreeRows() - 1);
@@ -463,6 +667,12 @@ void KelBrowseSession::HandleKey(int key, bool function) {
         break;
       case KEY_NPAGE:
         Move(page);
+        break;
+      case KEY_BACKSPACE:
+        GoUp();
+        break;
+      case KEY_MOUSE:
+        HandleMouse();
         break;
       case KEY_F(5):
         StartRefreshAll("Reading every open folder again...");
@@ -500,6 +710,47 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       break;
     case 'g':
       MoveTo(0);
+      break;
+    case kControlD:
+      Move(std::max(1, page / 2));
+      break;
+    case kControlU:
+      Move(-std::max(1, page / 2));
+      break;
+    case kControlF:
+      Move(page);
+      break;
+    case kControlB:
+      Move(-page);
+      break;
+    case 'H':
+      MoveTo(_top);
+      break;
+    case 'M':
+      MoveTo(_top + (std::min(_screen->TreeRows(), static_cast<int>(_visible.size()) - _top) - 1) / 2);
+      break;
+    case 'L':
+      MoveTo(std::min(_top + _screen->TreeRows(), static_cast<int>(_visible.size())) - 1);
+      break;
+    case '-':
+    case 0x7F:
+    case 0x08:
+      GoUp();
+      break;
+    case ':':
+      _goingTo = true;
+      _goTo.clear();
+      _goToChoices.clear();
+      break;
+    case '.':
+      Reroot(_root->RawName(), _absolute, !_showHidden, true, "");
+      Say(_showHidden ? "Hidden entries shown" : "Hidden entries not shown");
+      break;
+    case kControlZ:
+      Suspend();
+      break;
+    case 'i':
+      _details = !_details;
       break;
     case 'G':
       MoveTo(static_cast<int>(_visible.size()) - 1);
@@ -650,16 +901,15 @@ void KelBrowseSession::Draw() {
     if (row.entry) {
       line.text = row.entry->DisplayName();
       line.tail = KelBrowsePrinter::Decoration(*row.entry);
-      switch (row.entry->GetKind()) {
-        case KelBrowseEntry::Directory:
-          line.tone = row.entry->ReadError().empty() ? KelBrowseScreen::Folder : KelBrowseScreen::Problem;
-          break;
-        case KelBrowseEntry::Symlink:
-          line.tone = KelBrowseScreen::Link;
-          break;
-        default:
-          break;
-      }
+      // The drawn rows only: a few system calls each, whatever the size of the tree.
+      const std::string path = row.entry->Path();
+      struct stat status;
+      if (row.entry->IsDirectory())
+        line.type = row.entry->ReadError().empty() ? KelBrowseColours::Folder : KelBrowseColours::Problem;
+      else if (lstat(path.c_str(), &status) == 0)
+        line.type =
+            KelBrowseColours::TypeOf(status.st_mode, S_ISLNK(status.st_mode) && stat(path.c_str(), &status) != 0);
+      if (_details) line.details = KelBrowseDetails::Of(path);
     }
     line.current = row.node == currentNode;
     line.selected = row.selected;
@@ -667,7 +917,9 @@ void KelBrowseSession::Draw() {
     lines.push_back(std::move(line));
   }
   std::string message = _message;
-  if (_typing)
+  if (_goingTo)
+    message = "Go to: " + KelBrowseName::Escape(_goTo) + _goToChoices;
+  else if (_typing)
     message = "/" + KelBrowseName::Escape(_filter) + (!_filter.empty() && !_anyMatch ? "  (no match yet)" : "");
   else if (message.empty() && !_filter.empty() && !_anyMatch)
     message = "No match for " + KelBrowseName::Escape(_filter) + (Searching() ? " yet" : "") + ": the whole tree shows";

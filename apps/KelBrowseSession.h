@@ -35,6 +35,23 @@ class KelBrowseSession {
 
   void HandleKey(int key, bool function);
   void HandleFilterKey(int key, bool function);
+  // The go-to prompt (':'): a path, Tab completes its last name, Enter goes there.
+  void HandleGoToKey(int key, bool function);
+  void GoTo(const std::string& typed);
+  void HandleMouse();
+  // Ctrl-Z: gives the shell the terminal until the program is continued.
+  void Suspend();
+  // The tree again from another root (`absolute` also names its saved tree) or with hidden
+  // entries shown or not. `keep`: the folders that were open stay open where they still are,
+  // the cursor and the marks stay on their entries, `prefix` being the old root's path below the
+  // new one ("" for the same folder); else the new root opens as it was saved.
+  void Reroot(const std::string& shown, const std::string& absolute, bool showHidden, bool keep,
+              const std::string& prefix);
+  void GoUp();
+  // Where the user was in this tree: "c" and the cursor's path, "m" and each mark's, "f" and the
+  // filter; and back.
+  std::vector<std::string> Place() const;
+  void RestorePlace(const std::vector<std::string>& lines);
   void Move(int rows);
   void MoveTo(int visibleIndex);
   void Right();
@@ -77,11 +94,13 @@ class KelBrowseSession {
   KelBrowseScreen::Status Status() const;
 
   std::string _absolute;
+  int _levels;  // -L: how deep the first screen opens; negative: as saved
   bool _choose;
   bool _showHidden;
   std::vector<std::string> _chosen;
   KelBrowseEntry_var _root;
   KelBrowseSettings _settings;
+  KelBrowseSettings _place;  // the cursor's entry, the marks and the filter, as tagged lines
   std::unique_ptr<KelBrowseTree> _tree;
   std::unique_ptr<KelBrowseScreen> _screen;
   KelBrowseWatcher _watcher;
@@ -98,6 +117,10 @@ class KelBrowseSession {
   std::vector<KelBaseUnknown_var> _searchOpened;  // the folders the search opened
   KelBaseUnknown_var _beforeFilter;               // the cursor's node when the filter began
   bool _typing = false;
+  bool _details = false;  // `i`: the columns before the names
+  bool _goingTo = false;
+  std::string _goTo;
+  std::string _goToChoices;  // what Tab found, shown after the prompt
   bool _help = false;
   bool _quit = false;
   int _top = 0;

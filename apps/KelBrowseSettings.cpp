@@ -48,8 +48,8 @@ bool DecodePath(const std::string& text, std::string& path) {
 
 }  // namespace
 
-KelBrowseSettings::KelBrowseSettings(const char* repositoryName, const std::string& directory)
-    : _repository(KelSettingRepository::GetRepository(repositoryName)), _key("expanded " + directory) {}
+KelBrowseSettings::KelBrowseSettings(const char* repositoryName, const std::string& directory, const char* kind)
+    : _repository(KelSettingRepository::GetRepository(repositoryName)), _key(std::string(kind) + " " + directory) {}
 
 std::vector<std::string> KelBrowseSettings::Load() {
   std::vector<std::string> paths;

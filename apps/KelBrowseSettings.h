@@ -15,7 +15,9 @@ class KelSettingRepository;
 
 class KelBrowseSettings {
  public:
-  KelBrowseSettings(const char* repositoryName, const std::string& directory);
+  // `kind` names the list among the directory's settings: "expanded" for the open folders; the
+  // browser keeps where the user was under "place".
+  KelBrowseSettings(const char* repositoryName, const std::string& directory, const char* kind = "expanded");
 
   // The saved paths, in the order saved; empty for a fresh tree. One notice tells what went
   // wrong: no settings folder, no file yet, a file that cannot be read, bad lines dropped from the

@@ -56,6 +56,7 @@ KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root, int levels) : _root
 }
 
 KelBrowseTree::~KelBrowseTree() {
+  _marked.clear();
   _marks.clear();
   _current = Place();
   _rows.clear();
@@ -148,7 +149,7 @@ KelTextViewGraphNode* KelBrowseTree::Live(const Place& place) {
   return node && node->IsInView() ? node : nullptr;
 }
 
-void KelBrowseTree::SetCurrent(KelTextViewGraphNode* node) { _current = node ? PlaceOf(node) : Place(); }
+void KelBrowseTree::SetCurrent(KelTextViewGraphNode* node) { _current = node ? NodeOnly(node) : Place(); }
 
 KelTextViewGraphNode* KelBrowseTree::Current() const {
   if (KelTextViewGraphNode* node = Live(_current)) return node;
@@ -156,10 +157,7 @@ KelTextViewGraphNode* KelBrowseTree::Current() const {
 }
 
 bool KelBrowseTree::IsMarked(const KelBrowseEntry* entry) const {
-  if (!entry || _marks.empty()) return false;
-  for (const KelBrowseEntry_var& mark : _marks)
-    if (mark.get() == entry) return true;
-  return false;
+  return entry && !_marked.empty() && _marked.count(entry) != 0;
 }
 
 void KelBrowseTree::ToggleMark(KelTextViewGraphNode* node) {
@@ -168,10 +166,12 @@ void KelBrowseTree::ToggleMark(KelTextViewGraphNode* node) {
   const auto marked = std::find(_marks.begin(), _marks.end(), KelBrowseEntry_var(entry));
   if (marked != _marks.end()) {
     _marks.erase(marked);
+    _marked.erase(entry);
     // The engine adds to a selection only; the view's own mark is taken off here.
     node->Select(0);
   } else {
     _marks.emplace_back(entry);
+    _marked.insert(entry);
     _view->ExtendSelect(node);
   }
   _application.EndTransaction();
@@ -185,25 +185,36 @@ void KelBrowseTree::DropGoneMarks() {
     return entry != _root.get();
   };
   _marks.erase(std::remove_if(_marks.begin(), _marks.end(), gone), _marks.end());
+  _marked.clear();
+  for (const KelBrowseEntry_var& mark : _marks) _marked.insert(mark.get());
+}
+
+KelBrowseTree::Place KelBrowseTree::NodeOnly(KelTextViewGraphNode* node) {
+  Place place;
+  place.node = KelBaseUnknown_var(node->GetImpl(0));
+  return place;
 }
 
 KelBrowseTree::Place KelBrowseTree::PlaceOf(KelTextViewGraphNode* node) const {
-  Place place;
-  place.node = KelBaseUnknown_var(node->GetImpl(0));
-  if (KelTextViewGraphNode* father = FatherOf(node)) {
-    place.father = KelBaseUnknown_var(father->GetImpl(0));
-    for (int i = 1; i <= father->GetNbChildLinks(); ++i)
-      if (ChildAt(father, i) == node) place.index = i;
+  Place place = NodeOnly(node);
+  for (KelTextViewGraphNode* below = node; KelTextViewGraphNode* father = FatherOf(below); below = father) {
+    int index = 0;
+    for (int i = 1; i <= father->GetNbChildLinks() && !index; ++i)
+      if (ChildAt(father, i) == below) index = i;
+    place.above.push_back({KelBaseUnknown_var(father->GetImpl(0)), index});
   }
   return place;
 }
 
 KelTextViewGraphNode* KelBrowseTree::Successor(const Place& place) const {
-  KelTextViewGraphNode* father = KelTextViewGraphContainer::NodeOf(place.father.get());
-  if (!father || !father->IsInView()) return nullptr;
-  const int count = father->GetNbChildLinks();
-  if (count == 0 || !IsExpanded(father)) return father;
-  return ChildAt(father, std::min(std::max(place.index, 1), count));
+  for (const Place::Step& step : place.above) {
+    KelTextViewGraphNode* father = KelTextViewGraphContainer::NodeOf(step.father.get());
+    if (!father || !father->IsInView()) continue;
+    const int count = father->GetNbChildLinks();
+    if (count == 0 || !IsExpanded(father)) return father;
+    return ChildAt(father, std::min(std::max(step.index, 1), count));
+  }
+  return nullptr;
 }
 
 bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
@@ -226,7 +237,7 @@ bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
 void KelBrowseTree::FollowPlaces() {
   if (_current.node && !Live(_current)) {
     KelTextViewGraphNode* successor = Successor(_current);
-    _current = successor ? PlaceOf(successor) : Place();
+    _current = successor ? NodeOnly(successor) : Place();
   }
 }
 

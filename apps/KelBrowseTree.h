@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "KelApplication.h"
@@ -100,22 +101,28 @@ class KelBrowseTree {
   void Close(const std::vector<KelBaseUnknown_var>& nodes, KelTextViewGraphNode* keep);
 
  private:
+  // Where a node stands, held so that the pointers stay valid when nodes leave the view.
   struct Place {
-    KelBaseUnknown_var node;    // held: the pointer stays valid even when the node left the view
-    KelBaseUnknown_var father;  // null for a root
-    int index = 0;              // 1-based among the father's children
+    struct Step {
+      KelBaseUnknown_var father;
+      int index;  // of the node below, 1-based among the father's children
+    };
+    KelBaseUnknown_var node;
+    std::vector<Step> above;  // the father first, the root last; filled by PlaceOf only
   };
   void Rebuild();
   void Expand(KelTextViewGraphNode* node);
   // The child node that shows the entry called `rawName`, or null.
   static KelTextViewGraphNode* ChildNamed(KelTextViewGraphNode* node, const std::string& rawName);
+  // The node alone, cheap; PlaceOf also says where it stands among its fathers.
+  static Place NodeOnly(KelTextViewGraphNode* node);
   Place PlaceOf(KelTextViewGraphNode* node) const;
   // The node of a place while it is in the view, else null.
   static KelTextViewGraphNode* Live(const Place& place);
   // After changes: a place whose node left is given to its successor.
   void FollowPlaces();
   // The node that takes the place of one that left: the sibling now at its index, else the one
-  // before, else the father.
+  // before, else the father; when the father went too, the same one level up, and so on.
   KelTextViewGraphNode* Successor(const Place& place) const;
 
   KelBrowseEntry_var _root;
@@ -127,6 +134,7 @@ class KelBrowseTree {
   void DropGoneMarks();
 
   std::vector<KelBrowseEntry_var> _marks;
+  std::unordered_set<const KelBrowseEntry*> _marked;  // the same, to tell a row's mark at once
   Place _current;
 };
 

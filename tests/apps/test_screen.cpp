@@ -14,12 +14,9 @@ TEST_F(BrowseScreenFit, ANameThatDoesNotFitEndsInAnEllipsis) {
     bool unicode;
     const char* shown;
   } cases[] = {
-      {"garden", 6, true, "garden"},
-      {"garden", 5, true, "gard\u2026"},
-      {"garden", 5, false, "gard~"},
-      {"garden", 1, true, "\u2026"},
-      {"garden", 0, true, ""},
-      {"日本語", 5, true, "日本\u2026"},  // two columns a character
+      {"garden", 6, true, "garden"},   {"garden", 5, true, "gard\u2026"},
+      {"garden", 5, false, "gard~"},   {"garden", 1, true, "\u2026"},
+      {"garden", 0, true, ""},         {"日本語", 5, true, "日本\u2026"},  // two columns a character
       {"日本語", 4, true, "日\u2026"},
   };
   for (const auto& c : cases) {

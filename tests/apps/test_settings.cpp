@@ -32,6 +32,21 @@ TEST(BrowseSettings, ExpandedPathsSurviveARestart) {
   EXPECT_EQ(other.Notice(), "");
 }
 
+TEST(BrowseSettings, EachKindOfListIsKeptApart) {
+  const char* name = "browse-test-kinds";
+  std::remove(FileOf(name).c_str());
+  {
+    KelBrowseSettings expanded(name, "/home/me/project");
+    KelBrowseSettings place(name, "/home/me/project", "place");
+    EXPECT_TRUE(expanded.Save({".", "src"}));
+    EXPECT_TRUE(place.Save({"csrc/main.c", "fmain"}));
+  }
+  KelSettingRepository::GetRepository(name)->Reload();
+  EXPECT_EQ(KelBrowseSettings(name, "/home/me/project").Load(), (std::vector<std::string>{".", "src"}));
+  EXPECT_EQ(KelBrowseSettings(name, "/home/me/project", "place").Load(),
+            (std::vector<std::string>{"csrc/main.c", "fmain"}));
+}
+
 TEST(BrowseSettings, AMissingFileGivesAFreshTreeWithANotice) {
   const char* name = "browse-test-missing";
   std::remove(FileOf(name).c_str());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "BrowseScratch.h"
@@ -102,6 +103,29 @@ TEST_F(BrowseTree, RevealOpensTheFoldersAboveAndCloseShutsThemAgain) {
   tree.Reveal({"c"}, opened);
   EXPECT_EQ(Printed(tree), shut);
   EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(BrowseTree, TheCursorGoesToTheNearestEntryLeftWhenItsFoldersGo) {
+  const struct {
+    const char* removed;
+    const char* cursor;  // where the cursor goes from a/b/deep
+  } cases[] = {
+      {"top/a/b/deep", "a/b"},  // the entry itself: its folder, now empty
+      {"top/a/b", "a/inside"},  // its folder: the sibling at its place
+      {"top/a", "c"},           // the folder above that too
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    KelBrowseTree tree(Root(), -1);
+    tree.SetCurrent(tree.Find("a/b/deep"));
+    scratch.Remove(c.removed);
+    std::vector<KelBrowseEntry*> folders = tree.ExpandedDirectories();
+    std::reverse(folders.begin(), folders.end());  // the deepest first, as the watcher may
+    EXPECT_TRUE(tree.Refresh(folders)) << c.removed;
+    const KelBrowseEntry* current = KelBrowseTree::EntryOf(tree.Current());
+    ASSERT_NE(current, nullptr) << c.removed;
+    EXPECT_EQ(current->RelativePath(), c.cursor) << c.removed;
+  }
 }
 
 }  // namespace
