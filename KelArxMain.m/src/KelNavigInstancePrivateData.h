@@ -64,6 +64,7 @@ class KelNavigInstancePrivateData {
     KelNavigInstancePrivateData* father = nullptr;  // null for a root
     bool exact = false;
   };
+  // This instance's path as a key: its hash, carried down from the father's, and its own string.
   PathKey GetPathKey();
   // The entry of `memory` that this instance's path was last found as (null: none), with the
   // stamp the memory gave it, kept while the instance's cached chain stays confirmed.

@@ -28,6 +28,7 @@ class KelNavigPathMemory {
 
  public:
   KelNavigPathMemory() = default;
+  // A copy records the same paths with the same values, in the same order.
   KelNavigPathMemory(const KelNavigPathMemory& other);
   KelNavigPathMemory& operator=(const KelNavigPathMemory& other);
   ~KelNavigPathMemory();
@@ -48,6 +49,7 @@ class KelNavigPathMemory {
   class const_iterator {
    public:
     std::pair<KelUnicodeString, void*> operator*() const;
+    // The next recorded path; equal iterators stand at the same entry.
     const_iterator& operator++();
     bool operator!=(const const_iterator& other) const { return _entry != other._entry; }
     bool operator==(const const_iterator& other) const { return _entry == other._entry; }
@@ -57,6 +59,7 @@ class KelNavigPathMemory {
     explicit const_iterator(const Entry* entry) : _entry(entry) {}
     const Entry* _entry;
   };
+  // The first recorded path, and the place after the last.
   const_iterator begin() const;
   const_iterator end() const { return const_iterator(nullptr); }
 
