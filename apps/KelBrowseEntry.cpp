@@ -1,9 +1,6 @@
 #include "KelBrowseEntry.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +8,9 @@
 #include <mutex>
 
 #include "KelBrowseJsonValue.h"
+#include "KelBrowseListing.h"
 #include "KelBrowseName.h"
+#include "KelBrowseReadAhead.h"
 #include "KelDictionary.h"
 #include "KelINavigateObject2.h"
 #include "KelTie.h"
@@ -30,63 +29,14 @@ void RegisterBindings() {
   });
 }
 
-KelBrowseEntry::Kind KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return KelBrowseEntry::Directory;
-  if (S_ISLNK(mode)) return KelBrowseEntry::Symlink;
-  if (S_ISREG(mode)) return KelBrowseEntry::File;
-  return KelBrowseEntry::Other;
-}
-
-KelBrowseEntry::Kind KindOf(int directory, const dirent* entry) {
-  switch (entry->d_type) {
-    case DT_DIR:
-      return KelBrowseEntry::Directory;
-    case DT_LNK:
-      return KelBrowseEntry::Symlink;
-    case DT_REG:
-      return KelBrowseEntry::File;
-    case DT_UNKNOWN:
-      break;
-    default:
-      return KelBrowseEntry::Other;
-  }
-  struct stat status;
-  if (fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) return KelBrowseEntry::Other;
-  return KindOf(status.st_mode);
-}
-
-std::string LinkTargetOf(int directory, const std::string& name) {
-  std::string target(256, '\0');
-  for (;;) {
-    const ssize_t length = readlinkat(directory, name.c_str(), &target[0], target.size());
-    if (length < 0) return "?";
-    if (static_cast<std::size_t>(length) < target.size()) {
-      target.resize(static_cast<std::size_t>(length));
-      return KelBrowseName::Escape(target);
-    }
-    target.resize(target.size() * 2);
-  }
-}
-
-bool IsShown(const char* name, bool showHidden) {
-  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-  return showHidden || name[0] != '.';
-}
-
-// Directories first, then by the names' bytes: the same order in every locale.
-bool ComesBefore(const KelBrowseEntry_var& a, const KelBrowseEntry_var& b) {
-  if (a->IsDirectory() != b->IsDirectory()) return a->IsDirectory();
-  return a->RawName() < b->RawName();
-}
-
 }  // namespace
 
-KelBrowseEntry::KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, bool showHidden)
+KelBrowseEntry::KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, const Reading& reading)
     : _father(father),
       _rawName(std::move(rawName)),
       _displayName(KelBrowseName::Escape(_rawName)),
       _kind(kind),
-      _showHidden(showHidden) {
+      _reading(reading) {
   RegisterBindings();
 }
 
@@ -95,13 +45,13 @@ KelBrowseEntry::~KelBrowseEntry() {
   for (const KelBrowseEntry_var& child : _children) child->_father = nullptr;
 }
 
-KelBrowseEntry_var KelBrowseEntry::NewRoot(const std::string& path, bool showHidden) {
-  return KelMake<KelBrowseEntry>(nullptr, path, Directory, showHidden);
+KelBrowseEntry_var KelBrowseEntry::NewRoot(const std::string& path, const Reading& reading) {
+  return KelMake<KelBrowseEntry>(nullptr, path, Directory, reading);
 }
 
 KelBrowseEntry_var KelBrowseEntry::NewDocumentRoot(const std::string& name,
                                                    std::shared_ptr<const KelBrowseJsonParsed> document) {
-  KelBrowseEntry_var root = KelMake<KelBrowseEntry>(nullptr, name, Directory, true);
+  KelBrowseEntry_var root = KelMake<KelBrowseEntry>(nullptr, name, Directory, Reading{true});
   root->ShowDocument(std::move(document));
   return root;
 }
@@ -133,26 +83,29 @@ HRESULT KelBrowseEntry::HasChildren(unsigned char& result) {
     result = _children.empty() ? 0 : 1;
     return S_OK;
   }
-  if (_father && _father->_peeksLeft <= 0) {
-    result = 1;  // past the peeks a folder affords: told when it is read
+  if (!_reading.peek || (_father && _father->_peeksLeft <= 0)) {
+    result = 1;  // not peeked into: told when it is read
     return S_OK;
   }
   if (_father) --_father->_peeksLeft;
-  // Reads only until the first entry that would be shown.
+  result = Peek() ? 1 : 0;
+  return S_OK;
+}
+
+bool KelBrowseEntry::Peek() {
   DIR* directory = opendir(Path().c_str());
   if (!directory) {
     _readError = std::strerror(errno);
-    result = 0;
-    return S_OK;
+    return false;
   }
-  result = 0;
+  bool shown = false;
   while (const dirent* entry = readdir(directory))
-    if (IsShown(entry->d_name, _showHidden)) {
-      result = 1;
+    if (KelBrowseListing::IsShown(entry->d_name, _reading.showHidden)) {
+      shown = true;
       break;
     }
   closedir(directory);
-  return S_OK;
+  return shown;
 }
 
 const std::vector<KelBrowseEntry_var>& KelBrowseEntry::Children() {
@@ -174,33 +127,33 @@ std::vector<KelBrowseEntry*> KnownByName(const std::vector<KelBrowseEntry_var>& 
 
 }  // namespace
 
-KelBrowseEntry_var KelBrowseEntry::Keep(std::vector<KelBrowseEntry*>& known, const std::string& rawName, Kind kind) {
+KelBrowseEntry_var KelBrowseEntry::Keep(std::vector<KelBrowseEntry*>& known, std::string rawName, Kind kind) {
   const auto found = std::lower_bound(known.begin(), known.end(), rawName,
                                       [](const KelBrowseEntry* a, const std::string& name) { return a->_rawName < name; });
   if (found != known.end() && (*found)->_rawName == rawName && (*found)->_kind == kind) return KelBrowseEntry_var(*found);
-  return KelMake<KelBrowseEntry>(this, rawName, kind, _showHidden);
+  return KelMake<KelBrowseEntry>(this, std::move(rawName), kind, _reading);
 }
 
 std::vector<KelBrowseEntry_var> KelBrowseEntry::Read() {
   if (_document) return ReadDocument();
   std::vector<KelBrowseEntry_var> read;
-  DIR* directory = opendir(Path().c_str());
-  if (!directory) {
-    _readError = std::strerror(errno);
+  const std::string path = Path();
+  KelBrowseListing listing;
+  if (!_reading.readAhead || !_reading.readAhead->Take(path, listing))
+    listing = KelBrowseListing::Read(path, _reading.showHidden, _reading.order);
+  if (listing.error != 0) {
+    _readError = std::strerror(listing.error);
     return read;
   }
   _readError.clear();
-  const int descriptor = dirfd(directory);
   std::vector<KelBrowseEntry*> known = KnownByName(_children);
-  while (const dirent* entry = readdir(directory)) {
-    if (!IsShown(entry->d_name, _showHidden)) continue;
-    const Kind kind = KindOf(descriptor, entry);
-    KelBrowseEntry_var child = Keep(known, entry->d_name, kind);
-    if (kind == Symlink) child->_linkTarget = LinkTargetOf(descriptor, child->_rawName);
+  read.reserve(listing.items.size());
+  for (KelBrowseListing::Item& item : listing.items) {
+    KelBrowseEntry_var child = Keep(known, std::move(item.name), item.kind);
+    child->_linkTarget = std::move(item.linkTarget);
+    child->_linksToDirectory = item.linksToDirectory;
     read.push_back(std::move(child));
   }
-  closedir(directory);
-  std::sort(read.begin(), read.end(), ComesBefore);
   return read;
 }
 
@@ -216,7 +169,7 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::ReadDocument() {
     KelBrowseEntry_var child = Keep(known, name, container ? Directory : File);
     if (!container) {
       std::string shown = value.ScalarText();
-      if (child->_document && child->_value != shown) child = KelMake<KelBrowseEntry>(this, name, File, _showHidden);
+      if (child->_document && child->_value != shown) child = KelMake<KelBrowseEntry>(this, name, File, _reading);
       if (!child->_document) {
         child->_value = std::move(shown);
         child->_displayName = KelBrowseName::Escape(name) + ": " + child->_value;

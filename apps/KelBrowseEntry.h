@@ -32,15 +32,34 @@
 #include "KelINavigateObject.h"
 
 class KelBrowseEntry;
+class KelBrowseReadAhead;
 using KelBrowseEntry_var = KelVar<KelBrowseEntry>;
 
 class KelBrowseEntry : public KelINavigateObject {
   KEL_DECLARE_CLASS(KelBrowseEntry)
  public:
   enum Kind { File, Directory, Symlink, Other };
+  // How a directory's entries follow each other: directories first, then by the names' bytes
+  // (the same in every locale); or all by name as the locale collates them.
+  enum Order { FoldersFirst, ByLocale };
 
-  // The root entry of a tree: `path` as given (shown as it is, escaped), read as a directory.
-  static KelBrowseEntry_var NewRoot(const std::string& path, bool showHidden);
+  // How a tree's directories are read: whether hidden names are shown, in which order, and
+  // whether a folder peeks into its sub-folders to tell which have entries (a walk that reads
+  // every folder anyway does without).
+  // `readAhead`, when set, hands over the folders it read before they are asked for.
+  struct Reading {
+    bool showHidden = false;
+    Order order = FoldersFirst;
+    bool peek = true;
+    KelBrowseReadAhead* readAhead = nullptr;
+  };
+
+  // The root entry of a tree: `path` as given (shown as it is, escaped), read as a directory; its
+  // entries and theirs are read as `reading` says.
+  static KelBrowseEntry_var NewRoot(const std::string& path, const Reading& reading);
+  static KelBrowseEntry_var NewRoot(const std::string& path, bool showHidden) {
+    return NewRoot(path, Reading{showHidden});
+  }
   // The root entry of a JSON document, named `name`, showing `document` (not null).
   static KelBrowseEntry_var NewDocumentRoot(const std::string& name, std::shared_ptr<const KelBrowseJsonParsed> document);
   // A document root shows `document` from now on; Rescan of the open entries brings them in step.
@@ -59,6 +78,9 @@ class KelBrowseEntry : public KelINavigateObject {
   bool Rescan();
   // Lets go of the entries read; the next use reads them again.
   void Forget();
+  // Reads the directory only until its first shown entry: whether it has one. A directory that
+  // cannot be read has none, and tells why.
+  bool Peek();
   // Whether the entries were read at least once.
   bool IsScanned() const { return _scanned; }
   // The entry called `rawName` among the entries read, or null.
@@ -70,6 +92,8 @@ class KelBrowseEntry : public KelINavigateObject {
   const std::string& DisplayName() const { return _displayName; }
   // The link's target, escaped; empty for other kinds.
   const std::string& LinkTarget() const { return _linkTarget; }
+  // Whether the link leads to a directory (it is still never followed).
+  bool LinksToDirectory() const { return _linksToDirectory; }
   // What a JSON scalar shows (its value as JSON text); empty for other entries.
   const std::string& Value() const { return _value; }
   // Whether the entry stands for a value of a JSON document.
@@ -85,12 +109,12 @@ class KelBrowseEntry : public KelINavigateObject {
  private:
   template <class T, class... Args>
   friend KelVar<T> KelMake(Args&&... args);  // entries are made through NewRoot and Read only
-  KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, bool showHidden);
+  KelBrowseEntry(KelBrowseEntry* father, std::string rawName, Kind kind, const Reading& reading);
   std::vector<KelBrowseEntry_var> Read();
   std::vector<KelBrowseEntry_var> ReadDocument();
   // The child of this entry called `rawName` of `kind` among the children read before, kept so that
   // its node stays; a new entry when there is none.
-  KelBrowseEntry_var Keep(std::vector<KelBrowseEntry*>& known, const std::string& rawName, Kind kind);
+  KelBrowseEntry_var Keep(std::vector<KelBrowseEntry*>& known, std::string rawName, Kind kind);
 
   KelBrowseEntry* _father;  // no reference: the father holds its children and forgets them last
   std::string _rawName;
@@ -105,7 +129,8 @@ class KelBrowseEntry : public KelINavigateObject {
   std::vector<KelBrowseEntry_var> _children;
   Kind _kind;
   int _peeksLeft = kExactPeeks;  // for the sub-folders' HasChildren, until read again
-  bool _showHidden;
+  Reading _reading;
+  bool _linksToDirectory = false;
   bool _scanned = false;
 };
 

@@ -37,14 +37,15 @@ std::string PlaceOfProblem(const std::string& path) {
 KelBrowseJsonDocument::KelBrowseJsonDocument(std::string path) : _path(std::move(path)) {}
 
 std::string KelBrowseJsonDocument::Load() {
+  // The path and the parser's words may hold any byte: escaped, they cannot act on the terminal.
   simdjson::padded_string text;
   if (simdjson::padded_string::load(_path).get(text) != simdjson::SUCCESS)
-    return _path + ": cannot read: " + std::strerror(errno);
+    return KelBrowseName::Escape(_path + ": cannot read: " + std::strerror(errno));
   auto parsed = std::make_shared<KelBrowseJsonParsed>();
   const simdjson::error_code failed = parsed->parser.parse(text).get(parsed->root);
   if (failed != simdjson::SUCCESS) {
     const std::string placed = PlaceOfProblem(_path);
-    return placed.empty() ? _path + ": " + simdjson::error_message(failed) : placed;
+    return KelBrowseName::Escape(placed.empty() ? _path + ": " + simdjson::error_message(failed) : placed);
   }
   _root = std::move(parsed);
   return {};

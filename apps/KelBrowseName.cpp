@@ -1,5 +1,6 @@
 #include "KelBrowseName.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -14,12 +15,6 @@ void AppendCodePoint(std::string& out, unsigned long code) {
   char text[16];
   std::snprintf(text, sizeof text, "\\u{%04lX}", code);
   out += text;
-}
-
-// Code points that are valid but invisible and change how the text around them is shown.
-bool IsInvisibleControl(unsigned long code) {
-  return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
-         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
 // The length of the valid UTF-8 sequence at `at` and its code point; 0 when it is not valid.
@@ -49,6 +44,9 @@ std::size_t DecodeUtf8(const std::string& raw, std::size_t at, unsigned long& co
 }  // namespace
 
 std::string KelBrowseName::Escape(const std::string& raw) {
+  // Most names are plain printable ASCII: they come back as they are, in one copy.
+  const auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; };
+  if (std::all_of(raw.begin(), raw.end(), plain)) return raw;
   std::string out;
   out.reserve(raw.size());
   for (std::size_t at = 0; at < raw.size();) {
@@ -75,7 +73,7 @@ std::string KelBrowseName::Escape(const std::string& raw) {
     if (length == 0) {
       AppendHexByte(out, c);
       ++at;
-    } else if (IsInvisibleControl(code)) {
+    } else if (KelBrowseName::IsInvisible(static_cast<char32_t>(code))) {
       AppendCodePoint(out, code);
       at += length;
     } else {

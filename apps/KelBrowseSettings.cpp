@@ -1,6 +1,6 @@
 #include "KelBrowseSettings.h"
 
-#include <sys/stat.h>
+#include <algorithm>
 
 #include "KelBrowseName.h"
 #include "KelErrorReport.h"
@@ -11,6 +11,8 @@ namespace {
 // The value: this header line, then one path a line with '%' and line breaks written as %25
 // and %0A (names may hold both).
 const char kHeader[] = "expanded 1\n";
+const char kNoFolder[] =
+    "No settings folder (set HOME, XDG_CONFIG_HOME or ARBORIX_SETTINGS_DIR): the tree is not remembered";
 
 std::string EncodePath(const std::string& path) {
   std::string out;
@@ -46,53 +48,64 @@ bool DecodePath(const std::string& text, std::string& path) {
 
 }  // namespace
 
-KelBrowseSettings::KelBrowseSettings(const char* repositoryName, const std::string& directory)
-    : _key("expanded " + directory) {
-  // The repository reads its file when first asked for and reports damage then.
-  KelReportListenerScope watch([this](const KelReport& report) {
-    if (report.kind == KelReport::Abend) _damaged = true;
-  });
-  _repository = KelSettingRepository::GetRepository(repositoryName);
-  struct stat status;
-  _missing = _repository && !_damaged && stat(_repository->GetFilePath().ConvertToChar(), &status) != 0;
-}
+KelBrowseSettings::KelBrowseSettings(const char* repositoryName, const std::string& directory, const char* kind)
+    : _repository(KelSettingRepository::GetRepository(repositoryName)), _key(std::string(kind) + " " + directory) {}
 
 std::vector<std::string> KelBrowseSettings::Load() {
   std::vector<std::string> paths;
   _notice.clear();
-  if (!_repository) {
-    _notice = "No settings folder: the tree is not remembered";
+  if (!_repository || _repository->GetFilePath().IsEmpty()) {
+    _notice = kNoFolder;
     return paths;
   }
   const std::string file = KelBrowseName::Escape(_repository->GetFilePath().Str());
-  if (_damaged) {
-    _notice = "Saved trees unreadable in " + file + ": starting a fresh tree";
-    return paths;
-  }
-  if (_missing) {
+  const KelSettingRepository::FileState state = _repository->GetFileState();
+  if (state == KelSettingRepository::FileMissing) {
     _notice = "No saved trees yet: starting a fresh tree (kept in " + file + ")";
     return paths;
   }
+  if (state == KelSettingRepository::FileUnreadable) {
+    _notice = "Saved trees unreadable in " + file + ": starting a fresh tree";
+    return paths;
+  }
+  // A damaged file still holds its readable settings; the repository drops only its bad lines.
+  const bool damaged = state == KelSettingRepository::FileDamaged;
+  if (damaged)
+    _notice = "Unreadable lines in " + file + " are dropped (the original is kept as " + file +
+              ".corrupt); the other saved trees are kept";
   KelString value;
-  if (_repository->ReadSetting(_key.c_str(), &value) != 1) return paths;
+  const int read = _repository->ReadSetting(_key.c_str(), &value);
+  if (read == KelSettingRepository::kWrongType) {
+    _notice = "The saved tree for this folder is no list of folders: starting a fresh tree";
+    return paths;
+  }
+  if (read != 1) return paths;
   const std::string text(value.CastToCharPtr(), static_cast<std::size_t>(value.GetLength()));
-  bool good = text.compare(0, sizeof kHeader - 1, kHeader) == 0;
-  for (std::size_t at = sizeof kHeader - 1; good && at < text.size();) {
+  if (text.compare(0, sizeof kHeader - 1, kHeader) != 0) {
+    _notice = "The saved tree for this folder is of an unknown form: starting a fresh tree";
+    return paths;
+  }
+  int bad = 0;
+  for (std::size_t at = sizeof kHeader - 1; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
     std::string path;
-    good = DecodePath(text.substr(at, end - at), path);
-    if (good) paths.push_back(std::move(path));
+    if (DecodePath(text.substr(at, end - at), path))
+      paths.push_back(std::move(path));
+    else
+      ++bad;
     at = end + 1;
   }
-  if (!good) {
-    paths.clear();
-    _notice = "Saved tree for this folder unreadable: starting a fresh tree";
-  }
+  if (bad > 0 && !damaged)
+    _notice = "The saved tree for this folder had " + std::to_string(bad) +
+              (bad == 1 ? " unreadable line" : " unreadable lines") + ", dropped; the other folders are opened";
   return paths;
 }
 
 bool KelBrowseSettings::Save(const std::vector<std::string>& paths) {
-  if (!_repository) return false;
+  if (!_repository || _repository->GetFilePath().IsEmpty()) {
+    _notice = kNoFolder;
+    return false;
+  }
   std::string text = kHeader;
   for (const std::string& path : paths) text += EncodePath(path) + "\n";
   KelString value(text.data(), static_cast<int>(text.size()));

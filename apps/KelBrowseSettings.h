@@ -15,10 +15,13 @@ class KelSettingRepository;
 
 class KelBrowseSettings {
  public:
-  KelBrowseSettings(const char* repositoryName, const std::string& directory);
+  // `kind` names the list among the directory's settings: "expanded" for the open folders; the
+  // browser keeps where the user was under "place".
+  KelBrowseSettings(const char* repositoryName, const std::string& directory, const char* kind = "expanded");
 
-  // The saved paths, in the order saved; empty for a fresh tree, with a one-line notice when the
-  // settings file was missing or could not be read.
+  // The saved paths, in the order saved; empty for a fresh tree. One notice tells what went
+  // wrong: no settings folder, no file yet, a file that cannot be read, bad lines dropped from the
+  // file or from this folder's tree (the readable rest is kept), a value of another type.
   std::vector<std::string> Load();
   // False (with a notice) when the paths could not be stored.
   bool Save(const std::vector<std::string>& paths);
@@ -28,8 +31,6 @@ class KelBrowseSettings {
   KelSettingRepository* _repository = nullptr;
   std::string _key;
   std::string _notice;
-  bool _damaged = false;
-  bool _missing = false;
 };
 
 #endif

@@ -56,7 +56,8 @@ KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root, int levels) : _root
 }
 
 KelBrowseTree::~KelBrowseTree() {
-  _selected = Place();
+  _marked.clear();
+  _marks.clear();
   _current = Place();
   _rows.clear();
   // The controller leaves before the view it drives.
@@ -86,7 +87,8 @@ void KelBrowseTree::Rebuild() {
     pending.pop_back();
     if (!node->IsInView() || node->IsHidden()) continue;
     const bool expanded = IsExpanded(node);
-    _rows.push_back({node, EntryOf(node), level, expanded, node->IsActivatorShown() != 0, node->IsSelected() != 0});
+    KelBrowseEntry* entry = EntryOf(node);
+    _rows.push_back({node, entry, level, expanded, node->IsActivatorShown() != 0, IsMarked(entry)});
     if (!expanded) continue;
     for (int i = node->GetNbChildLinks(); i >= 1; --i)
       if (KelTextViewGraphNode* child = ChildAt(node, i)) pending.emplace_back(child, level + 1);
@@ -104,6 +106,20 @@ void KelBrowseTree::Toggle(KelTextViewGraphNode* node) {
   Expand(node);
   _application.EndTransaction();
   Rebuild();
+}
+
+void KelBrowseTree::Open(KelTextViewGraphNode* node) {
+  if (IsExpanded(node)) return;
+  Expand(node);
+  _application.EndTransaction();
+}
+
+void KelBrowseTree::Close(KelTextViewGraphNode* node) {
+  if (IsExpanded(node)) {
+    _view->Expand(node);
+    _application.EndTransaction();
+  }
+  if (KelBrowseEntry* entry = EntryOf(node)) entry->Forget();
 }
 
 long KelBrowseTree::ExpandFrom(std::deque<KelBaseUnknown_var>& queue, std::chrono::steady_clock::time_point until) {
@@ -133,54 +149,76 @@ KelTextViewGraphNode* KelBrowseTree::Live(const Place& place) {
   return node && node->IsInView() ? node : nullptr;
 }
 
-KelTextViewGraphNode* KelBrowseTree::Selected() const {
-  KelTextViewGraphNode* node = Live(_selected);
-  return node && node->IsSelected() ? node : nullptr;
-}
-
-void KelBrowseTree::SetCurrent(KelTextViewGraphNode* node) { _current = node ? PlaceOf(node) : Place(); }
+void KelBrowseTree::SetCurrent(KelTextViewGraphNode* node) { _current = node ? NodeOnly(node) : Place(); }
 
 KelTextViewGraphNode* KelBrowseTree::Current() const {
   if (KelTextViewGraphNode* node = Live(_current)) return node;
   return _rows.empty() ? nullptr : _rows.front().node;
 }
 
-void KelBrowseTree::Select(KelTextViewGraphNode* node) {
-  // The engine asks the view to show the node selected alone; the reference view keeps other
-  // nodes' marks, so the one selected before is cleared here.
-  if (KelTextViewGraphNode* previous = Selected())
-    if (previous != node) previous->Select(0);
-  _selected = Place();
-  if (node) {
-    _view->Select(node);
-    _selected = PlaceOf(node);
+bool KelBrowseTree::IsMarked(const KelBrowseEntry* entry) const {
+  return entry && !_marked.empty() && _marked.count(entry) != 0;
+}
+
+void KelBrowseTree::ToggleMark(KelTextViewGraphNode* node) {
+  KelBrowseEntry* entry = EntryOf(node);
+  if (!entry) return;
+  const auto marked = std::find(_marks.begin(), _marks.end(), KelBrowseEntry_var(entry));
+  if (marked != _marks.end()) {
+    _marks.erase(marked);
+    _marked.erase(entry);
+    // The engine adds to a selection only; the view's own mark is taken off here.
+    node->Select(0);
+  } else {
+    _marks.emplace_back(entry);
+    _marked.insert(entry);
+    _view->ExtendSelect(node);
   }
   _application.EndTransaction();
   Rebuild();
 }
 
-KelBrowseTree::Place KelBrowseTree::PlaceOf(KelTextViewGraphNode* node) const {
+void KelBrowseTree::DropGoneMarks() {
+  const auto gone = [this](const KelBrowseEntry_var& mark) {
+    const KelBrowseEntry* entry = mark.get();
+    while (entry->Father()) entry = entry->Father();
+    return entry != _root.get();
+  };
+  _marks.erase(std::remove_if(_marks.begin(), _marks.end(), gone), _marks.end());
+  _marked.clear();
+  for (const KelBrowseEntry_var& mark : _marks) _marked.insert(mark.get());
+}
+
+KelBrowseTree::Place KelBrowseTree::NodeOnly(KelTextViewGraphNode* node) {
   Place place;
   place.node = KelBaseUnknown_var(node->GetImpl(0));
-  if (KelTextViewGraphNode* father = FatherOf(node)) {
-    place.father = KelBaseUnknown_var(father->GetImpl(0));
-    for (int i = 1; i <= father->GetNbChildLinks(); ++i)
-      if (ChildAt(father, i) == node) place.index = i;
+  return place;
+}
+
+KelBrowseTree::Place KelBrowseTree::PlaceOf(KelTextViewGraphNode* node) const {
+  Place place = NodeOnly(node);
+  for (KelTextViewGraphNode* below = node; KelTextViewGraphNode* father = FatherOf(below); below = father) {
+    int index = 0;
+    for (int i = 1; i <= father->GetNbChildLinks() && !index; ++i)
+      if (ChildAt(father, i) == below) index = i;
+    place.above.push_back({KelBaseUnknown_var(father->GetImpl(0)), index});
   }
   return place;
 }
 
 KelTextViewGraphNode* KelBrowseTree::Successor(const Place& place) const {
-  KelTextViewGraphNode* father = KelTextViewGraphContainer::NodeOf(place.father.get());
-  if (!father || !father->IsInView()) return nullptr;
-  const int count = father->GetNbChildLinks();
-  if (count == 0 || !IsExpanded(father)) return father;
-  return ChildAt(father, std::min(std::max(place.index, 1), count));
+  for (const Place::Step& step : place.above) {
+    KelTextViewGraphNode* father = KelTextViewGraphContainer::NodeOf(step.father.get());
+    if (!father || !father->IsInView()) continue;
+    const int count = father->GetNbChildLinks();
+    if (count == 0 || !IsExpanded(father)) return father;
+    return ChildAt(father, std::min(std::max(step.index, 1), count));
+  }
+  return nullptr;
 }
 
 bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
-  // Where the selected and current nodes stand now, to find their successors if they go.
-  if (KelTextViewGraphNode* selected = Selected()) _selected = PlaceOf(selected);
+  // Where the current node stands now, to find its successor if it goes.
   if (KelTextViewGraphNode* current = Live(_current)) _current = PlaceOf(current);
   bool changed = false;
   for (KelBrowseEntry* directory : directories) {
@@ -191,6 +229,7 @@ bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
   if (!changed) return false;
   _application.EndTransaction();
   FollowPlaces();
+  DropGoneMarks();
   Rebuild();
   return true;
 }
@@ -198,16 +237,7 @@ bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
 void KelBrowseTree::FollowPlaces() {
   if (_current.node && !Live(_current)) {
     KelTextViewGraphNode* successor = Successor(_current);
-    _current = successor ? PlaceOf(successor) : Place();
-  }
-  if (_selected.node && !Live(_selected)) {
-    KelTextViewGraphNode* successor = Successor(_selected);
-    _selected = Place();
-    if (successor) {
-      _view->Select(successor);
-      _selected = PlaceOf(successor);
-      _application.EndTransaction();
-    }
+    _current = successor ? NodeOnly(successor) : Place();
   }
 }
 
@@ -227,25 +257,73 @@ std::vector<std::string> KelBrowseTree::ExpandedPaths() const {
   return paths;
 }
 
+KelTextViewGraphNode* KelBrowseTree::ChildNamed(KelTextViewGraphNode* node, const std::string& rawName) {
+  for (int i = 1; i <= node->GetNbChildLinks(); ++i) {
+    KelTextViewGraphNode* child = ChildAt(node, i);
+    const KelBrowseEntry* entry = EntryOf(child);
+    if (entry && entry->RawName() == rawName) return child;
+  }
+  return nullptr;
+}
+
 KelTextViewGraphNode* KelBrowseTree::Find(const std::string& relativePath) const {
   if (_rows.empty()) return nullptr;
   KelTextViewGraphNode* node = _rows.front().node;
   if (relativePath == "." || relativePath.empty()) return node;
   for (std::size_t at = 0; node && at <= relativePath.size();) {
     const std::size_t end = std::min(relativePath.find('/', at), relativePath.size());
-    const std::string name = relativePath.substr(at, end - at);
+    node = IsExpanded(node) ? ChildNamed(node, relativePath.substr(at, end - at)) : nullptr;
     at = end + 1;
-    KelTextViewGraphNode* found = nullptr;
-    if (IsExpanded(node))
-      for (int i = 1; i <= node->GetNbChildLinks() && !found; ++i) {
-        KelTextViewGraphNode* child = ChildAt(node, i);
-        const KelBrowseEntry* entry = EntryOf(child);
-        if (entry && entry->RawName() == name) found = child;
-      }
-    node = found;
     if (end == relativePath.size()) break;
   }
   return node;
+}
+
+void KelBrowseTree::Reveal(const std::vector<std::string>& paths, std::vector<KelBaseUnknown_var>& opened) {
+  KelTextViewGraphNode* root = RootNode();
+  if (!root || paths.empty()) return;
+  // Entries come folder by folder: the last folder reached is where the next one starts.
+  std::string lastFolder;
+  KelTextViewGraphNode* lastNode = root;
+  for (const std::string& path : paths) {
+    const std::size_t cut = path.rfind('/');
+    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+    KelTextViewGraphNode* node = root;
+    std::size_t at = 0;
+    if (!lastFolder.empty() && folder.compare(0, lastFolder.size(), lastFolder) == 0 &&
+        (folder.size() == lastFolder.size() || folder[lastFolder.size()] == '/')) {
+      node = lastNode;
+      at = lastFolder.size() + 1;
+    }
+    for (;;) {
+      if (!IsExpanded(node)) {
+        Expand(node);
+        opened.emplace_back(node->GetImpl(0));
+      }
+      if (at > folder.size() || folder.empty()) break;
+      const std::size_t end = std::min(folder.find('/', at), folder.size());
+      node = ChildNamed(node, folder.substr(at, end - at));
+      at = end + 1;
+      if (!node) break;
+    }
+    if (node) {
+      lastFolder = folder;
+      lastNode = node;
+    }
+  }
+  _application.EndTransaction();
+  Rebuild();
+}
+
+void KelBrowseTree::Close(const std::vector<KelBaseUnknown_var>& nodes, KelTextViewGraphNode* keep) {
+  std::unordered_set<KelTextViewGraphNode*> above;
+  for (KelTextViewGraphNode* node = keep ? FatherOf(keep) : nullptr; node; node = FatherOf(node)) above.insert(node);
+  for (auto held = nodes.rbegin(); held != nodes.rend(); ++held) {
+    KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(held->get());
+    if (node && node->IsInView() && IsExpanded(node) && !above.count(node)) _view->Expand(node);
+  }
+  _application.EndTransaction();
+  Rebuild();
 }
 
 void KelBrowseTree::Restore(const std::vector<std::string>& paths) {

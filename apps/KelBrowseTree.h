@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "KelApplication.h"
@@ -60,6 +61,11 @@ class KelBrowseTree {
   // Expands a collapsed node, collapses an expanded one. A directory is read again before it
   // opens, so that it shows what is on disk now.
   void Toggle(KelTextViewGraphNode* node);
+  // For a walk that prints as it goes, without rows: Open expands a collapsed folder's node, read
+  // now; Close collapses it and lets go of the entries it read. Each brings the tree in step at
+  // once, so the engine holds only the folders open at the time.
+  void Open(KelTextViewGraphNode* node);
+  void Close(KelTextViewGraphNode* node);
   // Expands the collapsed directories of `queue`, front first, until it is empty or `until` has
   // passed (one at least); the nodes of their sub-folders join the back, so a sub-tree opens
   // level by level. The tree is brought in step once, at the end. Gives how many folders it took.
@@ -68,13 +74,16 @@ class KelBrowseTree {
   // takes its place.
   void SetCurrent(KelTextViewGraphNode* node);
   KelTextViewGraphNode* Current() const;
-  // Selects the node alone; null clears the selection.
-  void Select(KelTextViewGraphNode* node);
-  KelTextViewGraphNode* Selected() const;
+  // Marks the node's entry (the view's extended selection, through the engine), or unmarks it
+  // when it is marked. Marks stay while their entries exist, also inside closed folders.
+  void ToggleMark(KelTextViewGraphNode* node);
+  // The marked entries, in the order they were marked.
+  const std::vector<KelBrowseEntry_var>& Marks() const { return _marks; }
+  bool IsMarked(const KelBrowseEntry* entry) const;
 
   // Reads these directories again and brings the tree in step in one end of transaction; nodes
-  // that stay keep their place, expansion and selection. When the selected node went, its
-  // nearest sibling (else its father) is selected. Gives whether anything changed.
+  // that stay keep their place, expansion and marks. The marks of entries that went are dropped.
+  // Gives whether anything changed.
   bool Refresh(const std::vector<KelBrowseEntry*>& directories);
   // The directories shown expanded, the root first.
   std::vector<KelBrowseEntry*> ExpandedDirectories() const;
@@ -84,22 +93,36 @@ class KelBrowseTree {
   void Restore(const std::vector<std::string>& paths);
   // The node of an entry's path below the root (by raw names, '/'-separated), when shown.
   KelTextViewGraphNode* Find(const std::string& relativePath) const;
+  // Opens the closed folders above each of these entries (paths as Find takes them) and brings
+  // the tree in step once. The nodes it opened join `opened`, in the order opened.
+  void Reveal(const std::vector<std::string>& paths, std::vector<KelBaseUnknown_var>& opened);
+  // Closes those of these nodes that are still open, the last first, but for the folders above
+  // `keep` (null: none kept).
+  void Close(const std::vector<KelBaseUnknown_var>& nodes, KelTextViewGraphNode* keep);
 
  private:
+  // Where a node stands, held so that the pointers stay valid when nodes leave the view.
   struct Place {
-    KelBaseUnknown_var node;    // held: the pointer stays valid even when the node left the view
-    KelBaseUnknown_var father;  // null for a root
-    int index = 0;              // 1-based among the father's children
+    struct Step {
+      KelBaseUnknown_var father;
+      int index;  // of the node below, 1-based among the father's children
+    };
+    KelBaseUnknown_var node;
+    std::vector<Step> above;  // the father first, the root last; filled by PlaceOf only
   };
   void Rebuild();
   void Expand(KelTextViewGraphNode* node);
+  // The child node that shows the entry called `rawName`, or null.
+  static KelTextViewGraphNode* ChildNamed(KelTextViewGraphNode* node, const std::string& rawName);
+  // The node alone, cheap; PlaceOf also says where it stands among its fathers.
+  static Place NodeOnly(KelTextViewGraphNode* node);
   Place PlaceOf(KelTextViewGraphNode* node) const;
   // The node of a place while it is in the view, else null.
   static KelTextViewGraphNode* Live(const Place& place);
   // After changes: a place whose node left is given to its successor.
   void FollowPlaces();
   // The node that takes the place of one that left: the sibling now at its index, else the one
-  // before, else the father.
+  // before, else the father; when the father went too, the same one level up, and so on.
   KelTextViewGraphNode* Successor(const Place& place) const;
 
   KelBrowseEntry_var _root;
@@ -107,7 +130,11 @@ class KelBrowseTree {
   std::unique_ptr<KelTextView> _view;
   KelVar<KelNavigController> _controller;
   std::vector<Row> _rows;
-  Place _selected;
+  // Drops the marks of entries no longer below the root.
+  void DropGoneMarks();
+
+  std::vector<KelBrowseEntry_var> _marks;
+  std::unordered_set<const KelBrowseEntry*> _marked;  // the same, to tell a row's mark at once
   Place _current;
 };
 

@@ -12,6 +12,7 @@
 #include "KelBrowseEntry.h"
 #include "KelBrowseOptions.h"
 #include "KelBrowsePrinter.h"
+#include "KelBrowseReadAhead.h"
 #include "KelBrowseScreen.h"
 #include "KelBrowseSession.h"
 #include "KelBrowseTree.h"
@@ -44,35 +45,52 @@ int main(int argc, char** argv) {
     std::cout << "arborix-browse " << ARBORIX_VERSION << '\n';
     return Written();
   }
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const auto marks = options.treeStyle ? KelBrowsePrinter::TreeMarks : KelBrowsePrinter::OwnMarks;
+  // A file is read as a JSON document.
   struct stat status;
-  if (stat(options.path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-    // A file is read as a JSON document.
-    KelBrowseJsonDocument document(options.path);
-    const std::string problem = document.Load();
-    if (!problem.empty()) {
-      std::cerr << "arborix-browse: " << problem << '\n';
-      return 2;
-    }
-    const KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot(options.path, document.Root()), options.depth);
-    KelBrowsePrinter(std::cout, std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0).Print(tree);
-    return Written();
-  }
-  const std::string problem = KelBrowseOptions::CheckDirectory(options.path);
+  const bool document = stat(options.path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  const std::string problem = document ? std::string() : KelBrowseOptions::CheckDirectory(options.path);
   if (!problem.empty()) {
     std::cerr << "arborix-browse: " << problem << '\n';
     return 2;
   }
   std::string why;
-  const bool interactive = !options.print && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // With --choose the output goes to the shell, and the screen to the terminal itself.
+  const bool terminal = isatty(STDOUT_FILENO) || (options.choose && access("/dev/tty", R_OK | W_OK) == 0);
+  const bool interactive = !options.print && isatty(STDIN_FILENO) && terminal;
   if (interactive && !KelBrowseScreen::Usable(why))
     std::cerr << "arborix-browse: " << why << ", so the tree is printed\n";
   else if (interactive) {
     char absolute[PATH_MAX];
     const std::string key = realpath(options.path.c_str(), absolute) ? absolute : options.path;
-    return KelBrowseSession(options.path, key, options.all).Run();
+    KelBrowseSession session(options, key);
+    const int code = session.Run();
+    for (const std::string& path : session.Chosen()) std::cout << path << '\n';
+    return code != 0 ? code : Written();
   }
-  const KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, options.all), options.depth);
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  KelBrowsePrinter(std::cout, utf8).Print(tree);
-  return Written();
+  if (document) {
+    // In the document's order, with nothing to read ahead: --tree changes the marks only.
+    KelBrowseJsonDocument json(options.path);
+    const std::string refused = json.Load();
+    if (!refused.empty()) {
+      std::cerr << "arborix-browse: " << refused << '\n';
+      return 2;
+    }
+    KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot(options.path, json.Root()));
+    KelBrowsePrinter(std::cout, utf8, marks).Stream(tree, options.depth);
+    return Written();
+  }
+  KelBrowseEntry::Reading reading;
+  reading.showHidden = options.all;
+  reading.order = options.treeStyle ? KelBrowseEntry::ByLocale : KelBrowseEntry::FoldersFirst;
+  reading.peek = false;  // the printer reads every folder it shows open, and peeks at the depth limit itself
+  // The disk is read on a thread of its own while the engine makes the nodes of the folder before.
+  KelBrowseReadAhead readAhead(options.path, reading.showHidden, reading.order, options.depth);
+  reading.readAhead = &readAhead;
+  KelBrowseTree tree(KelBrowseEntry::NewRoot(options.path, reading));
+  const bool readable = KelBrowsePrinter(std::cout, utf8, marks).Stream(tree, options.depth);
+  // As tree does: the whole tree first, then code 2 when a folder in it could not be read.
+  const int written = Written();
+  return written != 0 ? written : readable ? 0 : 2;
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "KelIGraphContainer.h"
@@ -12,6 +13,7 @@
 #include "KelINavigElement.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerMaps.h"
+#include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 
@@ -31,6 +33,7 @@ class TreeCheck {
         Report() << "the controller has instances but no view container\n";
     } else {
       WalkView(view);
+      CheckListedCollapsedNodes();
     }
     CheckRegisteredInstancesShown();
     CheckNoInstanceUnregistered();
@@ -79,9 +82,10 @@ class TreeCheck {
     }
     _shown.insert(instance);
     const std::string path = PathOf(instance);
-    if (_controller->GetAssociatedElement(instance) != component->GetImpl(0))
+    const Registrations registrations = RegistrationsOf(instance, component->GetImpl(0));
+    if (!registrations.ofThisElement)
       Report() << "view node " << text << " (" << path << "): its instance is not registered for it\n";
-    CheckCount(instance, path);
+    CheckCount(instance, registrations.count, path);
 
     // A node without children has nothing to reopen: the memory keeps no word of it either way.
     const bool expanded = node->IsExpanded() != 0;
@@ -89,15 +93,23 @@ class TreeCheck {
     if (!modelChildren.empty()) {
       const bool listed = _controller->ListedExpandedNode(instance) != 0;
       if (expanded && !listed) Report() << path << " is expanded but not listed in the expanded-node memory\n";
-      if (!expanded && listed) Report() << path << " is listed in the expanded-node memory but not expanded\n";
+      if (!expanded && listed) _listedCollapsed.push_back({instance->GetReferenceImpl(), path});
     }
     if (!expanded) return children;
+    _expandedObjects.insert(instance->GetReferenceImpl());
 
     std::vector<KelBaseUnknown*> shownObjects;
+    const bool shown = node->IsShown() != 0;
     for (int k = 1; k <= node->GetNbChildLinks(); ++k) {
       const auto link = KelIGraphLink_var::Adopt(node->GetChildLink(k));
       const auto child = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
       if (!child) continue;
+      if (shown && NotShownByView(child)) {
+        // Linked but never added to the view (or taken out of it): the model's child has no node.
+        Report() << "view node " << TextOf(KelIGraphNode_var(child.get())) << " under " << path
+                 << " is linked but the view does not show it\n";
+        continue;
+      }
       children.push_back(child);
       const KelINavigElement_var childElement(child.get());
       KelNavigInstance* childInstance = childElement ? childElement->GetAssociatedInstance() : nullptr;
@@ -109,6 +121,24 @@ class TreeCheck {
     return children;
   }
 
+  // Inside a transaction the memory also knows a node by its model object: an object shown twice,
+  // expanded in one place and collapsed (or not opened again, on a cycle) in the other, is listed
+  // for both. Only a node listed with no such twin is out of step.
+  void CheckListedCollapsedNodes() {
+    KelNavigControllerPrivateData* memory = _controller->GetPvtData();
+    for (const auto& [object, path] : _listedCollapsed) {
+      if (memory && memory->IsNodeExpandedFast(object) && _expandedObjects.count(object)) continue;
+      Report() << path << " is listed in the expanded-node memory but not expanded\n";
+    }
+  }
+
+  // A child node below a shown, expanded node that the view does not show, and not because the
+  // application hid it.
+  static bool NotShownByView(const KelBaseUnknown_var& child) {
+    const KelIGraphNode_var childNode(child.get());
+    return childNode && !childNode->IsShown() && !childNode->IsHidden();
+  }
+
   static std::string TextOf(const KelIGraphNode_var& node) {
     std::string text;
     for (const KelUnicodeString& string : node->GetText())
@@ -116,15 +146,29 @@ class TreeCheck {
     return "\"" + text + "\"";
   }
 
-  // The instance's count: one per registration of it, one per child instance.
-  void CheckCount(KelNavigInstance* instance, const std::string& path) {
-    int registrations = 0;
+  struct Registrations {
+    int count = 0;               // the elements registered for the instance
+    bool ofThisElement = false;  // whether the element asked about is one of them
+  };
+  // An instance is registered for the element its instance table names and, in no-duplicate
+  // mode with a view that refuses several fathers, for each further node of its model object
+  // (a twin shown again gets a node of its own over the same instance).
+  Registrations RegistrationsOf(KelNavigInstance* instance, KelBaseUnknown* element) {
+    Registrations registrations;
+    registrations.ofThisElement = _controller->GetAssociatedElement(instance) == element;
     if (const std::unique_ptr<HandleList> elements{_controller->GetAssociatedElements(instance->GetReference())}) {
       for (const KelBaseUnknown_var& handle : *elements) {
         const KelINavigElement_var registered(handle.get());
-        if (registered && registered->GetAssociatedInstance() == instance) ++registrations;
+        if (!registered || registered->GetAssociatedInstance() != instance) continue;
+        ++registrations.count;
+        if (handle->GetImpl(0) == element) registrations.ofThisElement = true;
       }
     }
+    return registrations;
+  }
+
+  // The instance's count: one per registration of it, one per child instance.
+  void CheckCount(KelNavigInstance* instance, int registrations, const std::string& path) {
     const int expected = registrations + ChildCounts()[instance];
     const int count = static_cast<int>(instance->AddRef()) - 1;
     instance->Release();
@@ -202,6 +246,8 @@ class TreeCheck {
   std::ostringstream _message;
   std::unordered_set<KelBaseUnknown*> _visited;
   std::unordered_set<KelNavigInstance*> _shown;
+  std::unordered_set<KelBaseUnknown*> _expandedObjects;  // the model objects of expanded nodes
+  std::vector<std::pair<KelBaseUnknown*, std::string>> _listedCollapsed;  // model object, path
   std::unique_ptr<std::unordered_map<KelNavigInstance*, int>> _childCounts;
 };
 

@@ -1,64 +1,139 @@
 #include "KelCallbackManager.h"
 
 #include <cstring>
+#include <functional>
+#include <new>
+#if KEL_CHECK_THREAD
+#include <atomic>
+#include <string>
+#include <thread>
+#endif
 
 #include "KelComponent.h"
 #include "KelEventSubscriber.h"
+#include "KelErrorReport.h"
 #include "KelNotification.h"
+#include "KelObjectPool.h"
 
 namespace {
 
-static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 64, "a callback record stays at 64 bytes");
+#if KEL_CHECK_THREAD
+// The callbacks belong to the thread that made the first one: the table has no lock, so a
+// change from a second thread (most often, an object with callbacks freed there) races with a
+// dispatch on the first. Checked builds stop it; a plain build would crash later, elsewhere.
+void CheckCallbackThread(const char* what) {
+  static std::atomic<std::thread::id> owner{};
+  std::thread::id expected{};
+  const std::thread::id self = std::this_thread::get_id();
+  if (owner.compare_exchange_strong(expected, self) || expected == self) return;
+  const std::string text = std::string("a callback was ") + what +
+                           " on a second thread: callbacks belong to the thread that made the first one; make, "
+                           "use and free objects that publish or subscribe to callbacks on that thread only";
+  KelFatalErrorSimple(text.c_str(), "platform/KelCallbackManager", __LINE__);
+}
+#else
+void CheckCallbackThread(const char*) {}
+#endif
+
+static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 56, "a callback record stays at 56 bytes");
 
 bool SameName(const char* kindName, const char* name) { return kindName == name || std::strcmp(kindName, name) == 0; }
 
+bool Matches(const KelCallbackSubscription* subscription, const char* eventName, KelCallbackMethod method,
+             void* clientData) {
+  return subscription->method == method && subscription->clientData == clientData &&
+         SameName(subscription->eventName, eventName);
+}
+
 }  // namespace
+
+std::size_t KelCallbackManager::SubscriptionKeyHash::operator()(const SubscriptionKey& key) const {
+  std::size_t methodWords[sizeof(KelCallbackMethod) / sizeof(std::size_t) + 1] = {};
+  std::memcpy(methodWords, &key.method, sizeof key.method);
+  std::size_t hash = std::hash<const void*>()(key.subscriber);
+  const auto mix = [&hash](std::size_t value) { hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
+  mix(std::hash<const void*>()(key.eventName));
+  mix(std::hash<const void*>()(key.clientData));
+  for (std::size_t word : methodWords) mix(word);
+  return hash;
+}
 
 KelCallbackManager& KelCallbackManager::Get() {
   static KelCallbackManager* manager = new KelCallbackManager;  // outlives every publisher
   return *manager;
 }
 
-std::uint32_t KelCallbackManager::KindOf(const char* eventName, KelCallbackMethod method) {
-  // Subscriptions come in runs of one kind: compare with the last one before hashing.
-  if (_lastKind != UINT32_MAX) {
-    const Kind& last = _kinds[_lastKind];
-    if (last.method == method && std::strcmp(last.eventName, eventName) == 0) return _lastKind;
-  }
-  // A notification class's own name, where there is one, so that sorting notifications by kind
-  // compares addresses.
+KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber* subscriber, const char* eventName,
+                                                             KelCallbackMethod method, void* clientData) {
+  // Callbacks come in runs of one kind: compare with the last one before resolving the name.
+  KelCallbackSubscription* last = subscriber->_lastUsedSubscription;
+  if (last && Matches(last, eventName, method, clientData)) return last;
+  // A notification class's own name, where there is one, so that names compare by address.
   const KelMetaClass* meta = QueryMetaObject(eventName);
   const char* name = meta ? meta->GetName() : _names.insert(eventName).first->c_str();
-  std::string key(reinterpret_cast<const char*>(&name), sizeof name);
-  key.append(reinterpret_cast<const char*>(&method), sizeof method);
-  const auto found = _kindIndex.emplace(std::move(key), static_cast<std::uint32_t>(_kinds.size()));
-  if (found.second) _kinds.push_back(Kind{name, method});
-  _lastKind = found.first->second;
-  return _lastKind;
+  const SubscriptionKey key{subscriber, name, method, clientData};
+  const auto found = _subscriptions.find(key);
+  if (found != _subscriptions.end()) return subscriber->_lastUsedSubscription = found->second;
+  auto* subscription = static_cast<KelCallbackSubscription*>(KelObjectPool::Allocate(sizeof(KelCallbackSubscription)));
+  try {
+    _subscriptions.emplace(key, subscription);
+  } catch (...) {
+    KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
+    throw;
+  }
+  new (subscription) KelCallbackSubscription{subscriber, name, method, clientData, nullptr,
+                                             subscriber->_firstSubscription, nullptr, nullptr};
+  if (subscriber->_firstSubscription) subscriber->_firstSubscription->previous = subscription;
+  subscriber->_firstSubscription = subscription;
+  return subscriber->_lastUsedSubscription = subscription;
+}
+
+void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
+  if (subscription->firstRecord) return;
+  KelEventSubscriber* subscriber = subscription->subscriber;
+  if (subscription->previous)
+    subscription->previous->next = subscription->next;
+  else
+    subscriber->_firstSubscription = subscription->next;
+  if (subscription->next) subscription->next->previous = subscription->previous;
+  if (subscriber->_lastUsedSubscription == subscription) subscriber->_lastUsedSubscription = nullptr;
+  _subscriptions.erase(SubscriptionKey{subscriber, subscription->eventName, subscription->method, subscription->clientData});
+  KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
 }
 
 KelComponent* KelCallbackManager::ComponentOf(KelBaseUnknown* publisher) const {
   return publisher ? publisher->Main()->Component(false) : nullptr;
 }
 
+void KelCallbackManager::FreeRecord(KelCallbackRecord* record) { KelObjectPool::Free(record, sizeof(KelCallbackRecord)); }
+
 int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
                             KelCallbackMethod method, void* clientData) {
   if (!subscriber || !publisher || !eventName || !method) return 0;
+  CheckCallbackThread("added");
   KelComponent* component = publisher->Main()->Component(true);
-  KelCallbackChain& chain = subscriber->_callbacks;
-  auto* record = new KelCallbackRecord{component->lastCallback, nullptr, chain.last, nullptr, component,
-                                       subscriber, clientData, 0, KindOf(eventName, method)};
-  _numbers.Assign(record);
+  KelCallbackSubscription* subscription = SubscriptionFor(subscriber, eventName, method, clientData);
+  KelCallbackRecord* record = nullptr;
+  try {
+    record = static_cast<KelCallbackRecord*>(KelObjectPool::Allocate(sizeof(KelCallbackRecord)));
+    new (record) KelCallbackRecord{component->lastCallback, nullptr, subscription->lastRecord, nullptr,
+                                   component, subscription, 0};
+    _numbers.Assign(record);
+  } catch (...) {
+    if (record) FreeRecord(record);
+    ForgetIfEmpty(subscription);
+    throw;
+  }
   if (component->lastCallback)
     component->lastCallback->publisherNext = record;
   else
     component->firstCallback = record;
   component->lastCallback = record;
-  if (chain.last)
-    chain.last->subscriberNext = record;
+  if (subscription->lastRecord)
+    subscription->lastRecord->subscriptionNext = record;
   else
-    chain.first = record;
-  chain.last = record;
+    subscription->firstRecord = record;
+  subscription->lastRecord = record;
   ++_live;
   return record->number;
 }
@@ -75,35 +150,39 @@ void KelCallbackManager::UnlinkFromPublisher(KelCallbackRecord* record) {
     component->lastCallback = record->publisherPrevious;
 }
 
-void KelCallbackManager::UnlinkFromSubscriber(KelCallbackRecord* record) {
-  KelCallbackChain& chain = record->subscriber->_callbacks;
-  if (record->subscriberPrevious)
-    record->subscriberPrevious->subscriberNext = record->subscriberNext;
+void KelCallbackManager::UnlinkFromSubscription(KelCallbackRecord* record) {
+  KelCallbackSubscription* subscription = record->subscription;
+  if (record->subscriptionPrevious)
+    record->subscriptionPrevious->subscriptionNext = record->subscriptionNext;
   else
-    chain.first = record->subscriberNext;
-  if (record->subscriberNext)
-    record->subscriberNext->subscriberPrevious = record->subscriberPrevious;
+    subscription->firstRecord = record->subscriptionNext;
+  if (record->subscriptionNext)
+    record->subscriptionNext->subscriptionPrevious = record->subscriptionPrevious;
   else
-    chain.last = record->subscriberPrevious;
+    subscription->lastRecord = record->subscriptionPrevious;
 }
 
 void KelCallbackManager::Discard(KelCallbackRecord* record) {
+  CheckCallbackThread("removed (its publisher or subscriber freed, or the callback taken back)");
   _numbers.Forget(record);
   record->number = 0;
   --_live;
-  UnlinkFromSubscriber(record);
+  UnlinkFromSubscription(record);
+  ForgetIfEmpty(record->subscription);
+  record->subscription = nullptr;
   if (_dispatchDepth > 0) {
     _graveyard.push_back(record);  // a running dispatch may stand on it or walk through it
     return;
   }
   if (record->publisherComponent) UnlinkFromPublisher(record);
-  delete record;
+  FreeRecord(record);
 }
 
 int KelCallbackManager::Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) {
   if (!subscriber || !publisher) return 0;
   KelCallbackRecord* record = _numbers.Find(number);
-  if (!record || record->subscriber != subscriber || record->publisherComponent != ComponentOf(publisher)) return 0;
+  if (!record || record->subscription->subscriber != subscriber || record->publisherComponent != ComponentOf(publisher))
+    return 0;
   Discard(record);
   return 1;
 }
@@ -116,10 +195,13 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
   int removed = 0;
   for (KelCallbackRecord* r = component->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
-    if (r->number && r->subscriber == subscriber && r->clientData == clientData &&
-        (!eventName || SameName(_kinds[r->kind].eventName, eventName))) {
-      Discard(r);
-      ++removed;
+    if (r->number) {
+      const KelCallbackSubscription* subscription = r->subscription;
+      if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
+          (!eventName || SameName(subscription->eventName, eventName))) {
+        Discard(r);
+        ++removed;
+      }
     }
     r = next;
   }
@@ -131,13 +213,17 @@ int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBase
   const KelComponent* component = ComponentOf(publisher);
   if (publisher && !component) return 0;
   int removed = 0;
-  for (KelCallbackRecord* r = subscriber->_callbacks.first; r;) {
-    KelCallbackRecord* next = r->subscriberNext;
-    if (!component || r->publisherComponent == component) {
-      Discard(r);
-      ++removed;
+  for (KelCallbackSubscription* s = subscriber->_firstSubscription; s;) {
+    KelCallbackSubscription* nextSubscription = s->next;  // s goes with its last record
+    for (KelCallbackRecord* r = s->firstRecord; r;) {
+      KelCallbackRecord* next = r->subscriptionNext;
+      if (!component || r->publisherComponent == component) {
+        Discard(r);
+        ++removed;
+      }
+      r = next;
     }
-    r = next;
+    s = nextSubscription;
   }
   return removed;
 }
@@ -157,7 +243,7 @@ void KelCallbackManager::EndDispatch() {
   if (--_dispatchDepth != 0) return;
   for (KelCallbackRecord* r : _graveyard) {
     if (r->publisherComponent) UnlinkFromPublisher(r);
-    delete r;
+    FreeRecord(r);
   }
   _graveyard.clear();
 }
@@ -166,6 +252,7 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   if (!publisher || !notification) return 0;
   KelComponent* component = ComponentOf(publisher);
   if (!component || !component->firstCallback) return 0;
+  CheckCallbackThread("dispatched");
   // While a dispatch runs no record leaves its publisher's list, so the newest record at the
   // start bounds the walk, and every record walked stays readable.
   KelCallbackRecord* const newest = component->lastCallback;
@@ -177,10 +264,12 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   int called = 0;
   for (KelCallbackRecord* r = component->firstCallback;; r = r->publisherNext) {
     if (r->number) {
-      const Kind kind = _kinds[r->kind];  // a copy: a callback may add kinds
-      if ((eventName && SameName(kind.eventName, eventName)) || notification->IsAKindOf(kind.eventName)) {
+      // A copy: the callback may remove its record, and with the last one the subscription.
+      const KelCallbackSubscription subscription = *r->subscription;
+      if ((eventName && SameName(subscription.eventName, eventName)) || notification->IsAKindOf(subscription.eventName)) {
         ++called;
-        (r->subscriber->*(kind.method))(kind.eventName, publisher, notification, r->clientData, r->number);
+        (subscription.subscriber->*(subscription.method))(subscription.eventName, publisher, notification,
+                                                          subscription.clientData, r->number);
       }
     }
     if (r == newest) break;

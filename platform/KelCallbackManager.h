@@ -1,7 +1,9 @@
 // KelCallbackManager: the process-wide table of callbacks, indexed by publisher identity (the
 // publisher's main object), so that adding and removing a callback costs O(1) amortised and a
 // dispatch costs only the callbacks of that publisher. A callback number finds its record in one
-// step (KelCallbackNumbers), so removal by number walks no list.
+// step (KelCallbackNumbers), so removal by number walks no list. Callbacks of one subscriber on
+// one event name, method and client data share one subscription, found again in a few
+// comparisons when the subscriber registers many in a row.
 //
 // A dispatch survives callbacks that add or remove callbacks, or destroy the publisher, while it
 // runs: while any dispatch runs, a removed record stays in its publisher's list, marked dead,
@@ -10,7 +12,7 @@
 #ifndef KelCallbackManager_H
 #define KelCallbackManager_H
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,28 +28,37 @@ class KelNotification;
 // The callback signature: event name, publisher, notification, client data, callback number.
 using KelCallbackMethod = void (KelEventSubscriber::*)(const char*, void*, KelNotification*, void*, int);
 
-// One registration; a tree keeps one or more per node, so it is kept to 64 bytes: the event name
-// and method, shared by many callbacks, sit in the manager's table of kinds.
+struct KelCallbackRecord;
+
+// What many callbacks share: who is called, on which event name, through which method, with
+// which client data. A subscriber has one per such combination (the navigation controller one
+// for all its elements); it lives while it has records.
+struct KelCallbackSubscription {
+  KelEventSubscriber* subscriber;
+  const char* eventName;  // the notification class's own name, else interned by the manager
+  KelCallbackMethod method;
+  void* clientData;
+  KelCallbackSubscription* previous;  // in the subscriber's list
+  KelCallbackSubscription* next;
+  KelCallbackRecord* firstRecord;  // oldest first
+  KelCallbackRecord* lastRecord;
+};
+
+// One registration: a publisher and a subscription. A tree keeps one or more per node, so it
+// holds only its links and its number, and comes from the object pool.
 struct KelCallbackRecord {
   KelCallbackRecord* publisherPrevious;
   KelCallbackRecord* publisherNext;
-  KelCallbackRecord* subscriberPrevious;
-  KelCallbackRecord* subscriberNext;
+  KelCallbackRecord* subscriptionPrevious;
+  KelCallbackRecord* subscriptionNext;
   KelComponent* publisherComponent;  // null once the publisher died
-  KelEventSubscriber* subscriber;
-  void* clientData;
-  int number;          // 0 once removed
-  std::uint32_t kind;  // index in the manager's table of (event name, method)
-};
-
-// The callbacks one subscriber made, oldest first.
-struct KelCallbackChain {
-  KelCallbackRecord* first = nullptr;
-  KelCallbackRecord* last = nullptr;
+  KelCallbackSubscription* subscription;
+  int number;  // 0 once removed
 };
 
 class KelCallbackManager {
  public:
+  // The process's callback manager, made on first use and kept until exit.
   static KelCallbackManager& Get();
 
   // Registers a callback; gives its number (positive, and distinct from every other live
@@ -69,6 +80,7 @@ class KelCallbackManager {
   int Dispatch(KelBaseUnknown* publisher, KelNotification* notification, const char* eventName = nullptr);
 
   int CountCallbacks(KelBaseUnknown* publisher) const;  // live callbacks the publisher has
+  // How many callbacks are registered in the whole process.
   long GetLiveCount() const { return _live; }
 
   // For tests of a long-running process: the next number is the one after `number` (numbers
@@ -76,24 +88,37 @@ class KelCallbackManager {
   void SetLastNumberForTest(int number) { _numbers.SetLast(number); }
 
  private:
-  struct Kind {
-    const char* eventName;  // the notification class's own name, else interned by the manager
+  // A subscription as looked up: what it shares.
+  struct SubscriptionKey {
+    KelEventSubscriber* subscriber;
+    const char* eventName;
     KelCallbackMethod method;
+    void* clientData;
+    bool operator==(const SubscriptionKey& other) const {
+      return subscriber == other.subscriber && eventName == other.eventName && method == other.method &&
+             clientData == other.clientData;
+    }
+  };
+  struct SubscriptionKeyHash {
+    std::size_t operator()(const SubscriptionKey& key) const;
   };
 
   KelCallbackManager() = default;
-  std::uint32_t KindOf(const char* eventName, KelCallbackMethod method);
+  // The subscriber's subscription for those, made when it has none.
+  KelCallbackSubscription* SubscriptionFor(KelEventSubscriber* subscriber, const char* eventName,
+                                           KelCallbackMethod method, void* clientData);
+  // Frees a subscription left without records.
+  void ForgetIfEmpty(KelCallbackSubscription* subscription);
   KelComponent* ComponentOf(KelBaseUnknown* publisher) const;
   static void UnlinkFromPublisher(KelCallbackRecord* record);
-  static void UnlinkFromSubscriber(KelCallbackRecord* record);
-  // Takes a live record out: from its subscriber at once, from its publisher once no dispatch runs.
+  static void UnlinkFromSubscription(KelCallbackRecord* record);
+  static void FreeRecord(KelCallbackRecord* record);
+  // Takes a live record out: from its subscription at once, from its publisher once no dispatch runs.
   void Discard(KelCallbackRecord* record);
   void EndDispatch();
 
   std::unordered_set<std::string> _names;
-  std::vector<Kind> _kinds;
-  std::unordered_map<std::string, std::uint32_t> _kindIndex;  // name and method bytes to kind
-  std::uint32_t _lastKind = UINT32_MAX;
+  std::unordered_map<SubscriptionKey, KelCallbackSubscription*, SubscriptionKeyHash> _subscriptions;
   KelCallbackNumbers _numbers;
   int _dispatchDepth = 0;
   long _live = 0;

@@ -49,7 +49,8 @@ class KelEventSubscriber : public KelBaseUnknown {
 
  private:
   friend class KelCallbackManager;
-  KelCallbackChain _callbacks;
+  KelCallbackSubscription* _firstSubscription = nullptr;
+  KelCallbackSubscription* _lastUsedSubscription = nullptr;  // where the next callback most likely goes
 };
 
 #endif

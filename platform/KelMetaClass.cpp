@@ -192,15 +192,3 @@ std::string KelLiveObjectReport() {
     report += entry.first + ": " + std::to_string(entry.second) + " alive\n";
   return report;
 }
-
-void* KelRuntimeAllocate(std::size_t size, KelMetaClass* meta) {
-  void* object = ::operator new(size);
-  if (meta) meta->CountCreated();
-  return object;
-}
-
-void KelRuntimeFree(void* object, KelMetaClass* meta) {
-  if (!object) return;
-  if (meta) meta->CountDestroyed();
-  ::operator delete(object);
-}

@@ -5,9 +5,10 @@
 #include <thread>
 #include <type_traits>
 
+#include "KelAddressSanitizer.h"
+
 namespace {
 
-#if !KEL_OBJECT_POOL_OFF
 constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargestPooled = 512;
 constexpr std::size_t kClasses = kLargestPooled / kStep;
@@ -19,6 +20,9 @@ struct FreeBlock {
 
 struct SizeClass {
   FreeBlock* freeList = nullptr;
+#if KEL_ADDRESS_SANITIZER
+  FreeBlock* lastFree = nullptr;  // freed blocks queue up, so a block is given again late
+#endif
   // The part of the newest chunk not yet given out: blocks are carved only when needed, so
   // untouched pages cost no memory.
   char* unused = nullptr;
@@ -33,11 +37,15 @@ class Pool {
     const std::size_t index = (size - 1) / kStep;
     Guard guard(_lock);
     SizeClass& sizeClass = _classes[index];
+    const std::size_t blockBytes = (index + 1) * kStep;
     if (FreeBlock* block = sizeClass.freeList) {
+#if KEL_ADDRESS_SANITIZER
+      ASAN_UNPOISON_MEMORY_REGION(block, blockBytes);
+      if (!block->next) sizeClass.lastFree = nullptr;
+#endif
       sizeClass.freeList = block->next;
       return block;
     }
-    const std::size_t blockBytes = (index + 1) * kStep;
     // A chunk is aligned as new aligns, and a block of size s sits at a multiple of s from its
     // chunk's start: so it is aligned as any object of that size must be (an alignment divides
     // the size), up to new's alignment.
@@ -45,6 +53,14 @@ class Pool {
       // The rest of the old chunk (less than a block) stays unused.
       sizeClass.unused = static_cast<char*>(::operator new(kChunkBytes));
       sizeClass.end = sizeClass.unused + kChunkBytes;
+#if KEL_ADDRESS_SANITIZER
+      // The leak checker reads no poisoned word, so it cannot follow the free lists: a chain
+      // of chunks in plain memory keeps every chunk reachable. (Leaked runtime objects show in
+      // the live counts per class.) Its link takes new's alignment, which keeps every block's.
+      *reinterpret_cast<char**>(sizeClass.unused) = _newestChunk;
+      _newestChunk = sizeClass.unused;
+      sizeClass.unused += KelObjectPool::kAlignment;
+#endif
     }
     void* block = sizeClass.unused;
     sizeClass.unused += blockBytes;
@@ -53,10 +69,26 @@ class Pool {
 
   void Free(void* block, std::size_t size) {
     FreeBlock* freed = static_cast<FreeBlock*>(block);
+    const std::size_t index = (size - 1) / kStep;
     Guard guard(_lock);
-    SizeClass& sizeClass = _classes[(size - 1) / kStep];
+    SizeClass& sizeClass = _classes[index];
+#if KEL_ADDRESS_SANITIZER
+    // Every byte of a free block is poisoned, its link too: the pool opens the link only for
+    // the moment it reads or writes it, so any other touch of a freed object is reported.
+    freed->next = nullptr;
+    ASAN_POISON_MEMORY_REGION(freed, (index + 1) * kStep);
+    if (FreeBlock* last = sizeClass.lastFree) {
+      ASAN_UNPOISON_MEMORY_REGION(last, sizeof(FreeBlock));
+      last->next = freed;
+      ASAN_POISON_MEMORY_REGION(last, sizeof(FreeBlock));
+    } else {
+      sizeClass.freeList = freed;
+    }
+    sizeClass.lastFree = freed;
+#else
     freed->next = sizeClass.freeList;
     sizeClass.freeList = freed;
+#endif
   }
 
  private:
@@ -76,6 +108,9 @@ class Pool {
 
   std::atomic<bool> _lock{false};
   SizeClass _classes[kClasses];
+#if KEL_ADDRESS_SANITIZER
+  char* _newestChunk = nullptr;
+#endif
 };
 
 // Made before any code runs (constant initialisation) and with nothing to destroy, so objects
@@ -84,35 +119,21 @@ static_assert(std::is_trivially_destructible<Pool>::value, "the pool outlives ev
 Pool thePool;
 
 Pool& ThePool() { return thePool; }
-#endif
 
 }  // namespace
 
-bool KelObjectPool::Pools(std::size_t size) {
-#if KEL_OBJECT_POOL_OFF
-  (void)size;
-  return false;
-#else
-  return size != 0 && size <= kLargestPooled;
-#endif
-}
+bool KelObjectPool::Pools(std::size_t size) { return size != 0 && size <= kLargestPooled; }
 
 void* KelObjectPool::Allocate(std::size_t size) {
-#if !KEL_OBJECT_POOL_OFF
   if (Pools(size)) return ThePool().Allocate(size);
-#endif
   return ::operator new(size);
 }
 
 void KelObjectPool::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
-#if KEL_OBJECT_POOL_OFF
-  static_cast<void>(size);  // every block came from operator new
-#else
   if (Pools(size)) {
     ThePool().Free(block, size);
     return;
   }
-#endif
   ::operator delete(block);  // clang leaves sized deallocation off by default
 }

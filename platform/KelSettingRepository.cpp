@@ -205,7 +205,7 @@ KelSettingRepository::Snapshot KelSettingRepository::ReadFile() const {
   if (_path.IsEmpty()) return snapshot;
   const std::string& path = _path.Str();
   auto unreadable = [&](std::string problem) {
-    snapshot.state = Snapshot::Unreadable;
+    snapshot.state = FileUnreadable;
     snapshot.problem = std::move(problem);
     return snapshot;
   };
@@ -238,7 +238,7 @@ KelSettingRepository::Snapshot KelSettingRepository::ReadFile() const {
   if (content.size() > static_cast<std::size_t>(kMaxFileSize) || info.st_size > kMaxFileSize)
     return unreadable("is larger than 64 MB");
 
-  snapshot.state = Snapshot::Clean;
+  snapshot.state = FileClean;
   int lineNumber = 0;
   for (std::size_t at = 0; at < content.size();) {
     const std::size_t end = std::min(content.find('\n', at), content.size());
@@ -264,7 +264,7 @@ KelSettingRepository::Snapshot KelSettingRepository::ReadFile() const {
     }
   }
   if (snapshot.badLines) {
-    snapshot.state = Snapshot::Damaged;
+    snapshot.state = FileDamaged;
     snapshot.original = std::move(content);
   }
   return snapshot;
@@ -273,13 +273,14 @@ KelSettingRepository::Snapshot KelSettingRepository::ReadFile() const {
 int KelSettingRepository::Load() {
   Snapshot snapshot = ReadFile();
   _values = std::move(snapshot.values);
+  _fileState = snapshot.state;
   const std::string& path = _path.Str();
-  if (snapshot.state == Snapshot::Unreadable) {
+  if (snapshot.state == FileUnreadable) {
     Report(__LINE__, "settings file " + path + " " + snapshot.problem + "; its settings are not available. " +
                          "Fix or remove it, or it will be moved to " + path + ".corrupt at the next change.");
     return kStorageFailed;
   }
-  if (snapshot.state == Snapshot::Damaged) {
+  if (snapshot.state == FileDamaged) {
     Report(__LINE__, "settings file " + path + ": line " + std::to_string(snapshot.firstBadLine) + " cannot be read" +
                          (snapshot.badLines > 1 ? " (" + std::to_string(snapshot.badLines) + " bad lines in all)"
                                                 : std::string()) +
@@ -293,7 +294,7 @@ bool KelSettingRepository::PreserveDamagedOriginal(const Snapshot& disk) {
   const std::string& path = _path.Str();
   const std::string copy = path + ".corrupt";
   std::string error;
-  if (disk.state == Snapshot::Unreadable) {
+  if (disk.state == FileUnreadable) {
     if (std::rename(path.c_str(), copy.c_str()) != 0 && errno != ENOENT) {
       Report(__LINE__, "settings file " + path + " cannot be moved aside to " + copy + " (" + std::strerror(errno) +
                            "); the change was not saved. Fix or remove the file.");
@@ -354,9 +355,9 @@ int KelSettingRepository::Store(const std::string& key, Value value) {
   }
   Snapshot disk = ReadFile();
   // What cannot be read is moved aside; this process's values are the best left to write.
-  Values merged = disk.state == Snapshot::Unreadable ? _values : std::move(disk.values);
+  Values merged = disk.state == FileUnreadable ? _values : std::move(disk.values);
   merged[key] = std::move(value);
-  const bool damaged = disk.state == Snapshot::Damaged || disk.state == Snapshot::Unreadable;
+  const bool damaged = disk.state == FileDamaged || disk.state == FileUnreadable;
   if (damaged && !PreserveDamagedOriginal(disk)) return kStorageFailed;
   std::string error;
   if (!WriteAtomically(_path.Str(), Serialize(merged), &error)) {
@@ -364,6 +365,7 @@ int KelSettingRepository::Store(const std::string& key, Value value) {
     return kStorageFailed;
   }
   _values = std::move(merged);
+  _fileState = FileClean;
   return 0;
 }
 

@@ -28,6 +28,7 @@
 
 class KelSettingRepository {
  public:
+  // Failures of a write: a bad name or value, a value of another type, a storage that failed.
   enum Result { kBadArgument = -1, kWrongType = -2, kStorageFailed = -3 };
 
   // The process-wide repository `name`, created on first use and kept until exit. Null when the
@@ -52,6 +53,10 @@ class KelSettingRepository {
   // 0 on success, kStorageFailed when the file exists but cannot be read.
   int Reload();
   const KelUnicodeString& GetFilePath() const { return _path; }
+  // What the last reading of the file found: no file (or no settings folder), a clean file, a
+  // damaged one whose readable settings are kept, or one that could not be read at all.
+  enum FileState { FileMissing, FileClean, FileDamaged, FileUnreadable };
+  FileState GetFileState() const { return _fileState; }
 
   KelSettingRepository(const KelSettingRepository&) = delete;
   KelSettingRepository& operator=(const KelSettingRepository&) = delete;
@@ -66,8 +71,7 @@ class KelSettingRepository {
 
   // What one reading of the file found.
   struct Snapshot {
-    enum State { Missing, Clean, Damaged, Unreadable };
-    State state = Missing;
+    FileState state = FileMissing;
     Values values;          // the readable settings
     std::string original;   // Damaged: the file's bytes, saved before it is rewritten
     int firstBadLine = 0;   // Damaged: where, and how many lines could not be read
@@ -89,6 +93,7 @@ class KelSettingRepository {
   std::string _name;
   KelUnicodeString _path;
   Values _values;
+  FileState _fileState = FileMissing;
 };
 
 #endif

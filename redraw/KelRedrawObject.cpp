@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KelARXTrace.h"
+#include "KelArxKept.h"
 #include "KelArxNodeRefresh.h"
 #include "KelArxTracesStream.h"
 #include "KelEnvironment.h"
@@ -52,18 +53,6 @@ void ForEachTreeShowing(KelBaseUnknown* object, Visit visit) {
 }
 
 // Keeps the controller's depth across an element update, which may change it.
-class DepthKept {
- public:
-  explicit DepthKept(KelNavigController* controller) : _controller(controller), _depth(controller->GetDepth()) {}
-  ~DepthKept() { _controller->SetDepth(_depth); }
-  DepthKept(const DepthKept&) = delete;
-  DepthKept& operator=(const DepthKept&) = delete;
-
- private:
-  KelNavigController* _controller;
-  int _depth;
-};
-
 // The node face of an element handle, or null when it is no node of the library's.
 KelArxNodeRefresh* NodeOf(const KelBaseUnknown_var& handle) {
   const KelINavigElement_var element(handle.get());
@@ -72,7 +61,7 @@ KelArxNodeRefresh* NodeOf(const KelBaseUnknown_var& handle) {
 
 // UpdateText then UpdateIcon (both always), the controller's depth kept; true when either changed something.
 bool RefreshTextAndIcon(KelNavigController* controller, KelArxNodeRefresh* node) {
-  const DepthKept depth(controller);
+  const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
   const int textChanged = node->UpdateText();
   const int iconChanged = node->UpdateIcon();
   return textChanged != 0 || iconChanged != 0;
@@ -90,15 +79,6 @@ bool RefreshView(KelNavigController* controller) {
 void TraceController(KelNavigController* controller, const char* head) {
   if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct()) out->PrintController(controller, head, "\n");
 }
-
-// Restores the update type on every way out of a visual-only redraw.
-class VisualUpdateType {
- public:
-  VisualUpdateType() { KelNavigControllerUpdateType = KelNavigVisualUpdate; }
-  ~VisualUpdateType() { KelNavigControllerUpdateType = KelNavigFullUpdate; }
-  VisualUpdateType(const VisualUpdateType&) = delete;
-  VisualUpdateType& operator=(const VisualUpdateType&) = delete;
-};
 
 bool SynchronousNodeVisu() {
   static const bool synchronous = KelGetEnv("ARX_REDRAW_NODE_VISU_SYNCHRO") != nullptr;
@@ -142,7 +122,7 @@ void KelRedrawObject::CBRedraw(const char*, void*, KelNotification*, void*, int)
 HRESULT KelRedrawObject::RedrawNodeVisu() {
   if (!SynchronousNodeVisu()) {
     // A new update-list entry asks for text and icon only; an entry already there keeps its type.
-    const VisualUpdateType visual;
+    const KelArxKept visual = KelArxKeptVariable(KelNavigControllerUpdateType, int{KelNavigVisualUpdate});
     Redraw();
     return S_OK;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "KelArxAdaptorOf.h"
+#include "KelArxKept.h"
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
@@ -14,6 +15,7 @@
 #include "KelNavigInstance.h"
 #include "KelNavigPathUpdateScope.h"
 #include "KelNodeExtension.h"
+#include "KelNodeInstanceHold.h"
 
 KEL_IMPLEMENT_CLASS(KelContainerExtension, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Arborix")
 
@@ -85,36 +87,69 @@ void KelContainerExtension::AddRoot(const KelBaseUnknown_var& object) {
   if (!controller) return;
   const KelIGraphFactory_var factory(this);
   if (!factory) return;
+  // Held across the model's and the application's code, which may let them go.
+  const KelBaseUnknown_var controllerHeld(controller);
+  const KelBaseUnknown_var self(GetImpl(0));
   // The instance's first count stays with the controller's registration.
-  auto* instance = new KelNavigInstance(object, nullptr);
+  KelNodeInstanceHold instance(new KelNavigInstance(object, nullptr), KelNodeInstanceHold::Take);
   const KelIGraphNode_var node =
-      KelIGraphNode_var::Adopt(factory->CreateGraphNode(nullptr, instance, controller->GetExtensionMode()));
-  if (!node) {
-    instance->Release();
-    return;
-  }
+      KelIGraphNode_var::Adopt(factory->CreateGraphNode(nullptr, instance.Get(), controller->GetExtensionMode()));
+  if (!node) return;
+  const KelIGraphContainer_var container(factory->GetImpl(0));
   const auto activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
-  KelNodeExtension::UpdateGraphNodeState(*node, activators, KelINavigNodeCtrl::AlwaysExpandable, 0, 0);
-  controller->AddElement(instance, node, 1);
+  KelNavigInstance* root = instance.Get();
   const KelINavigNodeCtrl_var control(node.get());
-  if (control) control->PutAssociatedInstance(instance);
   const KelINavigElement_var element(node.get());
   const int depth = controller->GetDepth();
-  if (element) element->Update();
-  const int depthAfterUpdate = controller->GetDepth();
-  controller->SetDepth(depth);
+  int depthAfterUpdate = depth;
+  const unsigned long removals = KelNavigController::GetRemovalCount();
+  try {
+    KelNodeExtension::UpdateGraphNodeState(*node, activators, KelINavigNodeCtrl::AlwaysExpandable, 0, 0);
+    controller->AddElement(root, node, 1);
+    instance.Release();  // the registration keeps it
+    if (control) control->PutAssociatedInstance(root);
+    const KelArxKept kept(depth, [controller](int value) { controller->SetDepth(value); });
+    if (element) element->Update();
+    depthAfterUpdate = controller->GetDepth();
+  } catch (...) {
+    // A root that could not be made leaves nothing behind: the view's removal unregisters it.
+    try {
+      if (container) container->RemoveGraphNode(node);
+    } catch (...) {
+      // The first error is the one reported.
+    }
+    throw;
+  }
+  // The root's update (and its opening) run the model's code, which may remove the roots or drop
+  // the tree.
+  const auto stillThere = [&] {
+    if (KelNavigController::GetRemovalCount() == removals) return true;
+    const KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
+    return now && now.get() == container.get() && controller->GetAssociatedElement(root);
+  };
+  if (!stillThere()) return;
 
   std::optional<int> levels;
   if (depth - 1 != 0 && depthAfterUpdate != 0)
     levels = depth - 1;
-  else if (controller->GetNbExpandedNodes() && !controller->GetFixDepthMode() && controller->ListedExpandedNode(instance))
+  else if (controller->GetNbExpandedNodes() && !controller->GetFixDepthMode() && controller->ListedExpandedNode(root))
     levels = depth;
+  // Shown in the view also when its opening fails: it is made, only what lies below may be missing.
+  const auto show = [&] {
+    if (!stillThere()) return;
+    container->AddGraphNode(nullptr, node);
+    SetMarked(1);
+  };
   if (levels && element) {
-    if (auto* root = dynamic_cast<KelNodeExtension*>(element->GetImpl(1))) root->_noUpdateElem = 1;
-    if (control) control->Dereference(*levels);
+    if (auto* extension = dynamic_cast<KelNodeExtension*>(element->GetImpl(1))) extension->_noUpdateElem = 1;
+    try {
+      if (control) control->Dereference(*levels);
+    } catch (...) {
+      show();
+      throw;
+    }
   }
-  if (const KelIGraphContainer_var container{factory->GetImpl(0)}) container->AddGraphNode(nullptr, node);
-  SetMarked(1);
+  show();
 }
 
 void KelContainerExtension::RemoveRoot(const KelBaseUnknown_var& object) {

@@ -7,12 +7,16 @@
 #include "KelIGraphLink.h"
 #include "KelIGraphNode.h"
 #include "KelINavigModify.h"
+#include "KelNavigInstanceLessElements.h"
 
 KEL_IMPLEMENT_CLASS(KelLinkExtension, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Arborix")
 
 void KelLinkExtension::RegisterBindings() {
   KelBindTie<TIEKelINavigElement<KelLinkExtension>>();
   KelBindTie<TIEKelINavigModify<KelLinkExtension>>();
+  // A link has no instance: a link answered by this very class need not be made to say so.
+  KelNavigInstanceLessElements::Declare(&KelTieCreator<TIEKelINavigElement<KelLinkExtension>, KelLinkExtension>,
+                                        MetaObject());
 }
 
 void KelLinkExtension::UpdateNewLink(KelBaseUnknown* link) {

@@ -7,12 +7,14 @@
 #include "KelARXTrace.h"
 #include "KelArxAdaptorOf.h"
 #include "KelArxAnswersItself.h"
+#include "KelArxKept.h"
 #include "KelINavigElement.h"
 #include "KelINavigModify.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
+#include "KelNodeInstanceHold.h"
 #include "KelNodeTrace.h"
 
 KEL_IMPLEMENT_CLASS(KelNodeExtension, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Arborix")
@@ -92,6 +94,29 @@ void KelNodeExtension::RefreshParts(Parts& parts) {
   parts.controller = ControllerOf(parts.navigation.get());
 }
 
+bool KelNodeExtension::StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals) {
+  if (!parts.node || !instance) return false;
+  if (KelNavigController::GetRemovalCount() == removals) return true;
+  const KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
+  if (now.get() != parts.container.get()) return false;
+  return !parts.controller || parts.controller->GetAssociatedElement(instance);
+}
+
+KelNodeInstanceHold KelNodeExtension::HoldInstance(const Parts& parts) {
+  // Only a registered instance is surely alive: the registration holds a count on it.
+  KelNavigInstance* instance = parts.Instance();
+  if (!instance || !parts.controller || !parts.controller->GetAssociatedElement(instance)) return {};
+  return KelNodeInstanceHold(instance, KelNodeInstanceHold::AddOne);
+}
+
+bool KelNodeExtension::OnItsOwnPath(const KelNavigInstance& instance) {
+  KelBaseUnknown* object = instance.GetReferenceImpl();
+  if (!object) return false;
+  for (const KelNavigInstance* above = instance.GetFather(); above; above = above->GetFather())
+    if (above->GetReferenceImpl() == object) return true;
+  return false;
+}
+
 KelNavigAdaptor* KelNodeExtension::Adaptor() {
   KelBaseUnknown* main = GetImpl(0);
   return main == this ? nullptr : KelArxAdaptorOf(main);
@@ -156,11 +181,9 @@ void KelNodeExtension::ModifySelect(int mode) {
 
 void KelNodeExtension::CallUpdateElem(KelNavigAdaptor& adaptor, KelNavigController& controller,
                                       KelNavigInstance* instance) {
-  const int depth = controller.GetDepth();
-  const int marked = adaptor.GetMarked();
+  const KelArxKept depth(controller.GetDepth(), [&controller](int kept) { controller.SetDepth(kept); });
+  const KelArxKept marked(adaptor.GetMarked(), [&adaptor](int kept) { adaptor.SetMarked(kept); });
   ModifyUpdateElem(instance);
-  adaptor.SetMarked(marked);
-  controller.SetDepth(depth);
 }
 
 void KelNodeExtension::UpdateElem(KelNavigInstance*) {}
@@ -225,16 +248,15 @@ int KelNodeExtension::UpdateText(const Parts& parts) {
   KelNavigInstance* instance = parts.Instance();
   if (!parts.node || !instance) return 0;
   if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->ResetPath();
-  const int saved = parts.adaptor->GetMarked();
-  parts.adaptor->SetMarked(1);
+  KelNavigAdaptor* adaptor = parts.adaptor;
+  const KelArxKept marked(adaptor->GetMarked(), [adaptor](int kept) { adaptor->SetMarked(kept); });
+  adaptor->SetMarked(1);
   if (parts.controller) {
     const std::unique_ptr<KelListValKelUnicodeString> strings(
         instance->GetInformation(parts.controller->GetNavigateIID()));
     if (strings) parts.node->SetText(strings.get());
   }
-  const int result = parts.adaptor->GetMarked();
-  parts.adaptor->SetMarked(saved);
-  return result;
+  return adaptor->GetMarked();  // read before the flag is put back
 }
 
 int KelNodeExtension::UpdateIcon() { return UpdateIcon(TakeParts()); }
@@ -246,15 +268,14 @@ int KelNodeExtension::UpdateIcon(const Parts& parts) {
   const bool own = KelArxAnswersItself<TIEKelINavigModify<KelNodeExtension>>(this);
   const KelINavigModify_var modify = own ? KelINavigModify_var() : KelINavigModify_var(parts.node.get());
   if (!own && !modify) return 0;
-  const int saved = parts.adaptor->GetMarked();
-  parts.adaptor->SetMarked(0);
+  KelNavigAdaptor* adaptor = parts.adaptor;
+  const KelArxKept marked(adaptor->GetMarked(), [adaptor](int kept) { adaptor->SetMarked(kept); });
+  adaptor->SetMarked(0);
   if (own) {
     UpdateElem(instance);
   } else {
     if (parts.recounted) parts.recounted->reset();  // the hook may change the model
     modify->UpdateElem(instance);
   }
-  const int result = parts.adaptor->GetMarked() ? 1 : 0;
-  parts.adaptor->SetMarked(saved);
-  return result;
+  return adaptor->GetMarked() ? 1 : 0;  // read before the flag is put back
 }

@@ -27,16 +27,20 @@ class KelListPtrKelNavigInstance;
 class KelNavigAdaptor;
 class KelNavigController;
 class KelNavigInstance;
+class KelNodeInstanceHold;
 
 class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   KEL_DECLARE_CLASS(KelNodeExtension)
  public:
+  // A new extension, not yet attached; the runtime's creator of it.
   KelNodeExtension() : _noUpdateElem(0), _selectCount(0) {}
   ~KelNodeExtension() override;
   static KelBaseUnknown* CreateItself() { return new KelNodeExtension; }
   // Objects of this class (and of classes built on it) answer the element interfaces through TIEs.
   static void RegisterBindings();
 
+  // KelINavigElement, KelINavigNodeCtrl and KelINavigModify as the node implements them (see those
+  // interfaces).
   virtual void Update();
   virtual void ProcessAfterSelect();
   virtual void ProcessAfterExtSelect();
@@ -64,6 +68,8 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   int UpdateChildren() override;
   int UpdateText() override;
   int UpdateIcon() override;
+  // The select count (0, 1 or 2) offered to applications: AddRefForSelect raises it, ReleaseForSelect lowers
+  // it.
   int AddRefForSelect();
   int ReleaseForSelect();
 
@@ -119,6 +125,31 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphFactory_var _factory;
   };
 
+  // A node that a creation asks to open, with what its opening needs; `extension` is null when
+  // nothing is asked. The node's link is brought up to date once the node is open.
+  struct OpenRequest {
+    KelNodeExtension* extension = nullptr;
+    Parts parts;
+    int levels = 0;
+    KelIGraphLink_var link;
+    std::unique_ptr<KelListValKelBaseUnknown_var> recounted;
+    KelNavigInstance* held = nullptr;  // one count on the node's instance, for the opening
+  };
+  // Opens nodes to a depth from a list of nodes still to open, not by recursion (in
+  // KelNodeExtensionExpand.cpp).
+  class Opening;
+
+  // Whether the node is still where `parts` took it: in the same view container and, when there
+  // was a controller, with `instance` still registered by it. A call into the model or the
+  // application may have taken it out; when nothing was removed since `removals`
+  // (KelNavigController::GetRemovalCount() before the call), nothing is looked at.
+  static bool StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals);
+  // A count on the node's instance when its controller registers it (none otherwise: only then
+  // is it surely alive), held across calls into the model.
+  static KelNodeInstanceHold HoldInstance(const Parts& parts);
+  // Whether the model object of `instance` is that of one of its fathers: opening it again would
+  // not end.
+  static bool OnItsOwnPath(const KelNavigInstance& instance);
   // Whether one of the live controllers registers `instance` (which is not dereferenced).
   static bool RegisteredByLiveController(const KelListPtrKelBaseUnknown& live, KelNavigInstance* instance);
   // The node's main object, or null when the extension is detached.
@@ -140,15 +171,23 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   int UpdateText(const Parts& parts);
   int UpdateIcon(const Parts& parts);
   int UpdateChildren(const Parts& parts);
-  void CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance, int levels);
+  // Makes the child's node under the father node. When the new node is to open at once, a node
+  // of the library's own class is left in `request` for the caller to open; any other is opened
+  // through its control. What was made for a child whose creation fails is taken out again.
+  void CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance, int levels,
+                  OpenRequest& request);
+  // Opens what a creation asked for, when it asked.
+  static void OpenRequested(OpenRequest& request);
+  // Leaves a request unopened and gives back its count; `shown`: the node stays in the view, and
+  // its link is brought up to date.
+  static void Decline(OpenRequest& request, bool shown);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
   int UpdateCollapsedChildren(const Parts& parts);
   // The child instances of `instance` for an expansion: from the list the creation's recount read
   // when there is one, else from the instance's Dereference.
   static KelListPtrKelNavigInstance* ChildInstances(const Parts& parts, KelNavigInstance& instance);
-  int UpdateExpandedChildren(const KelIGraphNode_var& node, KelIGraphContainer& container,
-                             KelNavigController& controller, KelNavigInstance* instance, bool ownControl);
+  int UpdateExpandedChildren(const Parts& parts, KelNavigInstance* instance);
 
   unsigned int _noUpdateElem : 1;
   unsigned int _selectCount : 2;

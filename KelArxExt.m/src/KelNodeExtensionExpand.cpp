@@ -2,6 +2,7 @@
 // the view; the view's expand and action events toggle between the two.
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "KelARXTrace.h"
 #include "KelArxAnswersItself.h"
@@ -9,7 +10,9 @@
 #include "KelListPtrKelNavigInstance.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
+#include "KelLinkExtension.h"
 #include "KelNodeExtension.h"
+#include "KelNodeOpening.h"
 
 namespace {
 
@@ -49,44 +52,199 @@ KelListPtrKelNavigInstance* KelNodeExtension::ChildInstances(const Parts& parts,
 
 void KelNodeExtension::DereferenceWith(int levels, const Parts* known) {
   TraceLevels(this, "KelNodeExtension::Dereference(<=>Expand){", levels, _nb_children);
-  Parts taken;
-  if (!known) taken = TakeParts();
-  const Parts& parts = known ? *known : taken;
-  if (!parts.adaptor) return;
-  KelNavigController* controller = parts.controller;
-  if (levels == 0 && (!controller || controller->GetFixDepthMode() || !controller->GetNbExpandedNodes())) {
-    _noUpdateElem = 0;
-    return;
-  }
+  OpenRequest request;
+  request.parts = known ? *known : TakeParts();
+  if (!request.parts.adaptor) return;
+  KelNavigController* controller = request.parts.controller;
   if (!controller) {
-    KelSysCheckFailureSimple("controller != NULL", "KelArxExt.m/src/KelNodeExtension", 1315);
+    // Reported unless there is nothing to reopen anyway.
+    if (levels != 0) KelSysCheckFailureSimple("controller != NULL", "KelArxExt.m/src/KelNodeExtension", 1315);
     _noUpdateElem = 0;
     return;
   }
-  const int activators = controller->GetActivatorsVisibility();
-  const KelINavigNodeCtrl::ExpansionMode mode = ExpansionModeOfNode(parts.ownControl);
-  if (mode == KelINavigNodeCtrl::NotExpandable) {
-    _noUpdateElem = 0;
-    return;
+  request.extension = this;
+  request.levels = levels;
+  if (request.parts.recounted) {
+    request.recounted = std::move(*request.parts.recounted);
+    request.parts.recounted = &request.recounted;
   }
-  KelNavigInstance* instance = parts.node ? parts.Instance() : nullptr;
-  if (instance) {
-    if (levels == 0 && !controller->ListedExpandedNode(instance)) {
-      _noUpdateElem = 0;
-      return;
+  Opening opening(*controller);
+  opening.Run(std::move(request));
+}
+
+void KelNodeExtension::Decline(OpenRequest& request, bool shown) {
+  if (!request.extension) return;
+  request.extension->_noUpdateElem = 0;
+  KelNodeInstanceHold given(std::exchange(request.held, nullptr), KelNodeInstanceHold::Take);
+  if (shown && request.link) KelLinkExtension::UpdateNewLink(request.link.get());
+}
+
+void KelNodeExtension::OpenRequested(OpenRequest& request) {
+  KelNodeExtension* node = request.extension;
+  if (!node) return;
+  KelNavigController* controller = request.parts.controller;
+  KelNavigInstance* instance = request.parts.Instance();
+  // Shown, not opened: its model object leads back to itself, or nothing is left to open it.
+  if (!controller || !instance || OnItsOwnPath(*instance)) return Decline(request, true);
+  TraceLevels(node, "KelNodeExtension::Dereference(<=>Expand){", request.levels, node->_nb_children);
+  Opening opening(*controller);
+  opening.Run(std::move(request));
+}
+
+KelNodeExtension::Opening::Opening(KelNavigController& controller) : _controller(&controller) {}
+
+KelNodeExtension::Opening::Node::Node(OpenRequest&& request)
+    : extension(*request.extension),
+      parts(std::move(request.parts)),
+      father(parts.node),
+      instance(parts.Instance()),
+      held(request.held ? KelNodeInstanceHold(std::exchange(request.held, nullptr), KelNodeInstanceHold::Take)
+                        : HoldInstance(parts)),
+      levels(request.levels),
+      link(std::move(request.link)),
+      recounted(std::move(request.recounted)) {
+  if (parts.recounted) parts.recounted = &recounted;
+}
+
+KelNodeExtension::Opening::Node::~Node() {
+  if (!children) return;
+  for (KelNavigInstance* left : *children)
+    if (left) left->Release();
+}
+
+void KelNodeExtension::Opening::Push(OpenRequest&& request) {
+  if (_open == _boxes.size()) _boxes.push_back(std::make_unique<std::optional<Node>>());
+  _boxes[_open]->emplace(std::move(request));
+  ++_open;
+}
+
+void KelNodeExtension::Opening::Run(OpenRequest&& request) {
+  if (!request.extension) return;
+  Push(std::move(request));
+  try {
+    while (_open) Step();
+  } catch (...) {
+    while (_open) {
+      Node& node = Last();
+      if (node.started) {
+        try {
+          ShowOpen(node);
+        } catch (...) {
+          // The error already on its way is the one reported.
+        }
+      }
+      Pop();
     }
-    const std::unique_ptr<KelListPtrKelNavigInstance> children(ChildInstances(parts, *instance));
-    _nb_children = children ? children->Size() : 0;
-    // Each child's count passes to CreateNode.
-    FatherParts father(parts.node);
-    for (int position = 1; children && position <= children->Size(); ++position)
-      if (KelNavigInstance* child = (*children)[position]) CreateNode(father, instance, child, levels);
-    UpdateGraphNodeState(*parts.node, static_cast<unsigned char>(activators), mode, _nb_children, 1);
-    if (_nb_children) controller->AddExpandedNode(instance);
-    if (!_noUpdateElem) CallUpdateElem(*parts.adaptor, *controller, instance);
-    _noUpdateElem = 0;
+    throw;
   }
-  TraceLevels(this, "KelNodeExtension::Dereference(<=>Expand)}", levels, _nb_children);
+}
+
+void KelNodeExtension::Opening::Step() {
+  Node& node = Last();
+  if (!node.started) return Start(node);
+  if (!node.children || node.next > node.children->Size()) {
+    Finish(node);
+    return Pop();
+  }
+  KelNavigInstance* child = std::exchange((*node.children)[node.next++], nullptr);
+  if (!child) return;
+  OpenRequest request;
+  const unsigned long removals = KelNavigController::GetRemovalCount();
+  node.extension.CreateNode(node.father, node.instance, child, node.levels, request);
+  // The creation ran the model's code: the node may have left its view, and what was below it.
+  if (!StillShown(node.parts, node.instance, removals)) {
+    Decline(request, false);
+    return Pop();
+  }
+  if (!request.extension) return;
+  // Shown, not opened again: its model object leads back to itself.
+  if (OnPath(request)) return Decline(request, true);
+  TraceLevels(request.extension, "KelNodeExtension::Dereference(<=>Expand){", request.levels,
+              request.extension->_nb_children);
+  Push(std::move(request));
+  if (_pathKnown) {
+    AddToPath(Last().instance);
+    Last().onPath = true;
+  }
+}
+
+void KelNodeExtension::Opening::Start(Node& node) {
+  KelNodeExtension& extension = node.extension;
+  const Parts& parts = node.parts;
+  KelNavigController* controller = parts.controller;
+  const int levels = node.levels;
+  KelNavigInstance* instance = parts.node ? node.instance : nullptr;
+  if (!parts.adaptor || !controller || !instance ||
+      (levels == 0 && (controller->GetFixDepthMode() || !controller->GetNbExpandedNodes()))) {
+    if (!controller && parts.adaptor && levels != 0)
+      KelSysCheckFailureSimple("controller != NULL", "KelArxExt.m/src/KelNodeExtension", 1315);
+    return Pop();
+  }
+  node.activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
+  node.mode = extension.ExpansionModeOfNode(parts.ownControl);
+  if (node.mode == KelINavigNodeCtrl::NotExpandable) return Pop();
+  if (levels == 0 && !controller->ListedExpandedNode(instance)) return Pop();
+  const unsigned long removals = KelNavigController::GetRemovalCount();
+  node.children.reset(ChildInstances(parts, *instance));
+  // The model's GetChildren may have taken the node out of its view.
+  if (!StillShown(parts, instance, removals)) return Pop();
+  extension._nb_children = node.children ? node.children->Size() : 0;
+  node.started = true;
+}
+
+void KelNodeExtension::Opening::Finish(Node& node) {
+  KelNodeExtension& extension = node.extension;
+  const Parts& parts = node.parts;
+  KelNavigInstance* instance = node.instance;
+  ShowOpen(node);
+  if (!extension._noUpdateElem) extension.CallUpdateElem(*parts.adaptor, *parts.controller, instance);
+  extension._noUpdateElem = 0;
+  TraceLevels(&extension, "KelNodeExtension::Dereference(<=>Expand)}", node.levels, extension._nb_children);
+  if (node.link) KelLinkExtension::UpdateNewLink(node.link.get());
+}
+
+void KelNodeExtension::Opening::ShowOpen(Node& node) {
+  KelNodeExtension& extension = node.extension;
+  UpdateGraphNodeState(*node.parts.node, node.activators, node.mode, extension._nb_children, 1);
+  if (extension._nb_children) node.parts.controller->AddExpandedNode(node.instance);
+}
+
+void KelNodeExtension::Opening::Pop() {
+  Node& node = Last();
+  node.extension._noUpdateElem = 0;
+  if (node.onPath) TakeFromPath(node.instance);
+  _boxes[--_open]->reset();
+}
+
+bool KelNodeExtension::Opening::OnPath(const OpenRequest& request) {
+  KelNavigInstance* instance = request.parts.Instance();
+  KelBaseUnknown* object = instance ? instance->GetReferenceImpl() : nullptr;
+  if (!object) return false;
+  if (!_pathKnown) {
+    // Near the root the fathers are few: looked at one by one. Deeper, they are gathered once
+    // into the table that the opening keeps from then on.
+    constexpr int kFathersLookedAt = 32;
+    const KelNavigInstance* each = Last().instance;
+    for (int looked = 0; each && looked < kFathersLookedAt; each = each->GetFather(), ++looked)
+      if (each->GetReferenceImpl() == object) return true;
+    if (!each) return false;
+    // The nodes being opened stand each below the one before: the last one's fathers are all of them.
+    for (each = Last().instance; each; each = each->GetFather())
+      if (KelBaseUnknown* above = each->GetReferenceImpl()) ++_path[above];
+    _pathKnown = true;
+    for (std::size_t open = 0; open < _open; ++open) (*_boxes[open])->onPath = true;  // counted by the walk
+  }
+  return _path.count(object) != 0;
+}
+
+void KelNodeExtension::Opening::AddToPath(KelNavigInstance* instance) {
+  if (KelBaseUnknown* object = instance ? instance->GetReferenceImpl() : nullptr) ++_path[object];
+}
+
+void KelNodeExtension::Opening::TakeFromPath(KelNavigInstance* instance) {
+  KelBaseUnknown* object = instance ? instance->GetReferenceImpl() : nullptr;
+  const auto found = object ? _path.find(object) : _path.end();
+  if (found != _path.end() && --found->second == 0) _path.erase(found);
 }
 
 void KelNodeExtension::Undereference() {

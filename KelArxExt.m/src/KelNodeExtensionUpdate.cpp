@@ -17,6 +17,7 @@
 #include "KelNodeChildMatching.h"
 #include "KelNodeExtension.h"
 #include "KelNodeFreshChildren.h"
+#include "KelNodeInstanceHold.h"
 #include "KelNodeReorderTable.h"
 #include "KelNodeShownInstance.h"
 #include "KelNodeTrace.h"
@@ -56,13 +57,27 @@ void KelNodeExtension::UpdateWith(const Parts* known) {
   if (!known) taken = TakeParts();
   const Parts& parts = known ? *known : taken;
   if (!parts.node) return;
+  // Held across the model's reads, which may take the node out of its view (and the controller
+  // give its instance back) or let the application drop the controller. A creation that hands
+  // its parts over holds them itself.
+  KelNavigInstance* instance = parts.Instance();
+  const KelNodeInstanceHold held = known ? KelNodeInstanceHold() : HoldInstance(parts);
+  const KelBaseUnknown_var controllerHeld(known ? nullptr : parts.controller);
+  const unsigned long removals = KelNavigController::GetRemovalCount();
   const int text = UpdateText(parts);
+  if (!StillShown(parts, instance, removals)) return;
   const int children = UpdateChildren(parts);
+  if (!StillShown(parts, instance, removals)) return;
   const int icon = UpdateIcon(parts);
   if (parts.navigation) parts.navigation->SetMarked(text || children || icon ? 1 : 0);
 }
 
-int KelNodeExtension::UpdateChildren() { return UpdateChildren(TakeParts()); }
+int KelNodeExtension::UpdateChildren() {
+  const Parts parts = TakeParts();
+  const KelNodeInstanceHold held = HoldInstance(parts);
+  const KelBaseUnknown_var controllerHeld(parts.controller);
+  return UpdateChildren(parts);
+}
 
 int KelNodeExtension::UpdateChildren(const Parts& parts) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateChildren[", "KelNodeExtension::UpdateChildren]", "\n");
@@ -71,9 +86,7 @@ int KelNodeExtension::UpdateChildren(const Parts& parts) {
     trace.Cancel();
     return 0;
   }
-  return parts.node->IsExpanded()
-             ? UpdateExpandedChildren(parts.node, *parts.container, *parts.controller, instance, parts.ownControl)
-             : UpdateCollapsedChildren(parts);
+  return parts.node->IsExpanded() ? UpdateExpandedChildren(parts, instance) : UpdateCollapsedChildren(parts);
 }
 
 int KelNodeExtension::UpdateCollapsedChildren(const Parts& parts) {
@@ -102,12 +115,18 @@ int KelNodeExtension::UpdateCollapsedChildren(const Parts& parts) {
   return 1;
 }
 
-int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, KelIGraphContainer& container,
-                                             KelNavigController& controller, KelNavigInstance* instance,
-                                             bool ownControl) {
+int KelNodeExtension::UpdateExpandedChildren(const Parts& parts, KelNavigInstance* instance) {
+  const KelIGraphNode_var& handle = parts.node;
   KelIGraphNode& node = *handle;
+  KelIGraphContainer& container = *parts.container;
+  KelNavigController& controller = *parts.controller;
   int result = 0;
+  const unsigned long removals = KelNavigController::GetRemovalCount();
   KelNodeFreshChildren fresh(*instance, controller.GetNavigateIID());
+  // The model's GetChildren may have taken the node out of its view, or collapsed it: a collapsed
+  // node makes no children (the collapse has shown it so and taken it out of the memory).
+  if (!StillShown(parts, instance, removals)) return 0;
+  if (!node.IsExpanded()) return 1;
   const int freshCount = fresh.Count();
   _nb_children = freshCount;
   const int linkCount = node.GetNbChildLinks();
@@ -149,7 +168,15 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
     KelNavigInstance* child = fresh.Take(j);
     if (traces) TraceCreated(child);
     const int before = node.GetNbChildLinks();
-    CreateNode(father, instance, child, controller.GetDepth());
+    OpenRequest request;
+    CreateNode(father, instance, child, controller.GetDepth(), request);
+    // The child's creation ran the model's code: the node may have left its view or closed.
+    if (!StillShown(parts, instance, removals) || !node.IsExpanded()) {
+      Decline(request, false);
+      return 1;
+    }
+    OpenRequested(request);
+    if (!StillShown(parts, instance, removals) || !node.IsExpanded()) return 1;
     const int added = node.GetNbChildLinks() - before;
     countsKnown = countsKnown && added >= 0;
     for (int each = 0; each < added; ++each) order.AddLink(each == 0 ? j : 0);
@@ -169,7 +196,7 @@ int KelNodeExtension::UpdateExpandedChildren(const KelIGraphNode_var& handle, Ke
 
   const auto activators = static_cast<unsigned char>(controller.GetActivatorsVisibility());
   const KelINavigNodeCtrl::ExpansionMode mode =
-      activators ? ExpansionModeOfNode(ownControl) : KelINavigNodeCtrl::ExpandableIfChildren;
+      activators ? ExpansionModeOfNode(parts.ownControl) : KelINavigNodeCtrl::ExpandableIfChildren;
   UpdateGraphNodeState(node, activators, mode, _nb_children, 1);
   return result;
 }

@@ -24,14 +24,16 @@ KelNodeFreshChildren::KelNodeFreshChildren(KelNavigInstance& father, const GUID*
   _objects.reset(navigate->GetChildren());
   if (!_objects) return;
   const int size = _objects->Size();
+  _count = size;
   for (int i = 1; i <= size; ++i) {
     if ((*_objects)[i]) continue;
-    // A null child has no place: the others are numbered without it.
+    // A null child has no place: the others are numbered without it (none, when all are null).
+    _skipsNull = true;
     for (int k = 1; k <= size; ++k)
       if (KelBaseUnknown* object = (*_objects)[k].get()) _nonNull.push_back(object);
+    _count = static_cast<int>(_nonNull.size());
     break;
   }
-  _count = _nonNull.empty() ? size : static_cast<int>(_nonNull.size());
 }
 
 KelNodeFreshChildren::~KelNodeFreshChildren() {
@@ -45,7 +47,7 @@ KelBaseUnknown* KelNodeFreshChildren::Object(int j) const {
     const KelNavigInstance* instance = (*_instances)[j];
     return instance ? instance->GetReference().get() : nullptr;
   }
-  return _nonNull.empty() ? (*_objects)[j].get() : _nonNull[static_cast<std::size_t>(j - 1)];
+  return _skipsNull ? _nonNull[static_cast<std::size_t>(j - 1)] : (*_objects)[j].get();
 }
 
 KelBaseUnknown* KelNodeFreshChildren::Key(int j) const {

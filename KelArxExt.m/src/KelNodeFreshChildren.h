@@ -46,6 +46,7 @@ class KelNodeFreshChildren {
   int _count = 0;
   // Read from the model: the list, and the non-null entries when it has null ones.
   std::unique_ptr<KelListValKelBaseUnknown_var> _objects;
+  bool _skipsNull = false;
   std::vector<KelBaseUnknown*> _nonNull;
   // Built by Dereference; an entry is null once kept or taken.
   std::unique_ptr<KelListPtrKelNavigInstance> _instances;

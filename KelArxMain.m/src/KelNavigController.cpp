@@ -8,7 +8,9 @@
 #include "KelINavigElementEvents.h"
 #include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
+#include "KelNavigElementSet.h"
 #include "KelNavigInstance.h"
+#include "KelNavigInstanceLessElements.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
 #include "KelNavigUpdateQueue.h"
@@ -21,10 +23,11 @@ unsigned char KelNavigController::_LockRedraw = 0;
 KelListPtrKelBaseUnknown* KelNavigController::_ControllerList = nullptr;
 unsigned int KelNavigController::_IdCounter = 0;
 KelNavigController* KelNavigController::_CtrlerInLock = nullptr;
+unsigned long KelNavigController::_RemovalCount = 0;
 
 namespace {
 
-using ElementList = KelNavigElementSet;
+using ElementList = KelListValKelBaseUnknown_var;
 
 ElementList* ElementsOf(KelHashObject* elements, KelBaseUnknown* key) { return KelNavigElementsMap(elements).Get(key); }
 
@@ -58,14 +61,12 @@ KelNavigController::KelNavigController(const KelINavigContainer_var& container, 
 }
 
 KelNavigController::~KelNavigController() {
+  ++_RemovalCount;
   if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
     out->PrintController(this, "KelNavigController::~KelNavigController{ ", "\n");
   KelArxTracesStream::PrintControllerState(this, "destructor", true);
-  if (_expandedPaths) {
-    EmptyPathTable(_expandedPaths);
-    delete _expandedPaths;
-    _expandedPaths = nullptr;
-  }
+  delete _expandedPaths;
+  _expandedPaths = nullptr;
   delete _pvtData;
   _pvtData = nullptr;
   if (KelApplication* application = KelApplication::MainApplication()) application->RemoveSubscribe(1, _childCommand);
@@ -144,7 +145,7 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
     if (ElementList* elements = ElementsOf(_elementsList, key)) {
       elements->Append(element);
     } else {
-      auto* created = new ElementList;
+      ElementList* created = new KelNavigElementSet;
       created->Append(element);
       _elementsList->Insert(key, created);
     }
@@ -154,10 +155,15 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
 }
 
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
+  ++_RemovalCount;
   if (!element) return 0;
-  const KelINavigElement_var navigElement(element.get());
-  if (!navigElement) return 0;
-  KelNavigInstance* const instance = navigElement->GetAssociatedInstance();
+  KelNavigInstance* instance = nullptr;
+  // An element that never has an instance (a link of the library's) is not made to say so.
+  if (!KelNavigInstanceLessElements::Includes(element.get())) {
+    const KelINavigElement_var navigElement(element.get());
+    if (!navigElement) return 0;
+    instance = navigElement->GetAssociatedInstance();
+  }
   const int result = UnregisterInstance(element, instance);
   RemoveRepSubscriptions(element, instance);
   return result;
@@ -193,7 +199,7 @@ KelBaseUnknown* KelNavigController::GetAssociatedElement(KelNavigInstance* insta
 KelListValKelBaseUnknown_var* KelNavigController::GetAssociatedElements(const KelBaseUnknown_var& object) const {
   if (!object || !_elementsList) return nullptr;
   const ElementList* elements = ElementsOf(_elementsList, object->GetImpl(0));
-  return elements ? elements->NewList() : nullptr;
+  return elements ? new ElementList(*elements) : nullptr;
 }
 
 KelNavigInstance* KelNavigController::GetFirstTwinInstance(KelNavigInstance* instance, const char*) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "KelARXTrace.h"
+#include "KelArxKept.h"
 #include "KelArxNodeRefresh.h"
 #include "KelError.h"
 #include "KelErrorReport.h"
@@ -15,19 +16,13 @@
 
 namespace {
 
-using ElementList = KelNavigElementSet;
+using ElementList = KelListValKelBaseUnknown_var;
 
-// Clears the controller in lock on every way out of a flush, errors of any kind included.
 // The fixed places the end of transaction names in its reports.
 constexpr const char* kReportSource = "KelArxMain.m/src/KelNavigController";
 constexpr int kNoPrivateDataLine = 371;
 constexpr int kRethrowLine = 542;
 constexpr int kRethrowSeverity = 1;
-
-struct RedrawLockScope {
-  ~RedrawLockScope() { release(); }
-  void (*release)();
-};
 
 }  // namespace
 
@@ -58,6 +53,7 @@ void KelNavigController::EndTransaction(KelCommand*, int, void* data) {
   auto* controller = static_cast<KelNavigController*>(data);
   if (!controller) return;
   if (!controller->_pvtData) KelFatalErrorSimple("contPrivateData", kReportSource, kNoPrivateDataLine);
+  if (controller->_flushing) return;  // the running flush takes what was queued meanwhile
   const KelBaseUnknown_var keepAlive(controller);  // an element update may let the application drop it
   KelNavigPathUpdateScope scope(controller->_pvtData);
   if (scope.IsOutermost()) KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(controller->_pvtData);
@@ -66,8 +62,9 @@ void KelNavigController::EndTransaction(KelCommand*, int, void* data) {
   const KelINavigContainer_var container(controller->_container);
   if (!container) return;
 
-  controller->LockControllerForRedraw();
-  const RedrawLockScope lock{&KelNavigController::UnlockControllerForRedraw};
+  // Locked for the flush, and no more on every way out of it, errors of any kind included.
+  const KelArxKept lock = KelArxKeptVariable(_CtrlerInLock, controller);
+  const KelArxKept flushing = KelArxKeptVariable(controller->_flushing, true);
   KelToolkitCompatContext context;
   try {
     int toBeUpdated = container->GetMarked();
@@ -132,7 +129,7 @@ void KelNavigController::Flush(int& toBeUpdated) {
         if (out) out->Print("KelNavigController::EndTransaction ( %d ) to_be_updated=%d\n", i, toBeUpdated);
         const KelBaseUnknown_var handle = (*elements)[i];  // the list may change during the update
         if (KelINavigElement_var element{handle.get()}) {
-          const int depth = _depth;
+          const KelArxKept depth(_depth, [this](int kept) { _depth = kept; });
           if (entry->type == KelNavigFullUpdate) {
             element->Update();
             toBeUpdated += container->GetMarked();
@@ -142,7 +139,6 @@ void KelNavigController::Flush(int& toBeUpdated) {
             const int iconChanged = node->UpdateIcon();
             if (textChanged || iconChanged) toBeUpdated = 1;
           }
-          _depth = depth;
         } else if (KelINavigContainer_var asContainer{handle.get()}) {
           asContainer->Update();
         }

@@ -1,36 +1,26 @@
-// KelNavigElementSet: the elements that show one model object, in the order they were added,
-// with positions from 1 like the runtime's lists. Nearly every model object is shown once, so
-// the first element sits inline and only the twins of a model object take a list of their own.
+// KelNavigElementSet: the elements that show one model object, in the order they were added: the
+// values of the controller's element table. It is a KelListValKelBaseUnknown_var, the type the
+// table's values are documented with, so that code reading the table through GetElementsList()
+// reads these sets as such lists. It is made with room for one element (nearly every model object
+// is shown once) and from the runtime's object pool, so the set itself costs no malloc call.
 //
-//   set.Append(element);  set[1] == element;  set.RemoveValue(element);  set.Size() == 0;
+//   auto* elements = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(key));
+//   ... (*elements)[1] ... elements->Size() ...
 #ifndef KelNavigElementSet_H
 #define KelNavigElementSet_H
 
-#include <memory>
-#include <vector>
+#include <cstddef>
 
+#include "KelObjectPool.h"
 #include "KelVar.h"
 
-class KelNavigElementSet {
+class KelNavigElementSet : public KelListValKelBaseUnknown_var {
  public:
-  int Size() const { return !_first ? 0 : 1 + (_twins ? static_cast<int>(_twins->size()) : 0); }
-  // Position 1 .. Size().
-  const KelBaseUnknown_var& operator[](int position) const {
-    return position == 1 ? _first : (*_twins)[static_cast<std::size_t>(position - 2)];
-  }
-  void Append(const KelBaseUnknown_var& element);
-  // The position of the first element equal to `element`, or 0.
-  int Locate(const KelBaseUnknown_var& element) const;
-  // Removes the first equal element; gives its former position, or 0 when there was none.
-  int RemoveValue(const KelBaseUnknown_var& element);
-  // Positions outside the set remove nothing.
-  void RemovePosition(int position);
-  // A list of the same elements, for the caller to delete.
-  KelListValKelBaseUnknown_var* NewList() const;
+  KelNavigElementSet() : KelListValKelBaseUnknown_var(1) {}
 
- private:
-  KelBaseUnknown_var _first;  // null only when the set is empty
-  std::unique_ptr<std::vector<KelBaseUnknown_var>> _twins;
+  // Deleted through the list's virtual destructor, a set still goes back with its own size.
+  static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { KelObjectPool::Free(block, size); }
 };
 
 #endif

@@ -13,17 +13,20 @@
 
 #include "KelListValKelUnicodeString.h"
 #include "KelNavigInstancePrivateData.h"
+#include "KelObjectPool.h"
 #include "KelVar.h"
 
 class KelListPtrKelNavigInstance;
 
 class KelNavigInstance {
  public:
+  // An instance showing `reference` under `father` (null for a root), with one count, the caller's.
   KelNavigInstance(const KelBaseUnknown_var& reference, KelNavigInstance* father);
   virtual ~KelNavigInstance();
   KelNavigInstance(const KelNavigInstance&) = delete;
   KelNavigInstance& operator=(const KelNavigInstance&) = delete;
 
+  // Takes one more count and gives the new count.
   unsigned int AddRef();
   // The new count; at 0 the instance is deleted (and, in a loop, every father whose last count it held).
   unsigned int Release();
@@ -33,6 +36,8 @@ class KelNavigInstance {
   // The model object's identification strings, or null. Owned by the caller.
   KelListValKelUnicodeString* GetInformation(const GUID* navigateIID);
 
+  // The model object and its implementation, the father instance, the depth, the expanded bit, the id, the
+  // update-select flag and the private data.
   const KelBaseUnknown_var& GetReference() const { return _reference; }
   KelBaseUnknown* GetReferenceImpl() const;
   KelNavigInstance* GetFather() const { return _father; }
@@ -46,10 +51,11 @@ class KelNavigInstance {
   void SetUpdateSelect(int flag) { _updateSelect = flag; }
   KelNavigInstancePrivateData* GetPvtData() const { return _privateData; }
 
-  // Leak accounting: instances are counted like the runtime's objects, as "KelNavigInstance".
+  // Instances live in the runtime's object pool (no malloc call or header per node) and are
+  // counted like its objects, as "KelNavigInstance".
   static KelMetaClass* MetaObject();
-  static void* operator new(std::size_t size) { return KelRuntimeAllocate(size, MetaObject()); }
-  static void operator delete(void* object) { KelRuntimeFree(object, MetaObject()); }
+  static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
+  static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 
  private:
   void PrintRef(const char* label, const char* separator, unsigned int count);

@@ -60,8 +60,8 @@ void MeasureFolder(long entries, bool folders) {
   }
   std::ofstream sink("/dev/null");
   Measure("print it whole (--print)", [&] {
-    const KelBrowseTree tree(KelBrowseEntry::NewRoot(folder, false), -1);
-    KelBrowsePrinter(sink, true).Print(tree);
+    KelBrowseTree tree(KelBrowseEntry::NewRoot(folder, false));
+    KelBrowsePrinter(sink, true).Stream(tree, -1);
   });
   std::filesystem::remove_all(folder);
 }

@@ -28,6 +28,13 @@ std::vector<std::string> BrowseProcess::Unprivileged() {
 
 BrowseRun BrowseProcess::Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                              bool unprivileged) {
+  std::vector<std::string> words{Program()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return RunProgram(std::move(words), environment, unprivileged);
+}
+
+BrowseRun BrowseProcess::RunProgram(std::vector<std::string> words, const std::vector<std::string>& environment,
+                                    bool unprivileged) {
   char outPath[] = "/tmp/arborix-browse-out-XXXXXX";
   char errPath[] = "/tmp/arborix-browse-err-XXXXXX";
   const int out = mkstemp(outPath);
@@ -40,9 +47,10 @@ BrowseRun BrowseProcess::Run(const std::vector<std::string>& arguments, const st
     dup2(out, 1);
     dup2(err, 2);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    std::vector<std::string> words = unprivileged ? Unprivileged() : std::vector<std::string>();
-    words.push_back(Program());
-    words.insert(words.end(), arguments.begin(), arguments.end());
+    if (unprivileged) {
+      std::vector<std::string> prefix = Unprivileged();
+      words.insert(words.begin(), prefix.begin(), prefix.end());
+    }
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);

@@ -21,6 +21,9 @@ class BrowseProcess {
   // program runs without the powers that pass over file permissions (Unprivileged()).
   static BrowseRun Run(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
                        bool unprivileged = false);
+  // The same for another program: `words` are its name (looked up in PATH) and its arguments.
+  static BrowseRun RunProgram(std::vector<std::string> words, const std::vector<std::string>& environment = {},
+                              bool unprivileged = false);
   // The words that start a program as root without the capabilities that override file
   // permissions, so that permissions apply to it as to any user; empty when not root.
   static std::vector<std::string> Unprivileged();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -37,7 +38,8 @@ BrowseTerminal::BrowseTerminal(const std::string& folder, const std::string& set
       _socket("/tmp/arborix-browse-tmux-" + std::to_string(getpid()) + "-" +
               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())) {
   // Read when the server starts: a program that ends at once still leaves its screen to read.
-  std::ofstream(ConfigFile()) << "set-option -g remain-on-exit on\n";
+  // The clipboard requests of the program land in the server's buffer.
+  std::ofstream(ConfigFile()) << "set-option -g remain-on-exit on\nset-option -s set-clipboard on\n";
 }
 
 BrowseTerminal::~BrowseTerminal() {
@@ -51,18 +53,33 @@ std::string BrowseTerminal::Tmux(const std::string& arguments) const {
   return Output("tmux -S " + Quoted(_socket) + " -f " + Quoted(ConfigFile()) + " " + arguments + " 2>&1");
 }
 
-void BrowseTerminal::Start(const std::string& environment, bool unprivileged) {
+std::string BrowseTerminal::Command(const std::string& environment, bool unprivileged, const std::string& options,
+                                    const std::string& output) const {
   std::string as;
   if (unprivileged)
     for (const std::string& word : BrowseProcess::Unprivileged()) as += Quoted(word) + " ";
-  // The shell around the program writes its exit code where WaitForExit finds it, also when the
-  // window was closed (the shell itself then ignores the hang-up).
+  return as + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment +
+         " " + Quoted(BrowseProcess::Program()) + " " + options + " " + Quoted(_folder) +
+         (output.empty() ? "" : " > " + Quoted(output));
+}
+
+void BrowseTerminal::Run(const std::string& command) {
   std::remove(StatusFile().c_str());
-  const std::string command = "trap '' HUP; " + as + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) +
-                              " LC_ALL=C.UTF-8 TERM=screen " + environment + " " + Quoted(BrowseProcess::Program()) +
-                              " " + Quoted(_folder) + "; echo $? > " + Quoted(StatusFile());
   Tmux("kill-session -t browse");
   Tmux("new-session -d -s browse -x 100 -y 30 " + Quoted(command));
+}
+
+void BrowseTerminal::Start(const std::string& environment, bool unprivileged, const std::string& options,
+                           const std::string& output) {
+  // The shell around the program writes its exit code where WaitForExit finds it, also when the
+  // window was closed (the shell itself then ignores the hang-up).
+  Run("trap '' HUP; " + Command(environment, unprivileged, options, output) + "; echo $? > " + Quoted(StatusFile()));
+}
+
+void BrowseTerminal::StartWithJobControl() {
+  const std::string status = Quoted(StatusFile());
+  Run("set -m; trap '' HUP; " + Command("", false, "", "") + "; echo $? > " + status + "; read line; rm -f " + status +
+      "; fg; echo $? > " + status);
 }
 
 void BrowseTerminal::Keys(const std::vector<std::string>& keys) {
@@ -77,7 +94,29 @@ void BrowseTerminal::Close() { Tmux("kill-pane -t browse"); }
 
 void BrowseTerminal::Type(const std::string& text) { Tmux("send-keys -t browse -l " + Quoted(text)); }
 
+void BrowseTerminal::Bytes(const std::string& bytes) {
+  std::string hex;
+  char digits[4];
+  for (const char c : bytes) {
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+    hex += std::string(" ") + digits;
+  }
+  Tmux("send-keys -t browse -H" + hex);
+}
+
+int BrowseTerminal::ProgramPid() const {
+  // The window runs a shell; the program is its child.
+  const int shell = std::atoi(Tmux("display-message -p -t browse '#{pane_pid}'").c_str());
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) + "/children");
+  int child = -1;
+  return children >> child ? child : -1;
+}
+
 std::string BrowseTerminal::Screen() const { return Tmux("capture-pane -p -t browse"); }
+
+std::string BrowseTerminal::ScreenWithColours() const { return Tmux("capture-pane -p -e -t browse"); }
+
+std::string BrowseTerminal::Clipboard() const { return Tmux("show-buffer"); }
 
 std::string BrowseTerminal::ScreenAndHistory() const { return Tmux("capture-pane -p -S - -t browse"); }
 

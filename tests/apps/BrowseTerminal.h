@@ -21,8 +21,13 @@ class BrowseTerminal {
 
   // Starts the program (again) in the window; `environment` ("NAME=value ...") comes last.
   // `unprivileged`: permissions apply to the program even when the test runs as root
-  // (BrowseProcess::Unprivileged).
-  void Start(const std::string& environment = "", bool unprivileged = false);
+  // (BrowseProcess::Unprivileged). `options` go before the folder; with `output`, standard
+  // output goes to that file.
+  void Start(const std::string& environment = "", bool unprivileged = false, const std::string& options = "",
+             const std::string& output = "");
+  // Starts the program under a shell with job control: Ctrl-Z stops it and gives the shell the
+  // terminal (WaitForExit then tells 148); a line typed then brings it back with `fg`.
+  void StartWithJobControl();
   // Sends tmux key names ("Down", "Space", "C-r", "F5") one after the other.
   void Keys(const std::vector<std::string>& keys);
   void Resize(int columns, int rows);
@@ -30,7 +35,15 @@ class BrowseTerminal {
   void Close();
   // Types the text as it is.
   void Type(const std::string& text);
+  // Sends these bytes as they are (a mouse report, say).
+  void Bytes(const std::string& bytes);
+  // The program's process id, or -1 while it does not run.
+  int ProgramPid() const;
   std::string Screen() const;
+  // The screen with its colours and attributes as escape sequences.
+  std::string ScreenWithColours() const;
+  // What the program last put on the clipboard (OSC 52), as the terminal keeps it.
+  std::string Clipboard() const;
   // The screen with the lines scrolled off above it.
   std::string ScreenAndHistory() const;
   // Waits (up to `ms`) until the screen holds `text`; false when it never did.
@@ -44,6 +57,10 @@ class BrowseTerminal {
 
  private:
   std::string Tmux(const std::string& arguments) const;
+  // The words that run the program in the window.
+  std::string Command(const std::string& environment, bool unprivileged, const std::string& options,
+                      const std::string& output) const;
+  void Run(const std::string& command);
   std::string StatusFile() const { return _socket + ".status"; }
   std::string ConfigFile() const { return _socket + ".conf"; }
 

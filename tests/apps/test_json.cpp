@@ -69,7 +69,7 @@ TEST_F(BrowseJson, ReadingTheDocumentAgainKeepsTheNodesExpansionAndSelectionOfWh
   KelTextViewGraphNode* b = tree.Find("a/b");
   KelTextViewGraphNode* d = tree.Find("d");
   ASSERT_TRUE(b && d);
-  tree.Select(b);
+  tree.SetCurrent(b);
 
   Write(R"({"new": 0, "a": {"b": {"c": 1, "c2": 3}}, "d": [1, 2], "e": "new"})");
   ASSERT_EQ(document.Load(), "");
@@ -78,7 +78,7 @@ TEST_F(BrowseJson, ReadingTheDocumentAgainKeepsTheNodesExpansionAndSelectionOfWh
 
   EXPECT_EQ(tree.Find("a/b"), b) << "a node whose path of keys stayed is kept";
   EXPECT_EQ(tree.Find("d"), d);
-  EXPECT_EQ(tree.Selected(), b);
+  EXPECT_EQ(tree.Current(), b);
   EXPECT_EQ(Below(tree),
             "|-- new: 0\n"
             "|-- a/\n"

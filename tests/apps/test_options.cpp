@@ -21,6 +21,9 @@ TEST(BrowseOptions, ReadsTheCommandLine) {
       {{"-p", "-L3", "-a"}, ".", true, 3, true},
       {{"--", "-odd-name"}, "-odd-name", false, -1, false},
       {{"-"}, "-", false, -1, false},
+      {{"-aL", "2", "src"}, "src", false, 2, true},
+      {{"-paL2"}, ".", true, 2, true},
+      {{"-ap", "--choose"}, ".", true, -1, true},
   };
   for (const OptionsCase& c : cases) {
     const KelBrowseOptions options = KelBrowseOptions::Parse(c.arguments);
@@ -33,11 +36,22 @@ TEST(BrowseOptions, ReadsTheCommandLine) {
   }
 }
 
+TEST(BrowseOptions, TreeStyleImpliesPrint) {
+  const KelBrowseOptions tree = KelBrowseOptions::Parse({"--tree", "-L", "2", "src"});
+  EXPECT_EQ(tree.error, "");
+  EXPECT_TRUE(tree.print);
+  EXPECT_TRUE(tree.treeStyle);
+  EXPECT_EQ(tree.depth, 2);
+  EXPECT_FALSE(KelBrowseOptions::Parse({"--print"}).treeStyle);
+}
+
 TEST(BrowseOptions, HelpAndVersion) {
   EXPECT_TRUE(KelBrowseOptions::Parse({"--help"}).help);
   EXPECT_TRUE(KelBrowseOptions::Parse({"-h"}).help);
   EXPECT_TRUE(KelBrowseOptions::Parse({"--version"}).version);
   EXPECT_TRUE(KelBrowseOptions::Parse({"-V"}).version);
+  EXPECT_TRUE(KelBrowseOptions::Parse({"-aV"}).version);
+  EXPECT_TRUE(KelBrowseOptions::Parse({"--choose"}).choose);
 }
 
 TEST(BrowseOptions, WrongArgumentsGiveOneLine) {
@@ -50,6 +64,8 @@ TEST(BrowseOptions, WrongArgumentsGiveOneLine) {
       {{"-L", "99999999999"}, "-L needs a number of levels of at least 1, not '99999999999'"},
       {{"a", "b"}, "one directory only, but 'b' follows 'a'"},
       {{"--\x1B[2J"}, "unknown option '--\\x1B[2J' (see --help)"},
+      {{"-ax"}, "unknown option '-x' (see --help)"},
+      {{"-aL"}, "-L needs a number of levels of at least 1, not ''"},
   };
   for (const auto& [arguments, error] : cases)
     EXPECT_EQ(KelBrowseOptions::Parse(arguments).error, error) << testing::PrintToString(arguments);

@@ -17,6 +17,7 @@ CORE_NOTIFICATION_IMPL(CoreOtherEvent)
 #undef CORE_NOTIFICATION_IMPL
 
 KEL_IMPLEMENT_CLASS(CoreTestElement, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
+KEL_IMPLEMENT_CLASS(CoreSwappedElement, CoreTestElement, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
 KEL_IMPLEMENT_CLASS(CoreTestContainer, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
 KEL_IMPLEMENT_CLASS(CoreTestLifeCycle, LifeCycleObject, KelTypeOfClass_DataExtension, "KelNull", "CoreTests")
 
@@ -33,6 +34,9 @@ void BindOnce() {
     KelBindSelf<CoreTestElement, KelINavigElementEvents>();
     KelBindTie<TIEKelINavigElement<CoreTestElement>>();
     KelFillDictionary::RegisterExtension("CoreTestNode", CoreTestElement::MetaObject());
+    KelBindSelf<CoreSwappedElement, KelINavigElementEvents>();
+    KelBindTie<TIEKelINavigElement<CoreSwappedElement>>();
+    KelFillDictionary::RegisterExtension("CoreSwappedNode", CoreSwappedElement::MetaObject());
     KelBindTie<TIEKelINavigContainer<CoreTestContainer>>();
     KelFillDictionary::RegisterExtension("CoreTestView", CoreTestContainer::MetaObject());
     KelBindSelf<CoreTestLifeCycle, LifeCycleObject>();
@@ -52,8 +56,8 @@ Extension* MakeComponent(const char* viewClass) {
 
 }  // namespace
 
-CoreTestElement* CoreTestElement::Make(CoreJournal* journal, const std::string& name) {
-  auto* element = MakeComponent<CoreTestElement, KelINavigElementEvents>("CoreTestNode");
+CoreTestElement* CoreTestElement::Make(CoreJournal* journal, const std::string& name, const char* viewClass) {
+  auto* element = MakeComponent<CoreTestElement, KelINavigElementEvents>(viewClass);
   element->_journal = journal;
   element->_name = name;
   return element;

@@ -47,8 +47,9 @@ class CoreTestElement : public KelPublisherOf<KelINavigElementEvents>, public Ki
   KEL_DECLARE_CLASS(CoreTestElement)
  public:
   static KelBaseUnknown* CreateItself() { return new CoreTestElement; }
-  // A new element component with one reference (the caller's), recording into `journal`.
-  static CoreTestElement* Make(CoreJournal* journal, const std::string& name);
+  // A new element component with one reference (the caller's), recording into `journal`; on the
+  // view class "CoreSwappedNode" it is a CoreSwappedElement.
+  static CoreTestElement* Make(CoreJournal* journal, const std::string& name, const char* viewClass = "CoreTestNode");
 
   void SetInstance(KelNavigInstance* instance) { _instance = instance; }
   void SetController(const KelNavigController* controller) { _controller = controller; }
@@ -103,6 +104,16 @@ class CoreTestElement : public KelPublisherOf<KelINavigElementEvents>, public Ki
   std::string _name;
   KelNavigInstance* _instance = nullptr;
   const KelNavigController* _controller = nullptr;
+};
+
+// An element of another class that names the action and the expand notifications the other way
+// round: the same notification class is of another kind for it.
+class CoreSwappedElement : public CoreTestElement {
+  KEL_DECLARE_CLASS(CoreSwappedElement)
+ public:
+  static KelBaseUnknown* CreateItself() { return new CoreSwappedElement; }
+  const char* GetActionNotification() override { return CoreExpandEvent::ClassName(); }
+  const char* GetExpandNotification() override { return CoreActionEvent::ClassName(); }
 };
 
 // The container: answers KelINavigContainer (and so KelINavigElement) through a TIE.

@@ -10,7 +10,6 @@
 #include "KelCommand.h"
 #include "KelINavigateObject2.h"
 #include "KelNavigControllerPrivateData.h"
-#include "KelNavigElementSet.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelNavigSONotification.h"
 #include "arx_cst.h"
@@ -186,15 +185,35 @@ TEST_F(ControllerTest, EveryRegistrationsCountIsGivenBackOnceWhateverTheOrder) {
   second->PublishDelete();  // nothing left to give back, and no callback any more
 }
 
+// The element table's values are read as the lists they are documented to be, under the null key too.
 TEST_F(ControllerTest, AnInstanceWithoutModelObjectIsFiledUnderTheNullKey) {
   CoreTestElement* element = CoreTestElement::Make(&journal, "n");
   elements.push_back(KelBaseUnknown_var::Adopt(element));
   auto* instance = new KelNavigInstance(KelBaseUnknown_var(), nullptr);
   element->SetInstance(instance);
   controller->AddElement(instance, KelBaseUnknown_var(element), 0);
-  auto* filed = static_cast<KelNavigElementSet*>(controller->GetElementsList()->Get(nullptr));
+  auto* filed = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(nullptr));
   ASSERT_NE(filed, nullptr);
-  EXPECT_EQ(filed->Size(), 1);
+  ASSERT_EQ(filed->Size(), 1);
+  EXPECT_TRUE((*filed)[1] == KelBaseUnknown_var(element));
+  EXPECT_EQ(filed->Locate(KelBaseUnknown_var(element)), 1);
+}
+
+TEST_F(ControllerTest, TheElementTableHoldsForEachModelObjectTheListOfItsElements) {
+  KitModelObject_var model = KitModelObject::New({"shown twice"});
+  const std::vector<CoreTestElement*> made{AddRegisteredElement(model, "first"), AddRegisteredElement(model, "second")};
+  auto* list = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(model->GetImpl(0)));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Size(), 2);
+  EXPECT_TRUE((*list)[1] == KelBaseUnknown_var(made[0]));
+  EXPECT_TRUE((*list)[2] == KelBaseUnknown_var(made[1]));
+  const KelListValKelBaseUnknown_var copy(*list);  // what an application may do with it
+  EXPECT_TRUE(copy == *list);
+  made[0]->PublishDelete();  // the view deleted the node
+  ASSERT_EQ(list->Size(), 1);
+  EXPECT_TRUE((*list)[1] == KelBaseUnknown_var(made[1]));
+  made[1]->PublishDelete();
+  EXPECT_EQ(list->Size(), 0);
 }
 
 TEST_F(ControllerTest, AddElementWithANullElementRaisesTheNullHandleErrorBeforeRegistering) {
@@ -202,6 +221,27 @@ TEST_F(ControllerTest, AddElementWithANullElementRaisesTheNullHandleErrorBeforeR
   EXPECT_THROW(controller->AddElement(instance, KelBaseUnknown_var(), 0), KelNullHandleError);
   EXPECT_EQ(controller->GetInstancesList()->Size(), 0);
   instance->Release();
+}
+
+TEST_F(ControllerTest, NamedModesAreTheIntegerModes) {
+  EXPECT_EQ(controller->GetExpansion(), KelNavigExpansion::Remembered);
+  EXPECT_EQ(controller->GetDuplicates(), KelNavigDuplicates::Allowed);
+  // The fix-depth mode read by name: any nonzero value is a fixed depth.
+  const struct {
+    int fixDepthMode;
+    KelNavigExpansion expansion;
+  } readCases[] = {{0, KelNavigExpansion::Remembered}, {1, KelNavigExpansion::FixedDepth},
+                   {7, KelNavigExpansion::FixedDepth}, {-1, KelNavigExpansion::FixedDepth}};
+  for (const auto& c : readCases) {
+    controller->SetFixDepthMode(c.fixDepthMode);
+    EXPECT_EQ(controller->GetExpansion(), c.expansion) << "fix-depth mode " << c.fixDepthMode;
+  }
+  for (KelNavigExpansion expansion : {KelNavigExpansion::FixedDepth, KelNavigExpansion::Remembered}) {
+    controller->SetExpansion(expansion);
+    EXPECT_EQ(controller->GetFixDepthMode(), static_cast<int>(expansion));
+  }
+  controller->SetNoDuplicate();
+  EXPECT_EQ(controller->GetDuplicates(), KelNavigDuplicates::Shared);
 }
 
 TEST_F(ControllerTest, TwinsAreAnsweredOnlyInNoDuplicateMode) {
@@ -327,6 +367,28 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ControllerRouting,
                                                             "ProcessAfterMethod"},
                                            NotificationCase{"other", &CoreTestElement::PublishOther, ""}),
                          [](const ::testing::TestParamInfo<NotificationCase>& info) { return info.param.name; });
+
+// The kind of a notification is the publisher's to say: one notification class reaches another
+// operation for an element of a class that names it otherwise, whichever class was sorted first.
+TEST_F(ControllerTest, TheSameNotificationClassIsSortedByEachElementsOwnNames) {
+  CoreTestElement* plain = AddRegisteredElement(KitModelObject::New({"a"}), "n1");
+  CoreTestElement* swapped = CoreTestElement::Make(&journal, "n2", "CoreSwappedNode");
+  elements.push_back(KelBaseUnknown_var::Adopt(swapped));
+  ASSERT_NE(dynamic_cast<CoreSwappedElement*>(swapped), nullptr);
+  controller->AddElement(nullptr, KelBaseUnknown_var(swapped), 0);
+  journal.clear();
+  for (int round = 0; round < 2; ++round) {
+    plain->PublishAction();
+    swapped->PublishAction();
+    plain->PublishExpand();
+    swapped->PublishExpand();
+  }
+  const CoreJournal once{"n1:ProcessAfterAction", "n2:ProcessAfterExpand", "n1:ProcessAfterExpand",
+                         "n2:ProcessAfterAction"};
+  CoreJournal twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(journal, twice);
+}
 
 // A parent command that records the sets it is told about.
 class SetWatcher : public KelCommand {

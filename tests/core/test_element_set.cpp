@@ -1,5 +1,5 @@
-// The elements of one model object: one inline, twins in a list of their own, the order kept
-// through every removal.
+// The elements of one model object: a list, read as one, with the order kept through every
+// removal and a reference held on each element.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,7 +49,7 @@ TEST_P(ElementSet, KeepsTheOrderOfWhatIsLeftAndItsCountsRight) {
   EXPECT_EQ(set.Size(), static_cast<int>(c.left.size()));
   for (std::size_t i = 0; i < c.left.size(); ++i)
     EXPECT_EQ(set.Locate(made[static_cast<std::size_t>(c.left[i])]), static_cast<int>(i) + 1);
-  const std::unique_ptr<KelListValKelBaseUnknown_var> list(set.NewList());
+  const std::unique_ptr<KelListValKelBaseUnknown_var> list(new KelNavigElementSet(set));
   ASSERT_EQ(list->Size(), set.Size());
   for (int position = 1; position <= set.Size(); ++position) EXPECT_TRUE((*list)[position] == set[position]);
 }

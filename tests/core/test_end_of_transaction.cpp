@@ -126,6 +126,34 @@ TEST_F(EndOfTransactionTest, AnElementThatChangesTheDepthDoesNotChangeItForTheNe
   EXPECT_EQ(controller->GetDepth(), 4);
 }
 
+// An element whose update changes the depth and then throws leaves the depth as it found it,
+// and the flush unlocked, whichever of the object's elements throws.
+class ThrowingUpdates : public EndOfTransactionTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThrowingUpdates, TheDepthAndTheLockArePutBack) {
+  KitModelObject_var model = KitModelObject::New({"a"});
+  std::vector<CoreTestElement*> elements;
+  for (int i = 0; i < 3; ++i) elements.push_back(AddRegisteredElement(model, "e" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i)
+    elements[i]->react = [&, i](const std::string& op) {
+      if (op != "Update") return;
+      controller->SetDepth(7);
+      if (i == GetParam()) KEL_THROW(KelError("model unreadable"));
+    };
+  controller->PutInUpdateList(model);
+  {
+    KelReportListenerScope quiet([](const KelReport&) {});
+    EXPECT_THROW(application->EndTransaction(), KelError);
+  }
+  EXPECT_EQ(controller->GetDepth(), 1);
+  EXPECT_EQ(controller->IsControllerLockForRedraw(), 0);
+  for (CoreTestElement* element : elements) element->react = nullptr;
+  application->EndTransaction();
+  EXPECT_EQ(controller->GetDepth(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThrowingElement, ThrowingUpdates, ::testing::Values(0, 1, 2));
+
 TEST_F(EndOfTransactionTest, ADeadObjectHasAllItsElementsRemovedAndTheContainerRefreshed) {
   KitModelObject_var model = KitModelObject::New({"a"});
   CoreTestElement* first = AddRegisteredElement(model, "first");
@@ -186,6 +214,36 @@ TEST_F(EndOfTransactionTest, UpdatesThatQueueMoreObjectsOrRemoveElementsAreFlush
   EXPECT_EQ(CountOf("gone:Update"), 0);
   EXPECT_EQ(CountOf("b:Update"), 1);
   EXPECT_EQ(controller->GetUpdateList(), nullptr);
+}
+
+// An update that ends the application's transaction again, or queues objects and then ends it:
+// the nested end is left to the running flush, which flushes what was queued, each once.
+TEST_F(EndOfTransactionTest, AnEndOfTransactionFromInsideAnUpdateIsLeftToTheRunningFlush) {
+  KitModelObject_var first = KitModelObject::New({"a"});
+  KitModelObject_var queued = KitModelObject::New({"b"});
+  KitModelObject_var queuedAfter = KitModelObject::New({"c"});
+  CoreTestElement* element = AddRegisteredElement(first, "first");
+  AddRegisteredElement(queued, "queued");
+  AddRegisteredElement(queuedAfter, "queuedAfter");
+  element->react = [&](const std::string& op) {
+    if (op != "Update") return;
+    application->EndTransaction();  // nothing queued yet but this very entry
+    controller->PutInUpdateList(queued);
+    application->EndTransaction();
+    controller->PutInUpdateList(queuedAfter);
+  };
+  controller->PutInUpdateList(first);
+  container->SetMarked(1);
+  application->EndTransaction();
+  EXPECT_EQ(CountOf("first:Update"), 1);
+  EXPECT_EQ(CountOf("queued:Update"), 1);
+  EXPECT_EQ(CountOf("queuedAfter:Update"), 1);
+  EXPECT_EQ(CountOf("container:Update"), 1);
+  EXPECT_EQ(controller->GetUpdateList(), nullptr);
+  element->react = nullptr;
+  journal.clear();
+  application->EndTransaction();
+  EXPECT_EQ(journal, (CoreJournal{"container:SetMarked(0)"}));
 }
 
 TEST_F(EndOfTransactionTest, ObjectsAreFlushedInTheOrderTheyWereFirstQueued) {

@@ -118,17 +118,18 @@ TEST_F(NodePathTest, StringListsTellNullFromEmpty) {
   EXPECT_EQ(empty->Size(), 0);
   EXPECT_EQ(answersEmpty.instance->GetPvtData()->IsPathToUpdate(), 0);
 
-  // A valid path keeps its strings when a forced recomputation finds no list.
-  Root known({"k", "l"});
-  EXPECT_EQ(NodePath(known.instance), "kl");
-  known.model->SetNullIdentifiers(true);
-  EXPECT_EQ(NodePath(known.instance, 1), "");
-  const std::unique_ptr<KelListValKelUnicodeString> kept(
-      known.instance->GetPvtData()->GetNodePathsAsKelList(0, nullptr));
-  ASSERT_NE(kept, nullptr);
-  ASSERT_EQ(kept->Size(), 2);
-  EXPECT_EQ((*kept)[1], "k");
-  EXPECT_EQ((*kept)[2], "l");
+  // A valid path keeps its strings when a forced recomputation finds no list, one string or more.
+  for (const Strings& strings : {Strings{"k", "l"}, Strings{"k"}}) {
+    Root known(strings);
+    EXPECT_EQ(NodePath(known.instance), strings.size() == 1 ? "k" : "kl");
+    known.model->SetNullIdentifiers(true);
+    EXPECT_EQ(NodePath(known.instance, 1), "");
+    const std::unique_ptr<KelListValKelUnicodeString> kept(
+        known.instance->GetPvtData()->GetNodePathsAsKelList(0, nullptr));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->Size(), static_cast<int>(strings.size()));
+    for (std::size_t i = 0; i < strings.size(); ++i) EXPECT_EQ((*kept)[static_cast<int>(i) + 1], strings[i].c_str());
+  }
 }
 
 TEST_F(NodePathTest, TheCacheAnswersUntilForcedResetOrAskedWithAnotherIdentifier) {
@@ -339,6 +340,35 @@ TEST_F(NodePathTest, AThrowingAncestorLeavesNoInstanceMarkedAsVisited) {
   root->SetFather(nullptr);
   child->SetFather(nullptr);
   EXPECT_EQ(ChainPath(child), "c");  // had the leaf stayed marked, it would answer ""
+  child->Release();
+  root->Release();
+}
+
+// A model object that names itself with the concatenated path of an instance, asked for while
+// its own strings are being read.
+class PathNamingModel : public KitModelObject {
+ public:
+  using KitModelObject::KitModelObject;
+  KelListValKelUnicodeString* GetIdentifiers() override {
+    auto* strings = new KelListValKelUnicodeString;
+    strings->Append("c");
+    if (named) strings->Append(KelUnicodeString("(" + ChainPath(named) + ")"));
+    return strings;
+  }
+  KelNavigInstance* named = nullptr;
+};
+
+// Asked for from inside a walk, the path of an instance that walk is reading is the empty one,
+// forced or not: never a cache of it from before the walk.
+TEST_F(NodePathTest, APathAskedForFromInsideAWalkSeesTheWalkInProgress) {
+  KitModelObject_var rootModel = KitModelObject::New({"r"});
+  KelVar<PathNamingModel> childModel = KelMake<PathNamingModel>();
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(rootModel), nullptr);
+  auto* child = new KelNavigInstance(KelBaseUnknown_var(childModel.get()), root);
+  childModel->named = child;
+  EXPECT_EQ(ChainPath(child), "r!-!c()");
+  EXPECT_EQ(ChainPath(child, 1), "r!-!c()");
+  childModel->named = nullptr;
   child->Release();
   root->Release();
 }

@@ -6,14 +6,21 @@
 #include <ostream>
 #include <string>
 
+#include "KelArxTransaction.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
 #include "KelIGraphLink.h"
 #include "KelIGraphNode.h"
+#include "KelINavigElement.h"
+#include "KelINavigateObject.h"
+#include "KelIRedrawEvent.h"
 #include "KelMetaClass.h"
 #include "KelNavigInstance.h"
 #include "KelTreeChecker.h"
+#include "KelINavigContainer.h"
+#include "KelNavigController.h"
 #include "KitModelObject.h"
+#include "KitTree.h"
 #include "RedrawTestElements.h"
 
 namespace {
@@ -146,6 +153,17 @@ const BrokenCase kBrokenCases[] = {
      {"- view node \"b1\" ('R!-!b!-!b1'): its instance is not registered for it\n",
       "- 'R!-!b' has the count 2, not 1 (1 registrations, 0 child instances)\n",
       "- 1 live instances are registered with no controller\n"}},
+    {"childLinkedButNeverAddedToTheView",
+     [](TreeCheckerTest& t) -> std::function<void()> {
+       KitModelObject_var r = t.models[0];
+       KitModelObject_var late = t.Model("late");
+       r->SetChildren({t.models[1], t.models[2], late});
+       t.tree->AddNode(late, t.root, RedrawTestTree::Making::NotInView);
+       return nullptr;
+     },
+     {"- view node \"late\" under 'R' is linked but the view does not show it\n",
+      "- the children of 'R' are ['a', 'b'] in the view but ['a', 'b', 'late'] in the model\n",
+      "- 'R!-!late' is registered but not shown in the view\n"}},
     {"registeredNotShown",
      [](TreeCheckerTest& t) -> std::function<void()> {
        t.tree->AddNode(t.Model("ghost"), nullptr, RedrawTestTree::Making::NotInView);
@@ -175,5 +193,140 @@ const BrokenCase kBrokenCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Invariants, TreeCheckerBroken, ::testing::ValuesIn(kBrokenCases),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// A controller mode the engine supports, on a tree built by the engine itself.
+struct ModeCase {
+  const char* name;
+  bool noDuplicate;
+  bool severalFathers;  // what the view answers to AcceptsSeveralFathers
+  int depth;            // the controller's depth when the root is added (-1: every level)
+  bool fixDepth;
+  bool transaction;  // a KelArxTransaction open: the memory knows nodes by their model object too
+};
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class TreeCheckerModes : public ::testing::TestWithParam<ModeCase> {
+ protected:
+  void TearDown() override {
+    transaction.reset();
+    tree.reset();
+    for (const KitModelObject_var& model : models) model->ClearChildren();
+    models.clear();
+    EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+  }
+  KitModelObject_var Model(const std::string& text) {
+    models.push_back(KitModelObject::New({text}));
+    return models.back();
+  }
+  // Expands, through the view's events, every collapsed node whose model object has children,
+  // until none is left: twins and shared objects then show every way they can.
+  void ExpandEverything() {
+    for (std::vector<KelBaseUnknown*> collapsed = Collapsed(); !collapsed.empty(); collapsed = Collapsed())
+      for (KelBaseUnknown* node : collapsed) tree->view.Expand(node);
+  }
+  std::vector<KelBaseUnknown*> Collapsed() {
+    std::vector<KelBaseUnknown*> collapsed;
+    for (KelBaseUnknown* node : tree->view.Nodes()) {
+      const KelIGraphNode_var graph(node);
+      if (graph->IsExpanded() || graph->GetNbChildLinks() > 0) continue;
+      KelNavigInstance* instance = KelINavigElement_var(node)->GetAssociatedInstance();
+      const KelINavigateObject_var model(instance ? instance->GetReferenceImpl() : nullptr);
+      const std::unique_ptr<KelListValKelBaseUnknown_var> children(model ? model->GetChildren() : nullptr);
+      if (children && children->Size() > 0) collapsed.push_back(node);
+    }
+    return collapsed;
+  }
+
+  KelBaseUnknown* NodeUnder(const KitModelObject_var& father, const KitModelObject_var& child) {
+    for (KelBaseUnknown* node : tree->view.Nodes()) {
+      KelNavigInstance* instance = KelINavigElement_var(node)->GetAssociatedInstance();
+      const KelIGraphNode_var graph(node);
+      if (!instance || !instance->GetReference()->IsEqual(child.get()) || graph->GetNbFatherLinks() == 0) continue;
+      const auto link = KelIGraphLink_var::Adopt(graph->GetFatherLink(1));
+      const auto above = KelBaseUnknown_var::Adopt(link->GetFatherNode());
+      KelNavigInstance* fatherInstance = KelINavigElement_var(above.get())->GetAssociatedInstance();
+      if (fatherInstance && fatherInstance->GetReference()->IsEqual(father.get())) return node;
+    }
+    return nullptr;
+  }
+
+  std::vector<KitModelObject_var> models;
+  std::unique_ptr<KitTree> tree;
+  std::unique_ptr<KelArxTransaction> transaction;
+};
+
+// One object x under two hundred fathers, and twice under one of them; below x a child, below the
+// fathers' father a leaf.
+TEST_P(TreeCheckerModes, ASoundTreeGivesAnEmptyReportInEveryMode) {
+  KelTextViewOptions options;
+  options.acceptsSeveralFathers = GetParam().severalFathers;
+  tree = std::make_unique<KitTree>(options);
+  if (GetParam().noDuplicate) tree->controller->SetNoDuplicate();
+  tree->controller->SetDepth(GetParam().depth);
+  tree->controller->SetFixDepthMode(GetParam().fixDepth ? 1 : 0);
+  KitModelObject_var root = Model("R");
+  KitModelObject_var x = Model("x");
+  x->SetChildren({Model("y")});
+  std::vector<KelBaseUnknown*> fathers;
+  for (int n = 0; n < 200; ++n) {
+    KitModelObject_var father = Model("f" + std::to_string(n));
+    father->SetChildren(n == 0 ? std::vector<KelBaseUnknown*>{x, x} : std::vector<KelBaseUnknown*>{x});
+    fathers.push_back(father);
+  }
+  fathers.push_back(Model("leaf"));
+  root->SetChildren(fathers);
+  if (GetParam().transaction) {
+    transaction = std::make_unique<KelArxTransaction>(KelINavigElement_var(tree->container).get());
+    transaction->Start();
+  }
+  KelINavigContainer_var(tree->container)->AddRoot(KelBaseUnknown_var(root));
+  ExpandEverything();
+  tree->application.EndTransaction();
+  EXPECT_EQ(KelTreeChecker::Check(tree->controller), "");
+  KelIRedrawEvent_var(x.get())->Redraw();
+  tree->application.EndTransaction();
+  EXPECT_EQ(KelTreeChecker::Check(tree->controller), "") << "after a redraw of the shared object";
+}
+
+// Inside a transaction the memory knows an expanded node by its model object too, so an object
+// shown expanded in one place and collapsed in another is listed for both: no fault.
+TEST_F(TreeCheckerModes, AnObjectShownExpandedOnceAndCollapsedElsewhereIsNoFaultInsideATransaction) {
+  tree = std::make_unique<KitTree>();
+  transaction = std::make_unique<KelArxTransaction>(KelINavigElement_var(tree->container).get());
+  transaction->Start();
+  KitModelObject_var root = Model("R");
+  KitModelObject_var a = Model("a");
+  KitModelObject_var b = Model("b");
+  KitModelObject_var shared = Model("s");
+  shared->SetChildren({Model("t")});
+  a->SetChildren({shared});
+  b->SetChildren({shared});
+  root->SetChildren({a, b});
+  KelINavigContainer_var(tree->container)->AddRoot(KelBaseUnknown_var(root));
+  tree->view.Expand(tree->view.Nodes().front());
+  tree->view.Expand(NodeUnder(root, a));
+  tree->view.Expand(NodeUnder(root, b));
+  tree->view.Expand(NodeUnder(a, shared));
+  tree->application.EndTransaction();
+  ASSERT_TRUE(KelIGraphNode_var(NodeUnder(a, shared))->IsExpanded());
+  ASSERT_FALSE(KelIGraphNode_var(NodeUnder(b, shared))->IsExpanded());
+  EXPECT_EQ(KelTreeChecker::Check(tree->controller), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TreeCheckerModes,
+    ::testing::Values(ModeCase{"plain", false, false, 1, false, false},
+                      ModeCase{"severalFathers", false, true, 1, false, false},
+                      ModeCase{"noDuplicate", true, false, 1, false, false},
+                      ModeCase{"noDuplicateSeveralFathers", true, true, 1, false, false},
+                      ModeCase{"noDuplicateDepthThree", true, false, 3, false, false},
+                      ModeCase{"noDuplicateSeveralFathersDepthThree", true, true, 3, false, false},
+                      ModeCase{"depthEverything", false, false, -1, false, false},
+                      ModeCase{"noDuplicateDepthEverything", true, false, -1, false, false},
+                      ModeCase{"noDuplicateFixDepth", true, false, 2, true, false},
+                      ModeCase{"transaction", false, false, 1, false, true},
+                      ModeCase{"transactionSeveralFathers", false, true, 1, false, true},
+                      ModeCase{"transactionNoDuplicate", true, false, 1, false, true}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,9 +15,11 @@ class ExtOwnHooksNode : public KelNodeExtension {
   static KelBaseUnknown* CreateItself() { return new ExtOwnHooksNode; }
   static int updateElems;
   static std::vector<int> selects;
+  static KitModelObject* notExpandable;  // its nodes' control answers NotExpandable
 };
 int ExtOwnHooksNode::updateElems = 0;
 std::vector<int> ExtOwnHooksNode::selects;
+KitModelObject* ExtOwnHooksNode::notExpandable = nullptr;
 
 KEL_IMPLEMENT_CLASS(ExtOwnHooksNode, KelNodeExtension, KelTypeOfClass_DataExtension, "KelNull", "ArborixExtTests")
 
@@ -36,7 +38,8 @@ class OwnModify : public KelTie<KelINavigModify, ExtOwnHooksNode> {
   int IsSelected() override { return Impl()->IsSelected(); }
 };
 
-// The application's node control: always shows the activator, expands and collapses as the library's.
+// The application's node control: always shows the activator (but for the nodes of the model object
+// the test names), expands and collapses as the library's.
 class OwnControl : public KelTie<KelINavigNodeCtrl, ExtOwnHooksNode> {
  public:
   using KelTie<KelINavigNodeCtrl, ExtOwnHooksNode>::KelTie;
@@ -44,11 +47,15 @@ class OwnControl : public KelTie<KelINavigNodeCtrl, ExtOwnHooksNode> {
   void Undereference() override { Impl()->Undereference(); }
   void PutAssociatedInstance(KelNavigInstance* instance) override { Impl()->PutAssociatedInstance(instance); }
   void GetExpansionMode(KelINavigNodeCtrl::ExpansionMode& mode) const override {
-    mode = KelINavigNodeCtrl::AlwaysExpandable;
+    KelNavigInstance* instance = Impl()->GetAssociatedInstance();
+    const bool refused = instance && ExtOwnHooksNode::notExpandable &&
+                         instance->GetReferenceImpl() == ExtOwnHooksNode::notExpandable->GetImpl(0);
+    mode = refused ? KelINavigNodeCtrl::NotExpandable : KelINavigNodeCtrl::AlwaysExpandable;
   }
 };
 
 class ApplicationHooks : public ExtTreeFixture {
+ protected:
   KelTextViewOptions ViewOptions() const override {
     KelFillDictionary::Register(ExtOwnHooksNode::MetaObject(), KelINavigModify::MetaObject(),
                                 &KelTieCreator<OwnModify, ExtOwnHooksNode>, nullptr, KelBinding_Tie);
@@ -62,6 +69,7 @@ class ApplicationHooks : public ExtTreeFixture {
   void TearDown() override {
     ExtOwnHooksNode::updateElems = 0;
     ExtOwnHooksNode::selects.clear();
+    ExtOwnHooksNode::notExpandable = nullptr;
     ExtTreeFixture::TearDown();
   }
 };
@@ -78,6 +86,34 @@ TEST_F(ApplicationHooks, TheNodesOwnModifyAndControlAreUsed) {
   View().Select(NodeShowing("leaf"));
   EXPECT_EQ(ExtOwnHooksNode::selects, std::vector<int>{2});
   ExpectRender(View(), "[-] R\n  [-] leaf *\n");
+}
+
+TEST_F(ApplicationHooks, TheViewsCollapseEventGoesThroughTheNodesOwnControl) {
+  models.push_back(Model("R", {Model("leaf")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ExpectRender(View(), "[-] R\n  [+] leaf\n");
+  View().Expand(NodeShowing("R"));
+  ExpectRender(View(), "[+] R\n");
+}
+
+class ApplicationHooksSeveralFathers : public ApplicationHooks {
+  KelTextViewOptions ViewOptions() const override {
+    KelTextViewOptions options = ApplicationHooks::ViewOptions();
+    options.acceptsSeveralFathers = true;
+    return options;
+  }
+};
+
+// A node shown under a second father keeps the activator its own control asks for.
+TEST_F(ApplicationHooksSeveralFathers, ASharedNodeShowsTheActivatorItsControlAsksFor) {
+  KitModelObject_var x = Model("X");
+  ExtOwnHooksNode::notExpandable = x.get();
+  models.push_back(Model("R", {x, Model("Y", {x})}));
+  Controller().SetNoDuplicate();
+  Controller().SetDepth(-1);
+  AddRoot(models.back());
+  ExpectRender(View(), "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n");
 }
 
 // An application whose icon hook, bound on the node's main object, gives `growing` one more child

@@ -2,8 +2,10 @@
 // full permutation, the collapsed recount and the display state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include "ExtTree.h"
 #include "KitExpectRender.h"
@@ -19,6 +21,7 @@ struct ChildrenCase {
   int created;
   int removed;
 };
+void PrintTo(const ChildrenCase& c, std::ostream* os) { *os << c.name; }
 
 class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterface<ChildrenCase> {
  protected:
@@ -42,7 +45,8 @@ class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterfa
 };
 
 std::string Drawn(const std::vector<std::string>& children) {
-  std::string text = children.empty() ? "[ ] R\n" : "[-] R\n";  // expanded and found empty: no activator
+  const bool none = std::all_of(children.begin(), children.end(), [](const std::string& child) { return child.empty(); });
+  std::string text = none ? "[ ] R\n" : "[-] R\n";  // expanded and found empty: no activator
   for (const std::string& child : children)
     if (!child.empty()) text += "  [ ] " + child + "\n";
   return text;
@@ -97,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A null child of the model has no place among the children.
         ChildrenCase{"nullChildSkipped", {"a", "b"}, {"a", "", "b"}, 0, {}, 0, 0},
         ChildrenCase{"nullChildBeforeANewOne", {"a", "b"}, {"", "a", "X", "b"}, 1, {"ReorderChildLinks(node1, 1 3 2)"}, 1,
-                     0}),
+                     0},
+        ChildrenCase{"onlyNullChildren", {"a", "b"}, {"", ""}, 1, {}, 0, 2},
+        ChildrenCase{"onlyNullChildrenBefore", {"", ""}, {"a", ""}, 1, {"ReorderChildLinks(node1, 1)"}, 1, 0}),
     [](const ::testing::TestParamInfo<ChildrenCase>& info) { return info.param.name; });
 
 class CollapsedRecount : public ExtTreeFixture {};
@@ -166,6 +172,26 @@ TEST_F(CollapsedRecount, AnUpdateThroughTheEndOfTransactionKeepsSubTreesExpansio
   Controller().PutInUpdateList(root);
   tree->application.EndTransaction();
   ExpectRender(View(), "[-] R\n  [-] a\n    [ ] a1 *\n  [ ] c\n");
+}
+
+// A model object that answers no main object: it has no identity to be matched by.
+class AnonymousModel : public KitModelObject {
+ public:
+  using KitModelObject::KitModelObject;
+  KelBaseUnknown* GetImpl(int level) override { return level == 0 ? nullptr : KitModelObject::GetImpl(level); }
+};
+
+class ChildrenWithoutIdentity : public ExtTreeFixture {};
+
+// Such a child matches no node: the update makes it a new node, and ends.
+TEST_F(ChildrenWithoutIdentity, GetsANewNode) {
+  KelVar<AnonymousModel> anonymous = KelMake<AnonymousModel>(std::vector<std::string>{"n"});
+  models.push_back(Model("R", {Model("a")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  models.back()->AddChild(anonymous.get());
+  ExtensionOf(NodeShowing("R"))->UpdateChildren();
+  ExpectRender(View(), "[-] R\n  [ ] a\n  [ ] n\n");
 }
 
 }  // namespace

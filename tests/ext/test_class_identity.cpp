@@ -1,6 +1,8 @@
 // The extension classes' meta-objects and the interfaces their objects answer.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "KelContainerExtension.h"
 #include "KelLinkExtension.h"
 #include "KelNodeExtension.h"
@@ -14,6 +16,7 @@ struct IdentityCase {
   KelBaseUnknown* (*create)();
   std::size_t size;
 };
+void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtensionIdentity : public ::testing::TestWithParam<IdentityCase> {};
 

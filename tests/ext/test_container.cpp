@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "ExtTree.h"
 #include "KelArxElementExtensions.h"
@@ -9,6 +10,8 @@
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
 #include "KelNavigAdaptor.h"
+#include "KelNavigInstance.h"
+#include "KelNavigInstancePrivateData.h"
 #include "KitExpectRender.h"
 
 namespace {
@@ -83,6 +86,7 @@ struct NameCase {
   std::string containerClass;
   bool chosen;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name << " (" << c.containerClass << ")"; }
 
 class ContainerNavigateInterface : public ::testing::TestWithParam<NameCase> {};
 
@@ -153,6 +157,38 @@ TEST_F(ContainerUpdateAll, BothWalksStopOnACycle) {
   EXPECT_EQ(updates, (std::vector<std::string>{"R", "A"}));
   Navigation()->RemoveAllRoots();
   r->ClearChildren();
+}
+
+// An element's update that changes the depth changes it for itself only: the next elements and
+// the caller see the depth the walk started with.
+TEST_F(ContainerUpdateAll, AnUpdateThatChangesTheDepthLeavesItForTheNextElements) {
+  models.push_back(Model("R", {Model("X"), Model("Y")}));
+  Controller().SetDepth(2);
+  AddRoot(models.back());
+  ExpectRender(View(), "[-] R\n  [ ] X\n  [ ] Y\n");
+  std::vector<int> depths;
+  ExtHookNode::onUpdate = [&](ExtHookNode&) {
+    depths.push_back(Controller().GetDepth());
+    Controller().SetDepth(7);
+  };
+  Navigation()->UpdateAll();
+  EXPECT_EQ(depths, (std::vector<int>{2, 2, 2}));
+  EXPECT_EQ(Controller().GetDepth(), 2);
+}
+
+// A model object renamed without telling the controller: the tree-wide update reads the paths again.
+TEST_F(ContainerUpdateAll, PathsAreReadAgain) {
+  KitModelObject_var a = Model("A");
+  models.push_back(Model("R", {a}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  KelNavigInstance* instance = ExtensionOf(NodeShowing("A"))->GetAssociatedInstance();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 0, nullptr).Str(), "R!-!A");
+  a->SetIdentifiers({"B"});
+  EXPECT_EQ(KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 0, nullptr).Str(), "R!-!A");
+  Navigation()->UpdateAll();
+  EXPECT_EQ(KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 0, nullptr).Str(), "R!-!B");
 }
 
 TEST_F(ContainerUpdateAll, AContainerWithoutRootsOnlyInvalidatesThePaths) {

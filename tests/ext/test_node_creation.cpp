@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <set>
+#include <string>
 
 #include "ExtHookFixture.h"
 #include "ExtTree.h"
 #include "KelArxSwitches.h"
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
+#include "KelHashObject.h"
+#include "KelNavigInstance.h"
+#include "KelNavigInstancePrivateData.h"
 #include "KelTextViewGraphNode.h"
 #include "KitExpectRender.h"
 
@@ -37,6 +43,7 @@ struct DepthCase {
   int depth;
   const char* render;
 };
+void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name << " (depth " << c.depth << ")"; }
 
 class NodeCreationDepth : public ExtTreeFixture, public ::testing::WithParamInterface<DepthCase> {};
 
@@ -183,7 +190,9 @@ struct TwinCase {
   bool noDuplicate;
   const char* render;
   int elementsOfX;
+  std::set<std::string> paths;  // of the instances the controller lists: a twin hangs at its last place
 };
+void PrintTo(const TwinCase& c, std::ostream* os) { *os << c.name; }
 
 class NodeTwins : public ExtTreeFixture, public ::testing::WithParamInterface<TwinCase> {
   KelTextViewOptions ViewOptions() const override {
@@ -203,6 +212,13 @@ TEST_P(NodeTwins, ASecondOccurrenceIsSharedOrGetsANodeOfItsOwn) {
   std::unique_ptr<KelListValKelBaseUnknown_var> elements(Controller().GetAssociatedElements(KelBaseUnknown_var(x.get())));
   ASSERT_NE(elements, nullptr);
   EXPECT_EQ(elements->Size(), GetParam().elementsOfX);
+  std::set<std::string> paths;
+  void* instance;
+  void* value;
+  KelHashObject* instances = Controller().GetInstancesList();
+  for (instances->Begin(); instances->Next(instance, value);)
+    paths.insert(KelNavigInstancePrivateData::GetConcanetedNodePath(static_cast<KelNavigInstance*>(instance), 0, nullptr).Str());
+  EXPECT_EQ(paths, GetParam().paths);
   // The counts of every registration are given back with the tree: the fixture finds nothing alive.
 }
 
@@ -210,9 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
     Fathers, NodeTwins,
     ::testing::Values(
         // The shared node takes the display state of its new father's child count.
-        TwinCase{"shared", true, true, "[-] R\n  [-] X\n  [-] Y\n    [-] X\n", 1},
-        TwinCase{"ownNodeForTheTwin", false, true, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2},
-        TwinCase{"duplicatesAllowed", true, false, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2}),
+        TwinCase{"shared", true, true, "[-] R\n  [-] X\n  [-] Y\n    [-] X\n", 1, {"R", "R!-!Y", "R!-!Y!-!X"}},
+        TwinCase{"ownNodeForTheTwin", false, true, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2, {"R", "R!-!Y", "R!-!Y!-!X"}},
+        TwinCase{"duplicatesAllowed", true, false, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2,
+                 {"R", "R!-!X", "R!-!Y", "R!-!Y!-!X"}}),
     [](const ::testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
 
 class ChildWithoutNode : public ExtTreeFixture {
@@ -248,6 +265,30 @@ TEST_F(ChildWithoutNode, AChildTheViewMakesNoNodeForGivesItsInstanceBackAndTheOt
   // The children's instances were given back: the fixture finds nothing alive after the tree.
 }
 
+// In a children update, a new child the view makes no node for leaves the others in the model's
+// order, with only the view's own report.
+TEST_F(ChildWithoutNode, ANewChildTheViewRefusesInAnUpdateLeavesTheOthersInOrder) {
+  KitModelObject_var a = Model("A");
+  KitModelObject_var b = Model("B");
+  models.push_back(Model("R", {a, b}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  KitModelObject_var refused = Model("N");
+  KitModelObject* root = models.back().get();
+  root->ClearChildren();
+  for (KitModelObject* child : {b.get(), refused.get(), a.get()}) root->AddChild(child);
+  std::vector<KelReport> reports;
+  {
+    KelReportListenerScope watch([&](const KelReport& report) { reports.push_back(report); });
+    ExtChoosyGraphNode::refuseNew = true;
+    ExtensionOf(NodeShowing("R"))->UpdateChildren();
+    ExtChoosyGraphNode::refuseNew = false;
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].source.rfind("view/", 0), 0u) << reports[0].source << ": " << reports[0].text;
+  ExpectRender(View(), "[-] R\n  [ ] B\n  [ ] A\n");
+}
+
 TEST_F(NodeHooks, TheViewsExpandEventGoesThroughTheNodeClassesOwnDereference) {
   models.push_back(Model("R", {Model("A", {Model("A1")})}));
   AddRoot(models.back());
@@ -272,6 +313,28 @@ TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkDoesNotChangeThemForT
   EXPECT_EQ(Controller().GetDepth(), 1);
   EXPECT_EQ(root->GetMarked(), 5);
   EXPECT_EQ(CallsOn("R"), 3);  // the root's update, its expansion and its collapse
+}
+
+TEST_F(NodeHooks, AnUpdateElemThatChangesTheDepthAndTheMarkThenThrowsLeavesThemAsTheyWere) {
+  models.push_back(ChainModel());
+  AddRoot(models.back());
+  KelNodeExtension* root = ExtensionOf(NodeShowing("R"));
+  root->SetMarked(5);
+  const auto throwing = [this](ExtHookNode& node) {
+    const KelIGraphNode_var graph(&node);
+    if (graph->GetText().Size() == 0 || graph->GetText()[1].Str() != "R") return;  // the root's own hook only
+    Controller().SetDepth(9);
+    node.SetMarked(7);
+    KEL_THROW(KelError("hook failed"));
+  };
+  ExtHookNode::onUpdateElem = throwing;
+  EXPECT_THROW(View().Expand(NodeShowing("R")), KelError);  // the expansion's UpdateElem
+  EXPECT_EQ(Controller().GetDepth(), 1);
+  EXPECT_EQ(root->GetMarked(), 5);
+  ExtHookNode::onUpdateElem = throwing;
+  EXPECT_THROW(root->UpdateIcon(), KelError);  // the icon refresh's UpdateElem
+  EXPECT_EQ(root->GetMarked(), 5);
+  ExtHookNode::onUpdateElem = nullptr;
 }
 
 TEST_F(NodeHooks, OnlyOneOfTheTwoExpansionsOfANewNodeCallsUpdateElem) {

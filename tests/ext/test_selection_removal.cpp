@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "ExtTree.h"
 #include "KelArxTransaction.h"
+#include "KelCallbackManager.h"
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
 #include "KelIGraphLink.h"
@@ -17,21 +19,29 @@
 
 namespace {
 
-// A node component of its own, outside any view: its main object is an adaptor with the library's
-// node extension, and its view object is whatever `viewObject` points to (none while null).
+// A component of its own, outside any view: its main object is an adaptor with one of the
+// library's element extensions, and its view node is whatever `viewObject` points to (none while
+// null).
 KelIGraphNode* viewObject = nullptr;
 
+KelMetaClass* LoneClass(const char* name, KelMetaClass* extension) {
+  KelMetaClass* made =
+      RetrieveMetaObject(name, KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), "KelNull", "ArborixExtTests", 0);
+  KelFillDictionary::RegisterExtension(name, extension);
+  KelFillDictionary::Register(made, KelIGraphNode::MetaObject(),
+                              [](KelBaseUnknown*) -> KelBaseUnknown* { return viewObject; }, nullptr, KelBinding_Self);
+  return made;
+}
+
 KelBaseUnknown_var MakeLoneNode() {
-  static KelMetaClass* const nodeClass = [] {
-    KelMetaClass* made = RetrieveMetaObject("ExtLoneTreeNode", KelTypeOfClass_Implementation,
-                                            KelNavigAdaptor::MetaObject(), "KelNull", "ArborixExtTests", 0);
-    KelFillDictionary::RegisterExtension("ExtLoneTreeNode", KelNodeExtension::MetaObject());
-    KelFillDictionary::Register(made, KelIGraphNode::MetaObject(),
-                                [](KelBaseUnknown*) -> KelBaseUnknown* { return viewObject; }, nullptr,
-                                KelBinding_Self);
-    return made;
-  }();
+  static KelMetaClass* const nodeClass = LoneClass("ExtLoneTreeNode", KelNodeExtension::MetaObject());
   return KelMake<KelNavigAdaptor>(nodeClass);
+}
+
+// A link of a view that draws links as nodes: the link answers KelIGraphNode too.
+KelBaseUnknown_var MakeLoneLink() {
+  static KelMetaClass* const linkClass = LoneClass("ExtNodeLikeTreeLink", KelLinkExtension::MetaObject());
+  return KelMake<KelNavigAdaptor>(linkClass);
 }
 
 class NodeSelection : public ExtTreeFixture {
@@ -205,6 +215,7 @@ struct LinkReportCase {
   const char* expression;
   int line;
 };
+void PrintTo(const LinkReportCase& c, std::ostream* os) { *os << c.name; }
 
 class LinkExtensionDetached : public ::testing::TestWithParam<LinkReportCase> {};
 
@@ -262,6 +273,56 @@ TEST_F(LinkSelection, ALinkSelectsThroughItsViewLinkAndHasNoContainerOfItsOwn) {
   EXPECT_EQ(help, "kept");
   element->SetMarked(3);
   EXPECT_EQ(element->GetMarked(), 3);
+}
+
+// The controller hears the events of every link node creation makes.
+TEST_F(LinkSelection, NodeCreationSubscribesTheControllerToEachNewLink) {
+  models.push_back(Model("R", {Model("A"), Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ASSERT_EQ(View().Links().size(), 2u);
+  for (KelBaseUnknown* link : View().Links()) EXPECT_GT(KelCallbackManager::Get().CountCallbacks(link), 0);
+}
+
+// A link that is also a node of the view reaches that node's container and controller, and its
+// selection selects the node; only a plain selection tells the container.
+TEST_F(LinkSelection, ALinkThatIsAlsoANodeReachesItsContainerAndSelectsTheNode) {
+  models.push_back(Model("R", {Model("A"), Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  const int linkSelects = View().OnLinkSelectCount();
+  for (const char* shown : {"A", "B"}) {
+    viewObject = KelIGraphNode_var(NodeShowing(shown)).get();
+    const KelBaseUnknown_var lone = MakeLoneLink();
+    const KelINavigElement_var element(lone.get());
+    ASSERT_TRUE(element);
+    EXPECT_EQ(KelINavigContainer_var::Adopt(element->GetFatherContainer()), Navigation());
+    EXPECT_EQ(element->GetController(), tree->controller.get());
+    if (std::string(shown) == "A")
+      element->ProcessAfterSelect();
+    else
+      element->ProcessAfterExtSelect();
+  }
+  viewObject = nullptr;
+  ExpectRender(View(), "[-] R\n  [ ] A *\n  [ ] B *\n");
+  EXPECT_EQ(View().OnLinkSelectCount(), linkSelects + 1);
+}
+
+// A link has no instance: its removal from the view is sorted and handled without making its
+// extension only to learn that.
+TEST_F(LinkSelection, ARemovedLinkLeavesTheControllerWithoutGrowingAnExtension) {
+  KitModelObject_var a = Model("A");
+  models.push_back(Model("R", {a, Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ASSERT_EQ(View().Links().size(), 2u);
+  ASSERT_EQ(KelCallbackManager::Get().CountCallbacks(View().Links().at(0)), 1);  // the removal reaches the controller
+  const long linkExtensionsMade = KelLinkExtension::MetaObject()->GetCreatedCount();
+  Navigation()->RemoveRoot(KelBaseUnknown_var(models.back().get()));
+  EXPECT_EQ(KelLinkExtension::MetaObject()->GetCreatedCount(), linkExtensionsMade);
+  std::unique_ptr<KelListValKelBaseUnknown_var> shown(Controller().GetAssociatedElements(KelBaseUnknown_var(a.get())));
+  EXPECT_TRUE(!shown || shown->Size() == 0);
+  ExpectRender(View(), "");
 }
 
 }  // namespace

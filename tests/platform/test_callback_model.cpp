@@ -27,6 +27,7 @@ struct Registration {
   int subscriber;
   int publisher;
   std::string name;
+  void* data;
   int number;
 };
 
@@ -58,6 +59,8 @@ class Random {
 constexpr int kPublishers = 4;
 constexpr int kSubscribers = 4;
 const char* const kNames[] = {"KelNotification", "ModelTestBaseEvent", "ModelTestDerivedEvent"};
+// Callbacks differing only in their client data are kept apart.
+int kDataValues[2];
 
 void RunSequence(std::uint64_t seed) {
   Random random(seed);
@@ -74,25 +77,23 @@ void RunSequence(std::uint64_t seed) {
     const int s = random.Below(kSubscribers);
     const int p = random.Below(kPublishers);
     const std::string name = kNames[random.Below(3)];
+    void* const data = &kDataValues[random.Below(2)];
     switch (random.Below(7)) {
       case 0:
       case 1: {
         const int number = subscribers[s]->AddCallback(publishers[p], name.c_str(),
-                                                       KelCallback(&ModelSubscriber::OnEvent));
+                                                       KelCallback(&ModelSubscriber::OnEvent), data);
         ASSERT_GT(number, 0);
-        model.push_back({s, p, name, number});
+        model.push_back({s, p, name, data, number});
         break;
       }
       case 2: {
-        const auto expected = std::count_if(model.begin(), model.end(), [&](const Registration& r) {
-          return r.subscriber == s && r.publisher == p && r.name == name;
-        });
-        EXPECT_EQ(subscribers[s]->RemoveCallbacksOn(publishers[p], name.c_str()), expected);
-        model.erase(std::remove_if(model.begin(), model.end(),
-                                   [&](const Registration& r) {
-                                     return r.subscriber == s && r.publisher == p && r.name == name;
-                                   }),
-                    model.end());
+        const auto removed = [&](const Registration& r) {
+          return r.subscriber == s && r.publisher == p && r.name == name && r.data == data;
+        };
+        EXPECT_EQ(subscribers[s]->RemoveCallbacksOn(publishers[p], name.c_str(), data),
+                  std::count_if(model.begin(), model.end(), removed));
+        model.erase(std::remove_if(model.begin(), model.end(), removed), model.end());
         break;
       }
       case 3: {

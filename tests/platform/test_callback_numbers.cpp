@@ -44,3 +44,8 @@ TEST(CallbackNumbers, AfterTheLargestIntNumbersStartAgainFromOnePassingOverLiveO
   EXPECT_EQ(numbers.Find(INT_MAX), &largest);
   EXPECT_EQ(numbers.Find(2), &afterWrap);
 }
+
+TEST(CallbackNumbers, ATableThatNeverGaveANumberFindsNone) {
+  const KelCallbackNumbers numbers;
+  for (const int number : {1, 2, 1024, INT_MAX, 0, -1}) EXPECT_EQ(numbers.Find(number), nullptr) << number;
+}

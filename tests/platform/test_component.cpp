@@ -275,6 +275,17 @@ TEST(MetaObjects, InterfaceIdentifierIsAvailableBeforeTheMetaObjectAndNamesFindI
   EXPECT_NE(TestDog::ClassId(), TestAnimal::ClassId());
 }
 
+// A TIE's meta-object is registered under its name, as a kind of the interface it forwards, with
+// the interface's identifier and the module of the class it forwards to.
+TEST(MetaObjects, ATiesMetaObjectCarriesItsInterfacesIdentifier) {
+  KelMetaClass* tie = TIEKelITestLoudGreeter<TestGreeterExt>::MetaObject();
+  EXPECT_EQ(QueryMetaObject("TIEKelITestLoudGreeterTestGreeterExt"), tie);
+  EXPECT_EQ(tie->GetTypeOfClass(), KelTypeOfClass_Tie);
+  EXPECT_EQ(tie->GetClassId(), IID_KelITestLoudGreeter);
+  EXPECT_EQ(tie->GetMetaObjectOfBaseClass(), KelITestLoudGreeter::MetaObject());
+  EXPECT_STREQ(tie->GetModuleName(), "Tests");
+}
+
 // A class used by no other test: its meta-object does not exist until its name is asked for.
 extern const IID IID_KelITestUntouched;
 const IID IID_KelITestUntouched = {0x7e570020, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "KelComponent.h"
@@ -25,6 +26,7 @@ struct ForgetCase {
   int parts;      // parts added, TIEs at the odd numbers
   int forgotten;  // the TIE forgotten
 };
+void PrintTo(const ForgetCase& c, std::ostream* os) { *os << c.parts << " parts, TIE " << c.forgotten << " forgotten"; }
 
 class ComponentParts : public ::testing::TestWithParam<ForgetCase> {};
 

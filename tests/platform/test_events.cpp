@@ -194,7 +194,14 @@ TEST_F(EventsTest, SubscriptionsThroughAnEventsInterface) {
   EXPECT_EQ(source->Publish(&n), 1);
   EXPECT_EQ(l->RemoveSubscriptionsOn(source, IID_KelITestEvents, "TestSelectNotification"), 1);
   EXPECT_EQ(source->Publish(&n), 0);
+  // Names that are no interface remove nothing: a class's name, an unknown name.
+  for (const char* notAnInterface : {"TestEventsSource", "NoSuchInterface"}) {
+    EXPECT_EQ(l->RemoveSubscriptionsOn(source, notAnInterface, "TestOtherNotification"), 0) << notAnInterface;
+    EXPECT_EQ(l->RemoveInterfaceSubscriptions(source, notAnInterface), 0) << notAnInterface;
+  }
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(source), 1);
   EXPECT_EQ(l->RemoveInterfaceSubscriptions(source, "KelITestEvents"), 1);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(source), 0);
   source->Release();
   l->Release();
 }

@@ -193,6 +193,21 @@ TEST(HashObject, InsertEndsTheWalkAndSaysSo) {
   EXPECT_EQ(reports.size(), 1u);
 }
 
+// A walk that gave its last entry is over: inserting after it ends no walk, and Next keeps giving 0.
+TEST(HashObject, InsertingAfterAWalkEndedIsNoMisuse) {
+  KelHashObject map;
+  for (std::uintptr_t i = 0; i < 10; ++i) map.Insert(Key(i), Value(i));
+  std::vector<KelReport> reports;
+  KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
+  EXPECT_EQ(Walk(map).size(), 10u);
+  map.Insert(Key(99), Value(99));
+  void* key;
+  void* value;
+  EXPECT_EQ(map.Next(key, value), 0);
+  EXPECT_TRUE(reports.empty()) << reports[0].text;
+  EXPECT_EQ(Walk(map).size(), 11u);
+}
+
 // A walk starts from an empty slot it chose; an insert may land right there. Every later walk,
 // with or without removals, must still produce that entry. Over many keys some land on it.
 TEST(HashObject, AnInsertOnTheSlotAWalkStartsFromIsWalkedLater) {

@@ -18,6 +18,8 @@ KelList<int> Make(const std::vector<int>& items) {
   return list;
 }
 
+int Minus(int a, int b) { return a - b; }
+
 struct ListCase {
   const char* name;
   std::vector<int> start;
@@ -65,7 +67,17 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"QuickSortAscending", {5, -1, 3, 3, 0},
                  [](KelList<int>& l) { l.QuickSort([](int a, int b) { return a - b; }); return 0; }, {-1, 0, 3, 3, 5}, 0},
         ListCase{"QuickSortDescending", {5, -1, 3},
-                 [](KelList<int>& l) { l.QuickSort([](int a, int b) { return b - a; }); return 0; }, {5, 3, -1}, 0}),
+                 [](KelList<int>& l) { l.QuickSort([](int a, int b) { return b - a; }); return 0; }, {5, 3, -1}, 0},
+        // Compare gives 0 for equal lists, else the first position where they differ.
+        ListCase{"CompareEqual", {4, 7, 9}, [](KelList<int>& l) { return KelList<int>::Compare(l, Make({4, 7, 9}), Minus); },
+                 {4, 7, 9}, 0},
+        ListCase{"CompareFirstDifference", {4, 7, 9, 1},
+                 [](KelList<int>& l) { return KelList<int>::Compare(l, Make({4, 8, 9, 2}), Minus); }, {4, 7, 9, 1}, 2},
+        ListCase{"CompareLastDifference", {4, 7, 9},
+                 [](KelList<int>& l) { return KelList<int>::Compare(l, Make({4, 7, 3}), Minus); }, {4, 7, 9}, 3},
+        ListCase{"CompareShorterIsDifferentPastItsEnd", {4, 7},
+                 [](KelList<int>& l) { return KelList<int>::Compare(l, Make({4, 7, 9}), Minus); }, {4, 7}, 3},
+        ListCase{"CompareEmptyLists", {}, [](KelList<int>& l) { return KelList<int>::Compare(l, Make({}), Minus); }, {}, 0}),
     [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 TEST(List, RemoveDuplicatesHandsOverTheRemovedOnes) {

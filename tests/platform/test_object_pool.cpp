@@ -1,5 +1,6 @@
 // The runtime's object pool: blocks that do not overlap and are aligned, a freed block given
-// again, blocks made and freed on two threads at once, and the live counts of pooled objects.
+// again, blocks made and freed on two threads at once, the live counts of pooled objects, and,
+// under AddressSanitizer, a use of a freed block reported.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "KelAddressSanitizer.h"
 #include "KelObjectPool.h"
 #include "KelVar.h"
 
@@ -50,19 +52,42 @@ TEST(ObjectPool, BlocksLiveAtOnceAreAlignedAndDoNotOverlap) {
 TEST(ObjectPool, SizesAboveTheLargestClassAreNotPooled) {
   EXPECT_FALSE(KelObjectPool::Pools(0));
   EXPECT_FALSE(KelObjectPool::Pools(513));
-#if KEL_OBJECT_POOL_OFF
-  EXPECT_FALSE(KelObjectPool::Pools(1));
-  EXPECT_FALSE(KelObjectPool::Pools(512));
-#else
   EXPECT_TRUE(KelObjectPool::Pools(1));
   EXPECT_TRUE(KelObjectPool::Pools(512));
-#endif
 }
 
-#if KEL_OBJECT_POOL_OFF
-TEST(ObjectPool, SanitizerBuildsGiveEachObjectItsOwnAllocation) {
-  for (std::size_t size : {std::size_t{16}, std::size_t{48}, std::size_t{512}}) EXPECT_FALSE(KelObjectPool::Pools(size));
+#if KEL_ADDRESS_SANITIZER
+// Freed blocks queue up behind those freed before them (the program's other objects may have
+// left some of the size), so a block freed first is given first, and a freed block stays
+// poisoned for a while.
+TEST(ObjectPool, UnderTheSanitizerFreedBlocksAreGivenAgainInTheOrderTheyWereFreed) {
+  constexpr std::size_t kSize = 264;
+  void* first = KelObjectPool::Allocate(kSize);
+  void* second = KelObjectPool::Allocate(kSize);
+  KelObjectPool::Free(first, kSize);
+  KelObjectPool::Free(second, kSize);
+  std::vector<void*> given;
+  while (given.size() < 100000 && (given.empty() || given.back() != second))
+    given.push_back(KelObjectPool::Allocate(kSize));
+  ASSERT_EQ(given.back(), second);
+  ASSERT_GE(given.size(), 2u);
+  EXPECT_EQ(given[given.size() - 2], first);
+  for (void* block : given) KelObjectPool::Free(block, kSize);
 }
+
+TEST(ObjectPoolDeathTest, UnderTheSanitizerAReadOfAFreedBlockIsReported) {
+  auto* block = static_cast<volatile char*>(KelObjectPool::Allocate(40));
+  KelObjectPool::Free(const_cast<char*>(block), 40);
+  EXPECT_DEATH(static_cast<void>(block[39]), "use-after-poison");
+  EXPECT_DEATH(static_cast<void>(block[0]), "use-after-poison");  // where the pool keeps its link
+}
+
+TEST(ObjectPoolDeathTest, UnderTheSanitizerAUseOfAReleasedObjectIsReported) {
+  PooledDog* dog = KelMake<PooledDog>().get();  // the handle's reference was the only one
+  // With UndefinedBehaviorSanitizer too, its check of the object's type may speak first.
+  EXPECT_DEATH(static_cast<void>(dog->IsA()), "use-after-poison|does not point to an object of type 'PooledDog'");
+}
+
 #else
 TEST(ObjectPool, AFreedBlockIsGivenAgainForItsSizeClass) {
   void* first = KelObjectPool::Allocate(40);

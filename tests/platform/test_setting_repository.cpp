@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "KelErrorReport.h"
+#include "KelFileLock.h"
 #include "KelSettingRepository.h"
 
 namespace {
@@ -103,7 +106,10 @@ TEST(SettingRepository, RoundTripsAnyBytes) {
   ASSERT_EQ(repo->WriteSetting("numbers", numbers, 4), 0);
   ASSERT_EQ(repo->WriteSetting("none", numbers, 0), 0);
 
+  std::vector<KelReport> reports;
+  KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
   ASSERT_EQ(repo->Reload(), 0);
+  EXPECT_TRUE(reports.empty()) << reports[0].text;
   for (const auto& [key, text] : texts) {
     KelString value("untouched");
     ASSERT_EQ(repo->ReadSetting(key.c_str(), &value), 1) << key;
@@ -116,6 +122,8 @@ TEST(SettingRepository, RoundTripsAnyBytes) {
   EXPECT_EQ(repo->ReadSetting("numbers", two, 2), 2);
   EXPECT_EQ(two[1], -1);
   EXPECT_EQ(repo->ReadSetting("none", two, 2), 0);
+  KelString notText;
+  EXPECT_EQ(repo->ReadSetting("none", &notText), KelSettingRepository::kWrongType) << "the empty list is kept as numbers";
 
   const std::string file = Read(repo->GetFilePath().Str());
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), static_cast<long>(texts.size()) + 3)
@@ -336,6 +344,7 @@ TEST_P(SettingRepositoryHandEdited, ReadsWhatCanBeReadAndReportsOnce) {
   KelString value;
   ASSERT_EQ(repo->ReadSetting(c.textKey, &value), 1);
   EXPECT_EQ(std::string(value.CastToCharPtr(), value.GetLength()), c.textValue);
+  EXPECT_EQ(repo->GetFileState(), c.reportHas ? KelSettingRepository::FileDamaged : KelSettingRepository::FileClean);
   if (!c.reportHas) {
     EXPECT_TRUE(reports.empty()) << reports[0].text;
     return;
@@ -385,6 +394,7 @@ TEST_P(SettingRepositoryOddFile, IsReportedOnceAndLeftAlone) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].text.find(path + " " + c.report), std::string::npos) << reports[0].text;
   EXPECT_TRUE(c.untouched(path));
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileUnreadable);
   int value[1] = {0};
   EXPECT_EQ(repo->ReadSetting("any", value, 1), 0);
   EXPECT_EQ(repo->Reload(), KelSettingRepository::kStorageFailed);
@@ -410,6 +420,141 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& p) { return fs::file_size(p) == (std::uintmax_t{64} << 20) + 1; },
                     "is larger than 64 MB"}),
     [](const ::testing::TestParamInfo<OddFileCase>& info) { return std::string(info.param.name); });
+
+// A write that cannot be made safely is refused: it reports its step once, keeps the file as it
+// was and stores nothing.
+struct RefusedWriteCase {
+  const char* name;
+  std::function<void(const std::string& path)> make;  // given the settings file's path
+  const char* report;
+};
+
+void PrintTo(const RefusedWriteCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingRepositoryRefusedWrite : public ::testing::TestWithParam<RefusedWriteCase> {};
+
+TEST_P(SettingRepositoryRefusedWrite, ReportsOnceAndChangesNothing) {
+  const RefusedWriteCase& c = GetParam();
+  const std::string name = FreshName(std::string("_") + c.name);
+  const std::string path = Folder() + "/" + name + ".settings";
+  fs::create_directories(Folder());
+  c.make(path);
+  const bool hadFile = fs::exists(fs::symlink_status(path));
+  const std::uintmax_t size = hadFile ? fs::file_size(path) : 0;
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  std::vector<KelReport> reports;
+  KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
+  int value[1] = {5};
+  EXPECT_EQ(repo->WriteSetting("new", value, 1), KelSettingRepository::kStorageFailed);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].text.find(c.report), std::string::npos) << reports[0].text;
+  EXPECT_NE(reports[0].text.find("the change was not saved"), std::string::npos) << reports[0].text;
+  EXPECT_EQ(repo->ReadSetting("new", value, 1), 0);
+  EXPECT_EQ(fs::exists(fs::symlink_status(path)), hadFile);
+  if (hadFile) {
+    EXPECT_EQ(fs::file_size(path), size);
+  }
+  for (const char* extension : {"", ".corrupt", ".lock"}) fs::remove_all(path + extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingRepositoryRefusedWrite,
+    ::testing::Values(
+        RefusedWriteCase{"LockFileIsAFolder", [](const std::string& p) { fs::create_directories(p + ".lock"); },
+                         "cannot open the lock file"},
+        RefusedWriteCase{"UnreadableFileCannotBeMovedAside",
+                         [](const std::string& p) {
+                           WriteFile(p, "i kept 1\n");
+                           fs::resize_file(p, (std::uintmax_t{64} << 20) + 1);  // too large to read; sparse
+                           WriteFile(p + ".corrupt/in the way", "");
+                         },
+                         "cannot be moved aside"}),
+    [](const ::testing::TestParamInfo<RefusedWriteCase>& info) { return std::string(info.param.name); });
+
+// Whether another open file description of `path` can take the lock at once.
+bool LockIsFree(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  if (fd >= 0) ::close(fd);
+  return free;
+}
+
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// The lock is held for the object's lifetime and given back with its descriptor, also when the
+// descriptor is 0 (a process started with its standard input closed).
+TEST(SettingRepository, TheFileLockIsGivenBackWithItsDescriptor) {
+  const std::string path = Folder() + "/" + FreshName() + ".settings.lock";
+  fs::create_directories(Folder());
+  const auto takeAndGiveBack = [&path] {
+    const int before = OpenDescriptors();
+    for (int round = 0; round < 3; ++round) {
+      {
+        KelFileLock lock(path);
+        if (!lock.IsHeld() || LockIsFree(path)) return 1;
+      }
+      if (!LockIsFree(path)) return 2;
+    }
+    return OpenDescriptors() == before ? 0 : 3;
+  };
+  EXPECT_EQ(takeAndGiveBack(), 0);
+  EXPECT_EQ(InChild([&] {
+              ::close(0);
+              return takeAndGiveBack();
+            }),
+            0);
+  fs::remove(path);
+}
+
+// A file that reads on and on whatever size it claims (here a link to the reading process's page
+// map, hundreds of gigabytes) is read no further than the limit, reported and left alone.
+TEST(SettingRepository, AFileWithoutEndIsReadNoFurtherThanTheLimit) {
+  const std::string name = FreshName();
+  const std::string path = Folder() + "/" + name + ".settings";
+  fs::create_directories(Folder());
+  fs::create_symlink("/proc/self/pagemap", path);
+  const int status = InChild([&] {
+    // Should the reading not stop, the child runs out of memory rather than the machine. Sanitizer
+    // builds reserve terabytes of shadow memory up front and get no cap.
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const std::uint64_t reserved = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    if (reserved < (std::uint64_t{1} << 40)) {
+      const rlimit cap = {reserved + (std::uint64_t{2} << 30), reserved + (std::uint64_t{2} << 30)};
+      ::setrlimit(RLIMIT_AS, &cap);
+    }
+    std::vector<KelReport> reports;
+    KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
+    KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+    const bool reported = reports.size() == 1 && reports[0].text.find(path + " is larger than 64 MB") != std::string::npos;
+    return repo && reported && repo->Reload() == KelSettingRepository::kStorageFailed ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)));
+  fs::remove(path);
+}
+
+// What the last reading found: no file, then, once written, a clean one.
+TEST(SettingRepository, TellsWhatTheFileWasFound) {
+  const std::string name = FreshName();
+  KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
+  ASSERT_NE(repo, nullptr);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileMissing);
+  int value[1] = {3};
+  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
+  WriteFile(Folder() + "/" + name + ".settings", "i n 3\nnonsense\n");
+  KelReportListenerScope quiet([](const KelReport&) {});
+  ASSERT_EQ(repo->Reload(), 0);
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileDamaged);
+  ASSERT_EQ(repo->WriteSetting("n", value, 1), 0);  // rewritten without the bad line
+  EXPECT_EQ(repo->GetFileState(), KelSettingRepository::FileClean);
+}
 
 TEST(SettingRepository, OpeningRemovesTheTemporariesOfDeadWritersOnly) {
   const std::string name = FreshName();

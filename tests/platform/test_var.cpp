@@ -72,3 +72,21 @@ TEST(KelMake, TheHandleOwnsTheOnlyReference) {
   shape = nullptr;
   EXPECT_EQ(TestSquare::MetaObject()->GetAliveCount(), 0);
 }
+
+// Handles compare by component: a null handle equals only a null handle, on either side.
+TEST(KelVar, ANullHandleEqualsOnlyANullHandle) {
+  KelITestShape_var square = KelMake<TestSquare>();
+  const KelBaseUnknown_var sameSquare = square;
+  const KelITestShape_var otherSquare = KelMake<TestSquare>();
+  const KelITestShape_var none;
+  const KelBaseUnknown_var noneEither;
+  EXPECT_TRUE(none == noneEither);
+  EXPECT_FALSE(none != noneEither);
+  EXPECT_FALSE(none == square);
+  EXPECT_TRUE(none != square);
+  EXPECT_FALSE(square == noneEither);
+  EXPECT_TRUE(square != noneEither);
+  EXPECT_TRUE(square == sameSquare);
+  EXPECT_FALSE(square == otherSquare);
+  EXPECT_TRUE(square != otherSquare);
+}

@@ -3,9 +3,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 
 #include "KelCallbackManager.h"
 #include "KelEventSubscriber.h"
+#include "KelIGraphFactory.h"
+#include "KelIGraphLink.h"
+#include "KelIGraphNode.h"
+#include "KelNavigController.h"
+#include "KelNavigInstance.h"
 #include "KelModule.h"
 #include "KelRedrawObjectEvtRedrawNotificationEvt.h"
 #include "RedrawFixture.h"
@@ -46,6 +52,7 @@ struct MetaCase {
   const char* base;
   const char* lateType;
 };
+void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.name; }
 
 class RedrawMetaObjects : public ::testing::TestWithParam<MetaCase> {};
 
@@ -241,6 +248,37 @@ TEST_F(RedrawObjectTest, RedrawParentQueuesTheFatherInEveryTreeAndDoesNothingOnA
   EXPECT_EQ(QueuedType(second.controller, c), 1);
   EXPECT_EQ(QueuedType(first.controller, c), 0);
   EXPECT_EQ(QueuedType(first.controller, b), 0);
+}
+
+// A node with two fathers in one tree: both fathers are queued.
+TEST_F(RedrawObjectTest, RedrawParentQueuesEveryFatherOfANodeWithSeveral) {
+  RedrawTestTree& tree = MakeTree();
+  KitModelObject_var a = Model("a");
+  KitModelObject_var b = Model("b");
+  KitModelObject_var c = Model("c");
+  KelBaseUnknown* bNode = tree.AddNode(b, tree.AddNode(a, nullptr));
+  KelBaseUnknown* cNode = tree.AddNode(c, nullptr);
+  ASSERT_TRUE(KelIGraphLink_var::Adopt(
+      KelIGraphFactory_var(tree.view->GetContainer())->CreateGraphLink(KelIGraphNode_var(cNode), KelIGraphNode_var(bNode))));
+  EXPECT_EQ(RedrawObjectOf(b)->RedrawParent(), S_OK);
+  EXPECT_EQ(QueuedType(tree.controller, a), 1);
+  EXPECT_EQ(QueuedType(tree.controller, c), 1);
+}
+
+// A controller without container still updates the nodes it lists, but has no view to refresh:
+// for it the immediate redraws fail.
+TEST_F(RedrawObjectTest, AControllerWithoutContainerRefreshesNoViewAndItsRedrawsFail) {
+  RedrawTestTree& tree = MakeTree();
+  KitModelObject_var a = Model("a");
+  KelBaseUnknown* node = tree.AddNode(a, nullptr, RedrawTestTree::Making::Unregistered);
+  tree.AddNode(Model("b"), node);
+  auto bare = KelMake<KelNavigController>(KelINavigContainer_var(), nullptr);
+  bare->AddElement(RedrawTestTree::NodeElement(node)->GetAssociatedInstance(), KelBaseUnknown_var(node), 0);
+  journal.clear();
+  EXPECT_EQ(RedrawObjectOf(a)->RedrawChildren(), E_FAIL);
+  EXPECT_EQ(RedrawObjectOf(a)->RedrawChildrenVisu(), E_FAIL);
+  EXPECT_EQ(journal, (RedrawJournal{"a:UpdateChildren", "b:UpdateText", "b:UpdateIcon"}));
+  bare = nullptr;
 }
 
 class RedrawListener : public KelEventSubscriber {

@@ -317,6 +317,52 @@ TEST_F(ViewActionTest, AnActionOnWhatTheViewDoesNotShowIsReported) {
   EXPECT_NE(reports[0].text.find("Select: the element is no node or link of this view"), std::string::npos);
 }
 
+// What the view is asked to link or add must be one of its own nodes, still in it: anything else
+// is reported, naming the operation and the side, and changes nothing.
+struct ForeignNodeCase {
+  const char* name;
+  bool fatherForeign;  // else the child is
+  bool removed;        // a node of this view that has left it, else one of another view
+  const char* report;
+};
+
+void PrintTo(const ForeignNodeCase& c, std::ostream* os) { *os << c.name; }
+
+class ViewForeignNode : public KitTreeFixture, public ::testing::WithParamInterface<ForeignNodeCase> {};
+
+TEST_P(ViewForeignNode, IsReportedAndNeitherLinkedNorAdded) {
+  const ForeignNodeCase& c = GetParam();
+  HandTree hand(Container());
+  KelIGraphNode_var kept = hand.Root("r");
+  KitTree other;
+  KelIGraphNode_var stranger = c.removed ? hand.Root("gone") : HandTree(other.container).Root("f");
+  if (c.removed) hand.container->RemoveGraphNode(stranger);
+  std::vector<KelReport> reports;
+  {
+    KelReportListenerScope listen([&](const KelReport& r) { reports.push_back(r); });
+    EXPECT_FALSE(KelIGraphLink_var::Adopt(
+        c.fatherForeign ? hand.factory->CreateGraphLink(stranger, kept) : hand.factory->CreateGraphLink(kept, stranger)));
+    hand.container->AddGraphNode(KelIGraphNode_var(), stranger);
+  }
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].kind, KelReport::CheckFailure);
+  EXPECT_NE(reports[0].text.find(c.report), std::string::npos) << reports[0].text;
+  EXPECT_EQ(reports[1].kind, KelReport::CheckFailure);
+  EXPECT_EQ(reports[1].text.rfind("AddGraphNode: ", 0), 0u) << reports[1].text;
+  EXPECT_EQ(View().LinkCount(), 0);
+  EXPECT_EQ(kept->GetNbChildLinks(), 0);
+  EXPECT_EQ(kept->GetNbFatherLinks(), 0);
+  ExpectRender(View(), "[-] r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ViewForeignNode,
+    ::testing::Values(ForeignNodeCase{"fatherOfAnotherView", true, false, "CreateGraphLink (father): node1 has left"},
+                      ForeignNodeCase{"childOfAnotherView", false, false, "CreateGraphLink (child): node1 has left"},
+                      ForeignNodeCase{"fatherThatLeft", true, true, "CreateGraphLink (father): node2 has left"},
+                      ForeignNodeCase{"childThatLeft", false, true, "CreateGraphLink (child): node2 has left"}),
+    [](const ::testing::TestParamInfo<ForeignNodeCase>& info) { return info.param.name; });
+
 TEST_F(ViewElementTest, RootNodesAreASnapshot) {
   HandTree hand(Container());
   EXPECT_EQ(hand.container->GetRootNodes(), nullptr);

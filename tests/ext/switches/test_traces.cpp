@@ -64,6 +64,21 @@ TEST_F(NodeOutputTrace, LevelTwoWritesEveryNodeOperationsLines) {
             "KelNodeExtension::Remove} NODE  INST(i3)=A \n");
 }
 
+// An update that cannot run (the node has left its view) writes its opening line only.
+TEST_F(NodeOutputTrace, AnUpdateOfChildrenThatCannotRunWritesNoClosingLine) {
+  ASSERT_SWITCH_SET("KelARXTracesLevel");
+  models.push_back(Model("R", {Model("A")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  const KelBaseUnknown_var removed(NodeShowing("A"));
+  ExtensionOf(removed.get())->Remove(1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ExtensionOf(removed.get())->UpdateChildren(), 0);
+  const std::string lines = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lines.find("KelNodeExtension::UpdateChildren]"), std::string::npos) << lines;
+  EXPECT_EQ(lines.rfind("KelNodeExtension::UpdateChildren[", 0), 0u) << lines;
+}
+
 class NodeArxTraces : public ExtTreeFixture {};
 
 // With "ARX_TRACES" set to "stdout" the debug stream writes to the standard output.

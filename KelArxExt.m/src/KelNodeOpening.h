@@ -1,0 +1,81 @@
+// KelNodeExtension::Opening: opens a node and, depth first in the order they are made, the new
+// nodes that its creations ask to open, from a list of nodes still being opened rather than by
+// recursion, so that opening to any depth takes the same stack. A node whose model object already
+// stands on the path from the root is shown but not opened again, so that a model whose objects
+// lead back to themselves ends.
+//
+// Each node being opened is held (its view node, container, instance) while the model and the
+// application run: when one of their calls takes it out of its view, its opening stops there and
+// the nodes below it, already taken out with it, are not made.
+//
+//   Opening opening(*controller);
+//   opening.Run(std::move(request));    // from a creation's OpenRequest
+#ifndef KelNodeOpening_H
+#define KelNodeOpening_H
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "KelListPtrKelNavigInstance.h"
+#include "KelNodeExtension.h"
+#include "KelNodeInstanceHold.h"
+
+class KelNodeExtension::Opening {
+ public:
+  explicit Opening(KelNavigController& controller);
+  Opening(const Opening&) = delete;
+  Opening& operator=(const Opening&) = delete;
+
+  // Opens the requested node and what its creations ask for. On an error, each node being opened
+  // keeps the children made so far and shows open (a later update of it makes the rest); the
+  // error then goes on.
+  void Run(OpenRequest&& request);
+
+ private:
+  struct Node {
+    explicit Node(OpenRequest&& request);
+    ~Node();
+    KelNodeExtension& extension;
+    Parts parts;
+    FatherParts father;  // refers to parts.node: a Node never moves
+    KelNavigInstance* instance;
+    KelNodeInstanceHold held;  // a count on it, when it is registered
+    int levels;
+    unsigned char activators = 0;
+    KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
+    KelIGraphLink_var link;
+    std::unique_ptr<KelListValKelBaseUnknown_var> recounted;
+    std::unique_ptr<KelListPtrKelNavigInstance> children;  // each child's count until taken
+    int next = 1;
+    bool started = false;
+    bool onPath = false;  // its model object was put into _path
+  };
+
+  // Takes the next step on the last node of the list: reads its children, makes the next one,
+  // or ends its opening.
+  void Push(OpenRequest&& request);
+  Node& Last() { return **_boxes[_open - 1]; }
+  void Step();
+  void Start(Node& node);
+  void Finish(Node& node);
+  void Pop();
+  // Whether the requested node's model object stands on the path from the root to it.
+  bool OnPath(const OpenRequest& request);
+  void AddToPath(KelNavigInstance* instance);
+  void TakeFromPath(KelNavigInstance* instance);
+  static void ShowOpen(Node& node);
+
+  KelBaseUnknown_var _controller;  // held while the model's and the application's code runs
+  // The nodes being opened, the last one deepest, each in a box of its own that the next node at
+  // its depth takes over: a node never moves, and an opening allocates one box per level.
+  std::vector<std::unique_ptr<std::optional<Node>>> _boxes;
+  std::size_t _open = 0;
+  // The model objects of the nodes being opened and of their fathers; filled the first time a
+  // creation asks to open a node.
+  std::unordered_map<KelBaseUnknown*, int> _path;  // object -> how many of those nodes show it
+  bool _pathKnown = false;
+};
+
+#endif

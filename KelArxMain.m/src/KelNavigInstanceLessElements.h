@@ -1,0 +1,21 @@
+// Element bindings whose KelINavigElement never has an instance (the library's links). The
+// controller tells such an element by how the dictionary answers KelINavigElement on its class,
+// so it never makes the element, or its extension, only to learn that there is no instance.
+//
+//   KelNavigInstanceLessElements::Declare(&KelTieCreator<TIEKelINavigElement<KelLinkExtension>, KelLinkExtension>,
+//                                         KelLinkExtension::MetaObject());
+//   if (KelNavigInstanceLessElements::Includes(element)) ...  // GetAssociatedInstance would give null
+#ifndef KelNavigInstanceLessElements_H
+#define KelNavigInstanceLessElements_H
+
+#include "KelDictionary.h"
+
+class KelNavigInstanceLessElements {
+ public:
+  // Elements answered by `creator` on an extension of exactly `extension` have no instance.
+  static void Declare(KelInterfaceCreator creator, const KelMetaClass* extension);
+  // Whether the element's KelINavigElement is one of the declared bindings.
+  static bool Includes(KelBaseUnknown* element);
+};
+
+#endif
