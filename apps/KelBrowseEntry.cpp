@@ -157,10 +157,11 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::Read() {
   return read;
 }
 
-// Members by key, elements by index, in the document's order. A scalar whose value changed is
-// read as a new entry, so its node shows the new value.
+// Members by key, elements by index, in the document's order. A scalar whose value changed keeps
+// its entry (so its node, the cursor and the marks stay) with the new text, and is told retitled.
 std::vector<KelBrowseEntry_var> KelBrowseEntry::ReadDocument() {
   std::vector<KelBrowseEntry_var> read;
+  _retitled.clear();
   if (!_json || !_json->IsContainer()) return read;
   std::vector<KelBrowseEntry*> known = KnownByName(_children);
   const auto add = [&](std::string name, simdjson::dom::element element) {
@@ -169,8 +170,8 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::ReadDocument() {
     KelBrowseEntry_var child = Keep(known, name, container ? Directory : File);
     if (!container) {
       std::string shown = value.ScalarText();
-      if (child->_document && child->_value != shown) child = KelMake<KelBrowseEntry>(this, name, File, _reading);
-      if (!child->_document) {
+      if (!child->_document || child->_value != shown) {
+        if (child->_document) _retitled.push_back(child);
         child->_value = std::move(shown);
         child->_displayName = KelBrowseName::Escape(name) + ": " + child->_value;
       }
@@ -193,7 +194,7 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::ReadDocument() {
 bool KelBrowseEntry::Rescan() {
   if (_kind != Directory) return false;
   std::vector<KelBrowseEntry_var> read = Read();
-  const bool changed = !_scanned || read.size() != _children.size() ||
+  const bool changed = !_scanned || !_retitled.empty() || read.size() != _children.size() ||
                        !std::equal(read.begin(), read.end(), _children.begin(),
                                    [](const KelBrowseEntry_var& a, const KelBrowseEntry_var& b) { return a == b; });
   // Entries that went no longer reach this directory; those that stay still do.
@@ -208,6 +209,7 @@ bool KelBrowseEntry::Rescan() {
 void KelBrowseEntry::Forget() {
   for (const KelBrowseEntry_var& child : _children) child->_father = nullptr;
   _children.clear();
+  _retitled.clear();
   _scanned = false;
 }
 

@@ -16,7 +16,7 @@
 // are directories whose children are their members (by key) and elements (by index, "[0]"), in
 // the document's order; other values are files that show their value. Rescan reads the entry's
 // value in the document its father now shows, so a document read again keeps the objects of the
-// members whose path of keys stays (a scalar whose value changed is a new entry).
+// members whose path of keys stays (a scalar whose value changed keeps its entry, retitled).
 //
 //   KelBrowseEntry_var root = KelBrowseEntry::NewRoot("/etc", false);
 //   root->Rescan();                      // after a change on disk; true when the entries changed
@@ -74,8 +74,12 @@ class KelBrowseEntry : public KelINavigateObject {
 
   // The entries, read on first use.
   const std::vector<KelBrowseEntry_var>& Children();
-  // Reads the directory again; true when the shown entries or their kinds changed.
+  // Reads the directory again; true when the shown entries or their kinds changed, or (in a
+  // document) the value of a scalar among them.
   bool Rescan();
+  // The entries whose text the last Rescan changed while keeping them (scalars of a document whose
+  // value changed): their nodes are to be drawn again.
+  const std::vector<KelBrowseEntry_var>& Retitled() const { return _retitled; }
   // Lets go of the entries read; the next use reads them again.
   void Forget();
   // Reads the directory only until its first shown entry: whether it has one. A directory that
@@ -127,6 +131,7 @@ class KelBrowseEntry : public KelINavigateObject {
   std::shared_ptr<const KelBrowseJsonParsed> _document;
   std::unique_ptr<KelBrowseJsonValue> _json;
   std::vector<KelBrowseEntry_var> _children;
+  std::vector<KelBrowseEntry_var> _retitled;
   Kind _kind;
   int _peeksLeft = kExactPeeks;  // for the sub-folders' HasChildren, until read again
   Reading _reading;

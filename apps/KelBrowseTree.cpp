@@ -225,6 +225,8 @@ bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
     if (!directory || !directory->Rescan()) continue;
     changed = true;
     KelIRedrawEvent_var(static_cast<KelBaseUnknown*>(directory))->Redraw();
+    for (const KelBrowseEntry_var& retitled : directory->Retitled())
+      KelIRedrawEvent_var(static_cast<KelBaseUnknown*>(retitled.get()))->Redraw();
   }
   if (!changed) return false;
   _application.EndTransaction();

@@ -68,7 +68,8 @@ TEST_F(BrowseJson, ReadingTheDocumentAgainKeepsTheNodesExpansionAndSelectionOfWh
   tree.Toggle(tree.Find("a/b"));
   KelTextViewGraphNode* b = tree.Find("a/b");
   KelTextViewGraphNode* d = tree.Find("d");
-  ASSERT_TRUE(b && d);
+  KelTextViewGraphNode* e = tree.Find("e");
+  ASSERT_TRUE(b && d && e);
   tree.SetCurrent(b);
 
   Write(R"({"new": 0, "a": {"b": {"c": 1, "c2": 3}}, "d": [1, 2], "e": "new"})");
@@ -78,6 +79,7 @@ TEST_F(BrowseJson, ReadingTheDocumentAgainKeepsTheNodesExpansionAndSelectionOfWh
 
   EXPECT_EQ(tree.Find("a/b"), b) << "a node whose path of keys stayed is kept";
   EXPECT_EQ(tree.Find("d"), d);
+  EXPECT_EQ(tree.Find("e"), e) << "a scalar whose value changed keeps its node, drawn with the new value";
   EXPECT_EQ(tree.Current(), b);
   EXPECT_EQ(Below(tree),
             "|-- new: 0\n"
