@@ -113,6 +113,11 @@ KelBrowseSession::KelBrowseSession(const KelBrowseOptions& options, const std::s
       _settings("arborix-browse", absolute),
       _place("arborix-browse", absolute, "place") {}
 
+void KelBrowseSession::Follow(std::unique_ptr<KelBrowseDocumentWatch> document) {
+  _document = std::move(document);
+  _root = KelBrowseEntry::NewDocumentRoot(_root->RawName(), _document->Document().Root());
+}
+
 int KelBrowseSession::Run() {
   const std::vector<std::string> saved = _settings.Load();
   const std::string notice = _settings.Notice();
@@ -134,6 +139,7 @@ int KelBrowseSession::Run() {
     const bool working = !_expandQueue.empty() || !_refreshQueue.empty() || Searching();
     const Clock::time_point now = Clock::now();
     int timeout = working ? 0 : _watcher.TimeoutMs(now);
+    if (_document && !working) timeout = timeout < 0 ? _document->TimeoutMs(now) : std::min(timeout, _document->TimeoutMs(now));
     if (!_message.empty()) {
       const int messageLeft =
           static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(_messageUntil - now).count());
@@ -147,6 +153,7 @@ int KelBrowseSession::Run() {
     for (int key; !_quit && !endRequested && (key = _screen->NextKey(function)) != -1;) HandleKey(key, function);
     if (_quit || endRequested) break;
     ApplyWatcher();
+    ApplyDocument();
     DoWork();
     if (!_message.empty() && Clock::now() >= _messageUntil) _message.clear();
   }
@@ -171,7 +178,8 @@ void KelBrowseSession::Say(const std::string& message) {
 
 bool KelBrowseSession::Matches(const KelBrowseEntry* entry) const {
   // The root is always shown; its name is a path, whose folders the filter is not about.
-  return entry && entry->Father() && _match.In(entry->RawName());
+  // In a document, a scalar's value is matched too.
+  return entry && entry->Father() && (_match.In(entry->RawName()) || (entry->InDocument() && _match.In(entry->Value())));
 }
 
 std::vector<int> KelBrowseSession::Visible() {
@@ -208,6 +216,7 @@ int KelBrowseSession::CurrentRow() const {
 
 void KelBrowseSession::Changed() {
   _visible = Visible();
+  if (_document) return;  // its folders are in memory: the document's file is watched instead
   const bool wasDegraded = _watcher.Degraded();
   _watcher.WatchOnly(_tree->ExpandedDirectories());
   if (_watcher.Degraded() && !wasDegraded)
@@ -245,6 +254,8 @@ void KelBrowseSession::Right() {
 KelBrowseEntry* KelBrowseSession::CurrentEntry() const { return KelBrowseTree::EntryOf(_tree->Current()); }
 
 std::string KelBrowseSession::FullPath(const KelBrowseEntry& entry) const {
+  // A document's values are not on disk: what acts on a file acts on the document's file.
+  if (entry.InDocument()) return _absolute;
   const std::string relative = entry.RelativePath();
   if (relative.empty()) return _absolute;
   return (_absolute == "/" ? std::string() : _absolute) + "/" + relative;
@@ -358,7 +369,8 @@ void KelBrowseSession::StartFilter() {
   KelTextViewGraphNode* current = _tree->Current();
   _beforeFilter = current ? KelBaseUnknown_var(current->GetImpl(0)) : KelBaseUnknown_var();
   _typing = true;
-  _search = std::make_unique<KelBrowseSearch>(_root->Path(), _showHidden);
+  // A document has no disk below it: the filter looks at the values read so far.
+  if (!_document) _search = std::make_unique<KelBrowseSearch>(_root->Path(), _showHidden);
   _searchStopped = false;
   SetFilter("");
 }
@@ -515,6 +527,7 @@ void KelBrowseSession::GoUp() {
 
 void KelBrowseSession::Reroot(const std::string& shown, const std::string& absolute, bool showHidden, bool keep,
                               const std::string& prefix) {
+  if (!OnDisk("Going up and showing hidden entries")) return;
   if (!_filter.empty() || _search) EndFilter(false);
   _expandQueue.clear();
   _refreshQueue.clear();
@@ -738,6 +751,7 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       GoUp();
       break;
     case ':':
+      if (!OnDisk("Going to a path")) break;
       _goingTo = true;
       _goTo.clear();
       _goToChoices.clear();
@@ -750,6 +764,7 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       Suspend();
       break;
     case 'i':
+      if (!OnDisk("Details (size, time, permissions)")) break;
       _details = !_details;
       break;
     case 'G':
@@ -840,6 +855,30 @@ void KelBrowseSession::ApplyWatcher() {
   if (_tree->Refresh(directories)) Changed();
 }
 
+void KelBrowseSession::ApplyDocument() {
+  if (!_document) return;
+  std::string problem;
+  switch (_document->Check(Clock::now(), problem)) {
+    case KelBrowseDocumentWatch::Reloaded:
+      _root->ShowDocument(_document->Document().Root());
+      _tree->Refresh(_tree->ExpandedDirectories());
+      Changed();
+      Say("Read " + _root->DisplayName() + " again");
+      break;
+    case KelBrowseDocumentWatch::Invalid:
+      Say(problem + " (the last good document stays)");
+      break;
+    case KelBrowseDocumentWatch::Unchanged:
+      break;
+  }
+}
+
+bool KelBrowseSession::OnDisk(const char* what) {
+  if (!_document) return true;
+  Say(std::string(what) + ": only for folders, not in a JSON document");
+  return false;
+}
+
 KelBrowseScreen::Status KelBrowseSession::Status() const {
   // Ranks: the position and the hint stay longest, then the filter, the marks, the counts.
   KelBrowseScreen::Status status;
@@ -906,10 +945,10 @@ void KelBrowseSession::Draw() {
       struct stat status;
       if (row.entry->IsDirectory())
         line.type = row.entry->ReadError().empty() ? KelBrowseColours::Folder : KelBrowseColours::Problem;
-      else if (lstat(path.c_str(), &status) == 0)
+      else if (!row.entry->InDocument() && lstat(path.c_str(), &status) == 0)
         line.type =
             KelBrowseColours::TypeOf(status.st_mode, S_ISLNK(status.st_mode) && stat(path.c_str(), &status) != 0);
-      if (_details) line.details = KelBrowseDetails::Of(path);
+      if (_details && !row.entry->InDocument()) line.details = KelBrowseDetails::Of(path);
     }
     line.current = row.node == currentNode;
     line.selected = row.selected;

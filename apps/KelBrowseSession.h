@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "KelBrowseDocumentWatch.h"
 #include "KelBrowseEntry.h"
 #include "KelBrowseMatch.h"
 #include "KelBrowseOptions.h"
@@ -25,6 +26,8 @@ class KelBrowseSession {
  public:
   // `options.path`: the path to browse as given; `absolute`: its absolute form, the settings' key.
   KelBrowseSession(const KelBrowseOptions& options, const std::string& absolute);
+  // Shows this JSON document (read well once) instead of a folder, and follows its file.
+  void Follow(std::unique_ptr<KelBrowseDocumentWatch> document);
   // Runs until the user quits; gives the exit code.
   int Run();
   // With --choose, what the user chose on leaving: full paths, one per entry; else empty.
@@ -84,6 +87,10 @@ class KelBrowseSession {
   void StartRefreshAll(const std::string& why);
   void DoWork();
   void ApplyWatcher();
+  // A document whose file changed is read again: the tree follows, or the parser's message shows.
+  void ApplyDocument();
+  // For what only folders on disk have: false, with a notice naming `what`, in a document.
+  bool OnDisk(const char* what);
   void Changed();
   void Draw();
   void Say(const std::string& message);
@@ -104,6 +111,7 @@ class KelBrowseSession {
   std::unique_ptr<KelBrowseTree> _tree;
   std::unique_ptr<KelBrowseScreen> _screen;
   KelBrowseWatcher _watcher;
+  std::unique_ptr<KelBrowseDocumentWatch> _document;  // set when the tree is a JSON document
   std::vector<int> _visible;
   std::string _filter;
   KelBrowseMatch _match;

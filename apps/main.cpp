@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
+#include "KelBrowseDocumentWatch.h"
 #include "KelBrowseEntry.h"
 #include "KelBrowseOptions.h"
 #include "KelBrowsePrinter.h"
@@ -50,7 +52,9 @@ int main(int argc, char** argv) {
   // A file is read as a JSON document.
   struct stat status;
   const bool document = stat(options.path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-  const std::string problem = document ? std::string() : KelBrowseOptions::CheckDirectory(options.path);
+  std::unique_ptr<KelBrowseDocumentWatch> json;
+  if (document) json = std::make_unique<KelBrowseDocumentWatch>(options.path);
+  const std::string problem = json ? json->Open() : KelBrowseOptions::CheckDirectory(options.path);
   if (!problem.empty()) {
     std::cerr << "arborix-browse: " << problem << '\n';
     return 2;
@@ -65,19 +69,14 @@ int main(int argc, char** argv) {
     char absolute[PATH_MAX];
     const std::string key = realpath(options.path.c_str(), absolute) ? absolute : options.path;
     KelBrowseSession session(options, key);
+    if (json) session.Follow(std::move(json));
     const int code = session.Run();
     for (const std::string& path : session.Chosen()) std::cout << path << '\n';
     return code != 0 ? code : Written();
   }
   if (document) {
     // In the document's order, with nothing to read ahead: --tree changes the marks only.
-    KelBrowseJsonDocument json(options.path);
-    const std::string refused = json.Load();
-    if (!refused.empty()) {
-      std::cerr << "arborix-browse: " << refused << '\n';
-      return 2;
-    }
-    KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot(options.path, json.Root()));
+    KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot(options.path, json->Document().Root()));
     KelBrowsePrinter(std::cout, utf8, marks).Stream(tree, options.depth);
     return Written();
   }

@@ -1,0 +1,48 @@
+// A JSON document in a real terminal (tmux), edited while it is shown, as an editor saves it: a
+// new file renamed over the old one.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "BrowseScratch.h"
+#include "BrowseTerminal.h"
+
+namespace {
+
+TEST(BrowseScreenJson, TheTreeFollowsTheFileAndKeepsTheLastGoodDocument) {
+  ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0) << "tmux is needed: apt-get install tmux";
+  BrowseScratch scratch;
+  scratch.Folder("settings");
+  const auto save = [&scratch](const std::string& text) {
+    scratch.File("doc.json.new", text);
+    ASSERT_EQ(std::rename(scratch.Path("doc.json.new").c_str(), scratch.Path("doc.json").c_str()), 0);
+  };
+  save(R"({"garden": {"roses": 3, "tulips": 5}, "bench": true})");
+  BrowseTerminal terminal(scratch.Path("doc.json"), scratch.Path("settings"));
+  terminal.Start();
+  ASSERT_TRUE(terminal.WaitFor("bench: true")) << terminal.Screen();
+  terminal.Keys({"Down", "Right", "Down", "Down"});
+  ASSERT_TRUE(terminal.WaitFor("roses: 3")) << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitFor("doc.json/garden/tulips")) << terminal.Screen();
+
+  save(R"({"garden": {"roses": 3, "tulips": 7}, "bench": true})");
+  ASSERT_TRUE(terminal.WaitFor("tulips: 7")) << terminal.Screen();
+  std::string screen = terminal.Screen();
+  EXPECT_EQ(screen.find("tulips: 5"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("roses: 3"), std::string::npos) << "the object stays open\n" << screen;
+  EXPECT_NE(screen.find("doc.json/garden/tulips"), std::string::npos) << "the cursor stays on the value\n" << screen;
+
+  save("{\"garden\": {\"roses\": 3,\n \"tulips\": }}");
+  ASSERT_TRUE(terminal.WaitFor("doc.json:2:12: syntax error")) << terminal.Screen();
+  screen = terminal.Screen();
+  EXPECT_NE(screen.find("tulips: 7"), std::string::npos) << "the last good tree stays\n" << screen;
+  EXPECT_NE(screen.find("doc.json/garden/tulips"), std::string::npos) << screen;
+  // What needs a folder on disk says so rather than act on a path that does not exist.
+  terminal.Keys({"i"});
+  ASSERT_TRUE(terminal.WaitFor("only for folders, not in a JSON document")) << terminal.Screen();
+  terminal.Keys({"q"});
+  EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+}
+
+}  // namespace
