@@ -16,6 +16,7 @@
 #include "KelTie.h"
 
 constexpr int KelBrowseEntry::kExactPeeks;
+constexpr std::size_t KelBrowseEntry::kRange;
 
 KEL_IMPLEMENT_CLASS(KelBrowseEntry, KelINavigateObject, KelTypeOfClass_Implementation, "KelNull", "ArborixBrowse")
 
@@ -76,7 +77,7 @@ KelListValKelBaseUnknown_var* KelBrowseEntry::GetChildren() {
 
 HRESULT KelBrowseEntry::HasChildren(unsigned char& result) {
   if (_document && !_scanned) {
-    result = _json && _json->HasMembers() ? 1 : 0;
+    result = _rangeCount > 0 || (_json && _json->HasMembers()) ? 1 : 0;
     return S_OK;
   }
   if (_scanned || _kind != Directory) {
@@ -183,10 +184,35 @@ std::vector<KelBrowseEntry_var> KelBrowseEntry::ReadDocument() {
   if (_json->element.is_object()) {
     for (const simdjson::dom::key_value_pair member : _json->element.get_object())
       add(std::string(member.key), member.value);
-  } else {
-    std::size_t index = 0;
-    for (const simdjson::dom::element element : _json->element.get_array())
-      add("[" + std::to_string(index++) + "]", element);
+    return read;
+  }
+  const simdjson::dom::array array = _json->element.get_array();
+  const std::size_t first = _rangeCount > 0 ? _rangeFirst : 0;
+  std::size_t count = _rangeCount;
+  if (_rangeCount == 0)
+    for (auto element = array.begin(); element != array.end(); ++element) ++count;
+  if (count > kRange) {
+    // Too many elements for one folder to open at once: ranges of them, of kRange, kRange^2, ...
+    // elements each, so that no folder has more than kRange entries.
+    std::size_t span = kRange;
+    while ((count + span - 1) / span > kRange) span *= kRange;
+    for (std::size_t at = first; at < first + count; at += span) {
+      const std::size_t size = std::min(span, first + count - at);
+      KelBrowseEntry_var child =
+          Keep(known, "[" + std::to_string(at) + "-" + std::to_string(at + size - 1) + "]", Directory);
+      child->_document = _document;
+      child->_json = std::make_unique<KelBrowseJsonValue>(*_json);
+      child->_rangeFirst = at;
+      child->_rangeCount = size;
+      read.push_back(std::move(child));
+    }
+    return read;
+  }
+  std::size_t index = 0;
+  for (const simdjson::dom::element element : array) {
+    if (index >= first + count) break;
+    if (index >= first) add("[" + std::to_string(index) + "]", element);
+    ++index;
   }
   return read;
 }

@@ -16,7 +16,8 @@
 // are directories whose children are their members (by key) and elements (by index, "[0]"), in
 // the document's order; other values are files that show their value. Rescan reads the entry's
 // value in the document its father now shows, so a document read again keeps the objects of the
-// members whose path of keys stays (a scalar whose value changed keeps its entry, retitled).
+// members whose path of keys stays (a scalar whose value changed keeps its entry, retitled). An
+// array of more than kRange elements shows ranges of them as folders.
 //
 //   KelBrowseEntry_var root = KelBrowseEntry::NewRoot("/etc", false);
 //   root->Rescan();                      // after a change on disk; true when the entries changed
@@ -71,6 +72,9 @@ class KelBrowseEntry : public KelINavigateObject {
   // KelINavigateObject2, through its TIE.
   HRESULT HasChildren(unsigned char& result);
   static constexpr int kExactPeeks = 4096;
+  // The most elements of a document's array shown in one folder; more are split in ranges
+  // ("[0-999]", "[1000-1999]", ...), so that a huge array opens at once.
+  static constexpr std::size_t kRange = 1000;
 
   // The entries, read on first use.
   const std::vector<KelBrowseEntry_var>& Children();
@@ -130,6 +134,9 @@ class KelBrowseEntry : public KelINavigateObject {
   // entry's value inside it.
   std::shared_ptr<const KelBrowseJsonParsed> _document;
   std::unique_ptr<KelBrowseJsonValue> _json;
+  // For a range of an array's elements (_json is the array): the first one and how many.
+  std::size_t _rangeFirst = 0;
+  std::size_t _rangeCount = 0;
   std::vector<KelBrowseEntry_var> _children;
   std::vector<KelBrowseEntry_var> _retitled;
   Kind _kind;

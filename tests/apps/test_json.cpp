@@ -92,6 +92,33 @@ TEST_F(BrowseJson, ReadingTheDocumentAgainKeepsTheNodesExpansionAndSelectionOfWh
             "\n3 directories, 4 files\n");
 }
 
+TEST_F(BrowseJson, AHugeArrayShowsRangesOfItsElementsThatOpenLikeFolders) {
+  const struct {
+    std::size_t elements;
+    std::string below;  // how the root's entries print (the first of them, for the 1,000)
+    std::string inside;  // a path of keys to the last element
+  } cases[] = {
+      {1000, "|-- [0]: 0\n|-- [1]: 0\n", "[999]"},
+      {2500, "|-- [0-999]/\n|-- [1000-1999]/\n`-- [2000-2499]/\n\n3 directories, 0 files\n", "[2000-2499]/[2499]"},
+      {1000001, "|-- [0-999999]/\n`-- [1000000-1000000]/\n\n2 directories, 0 files\n",
+       "[0-999999]/[999000-999999]/[999999]"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < c.elements; ++i) text += i == 0 ? "0" : ",0";
+    KelBrowseJsonDocument document(Write(text + "]"));
+    ASSERT_EQ(document.Load(), "");
+    KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot("doc", document.Root()), 1);
+    const std::string below = Below(tree);
+    EXPECT_EQ(below.substr(0, c.below.size()), c.below) << c.elements;
+    std::vector<KelBaseUnknown_var> opened;
+    tree.Reveal({c.inside}, opened);
+    KelTextViewGraphNode* last = tree.Find(c.inside);
+    ASSERT_NE(last, nullptr) << c.inside;
+    EXPECT_EQ(KelBrowseTree::EntryOf(last)->DisplayName(), c.inside.substr(c.inside.rfind('/') + 1) + ": 0");
+  }
+}
+
 TEST_F(BrowseJson, AnInvalidDocumentIsToldWithItsPlaceAndTheLastGoodOneStays) {
   const std::string path = Write(R"({"a": 1})");
   KelBrowseJsonDocument document(path);
