@@ -77,7 +77,7 @@ KelListValKelBaseUnknown_var* KelBrowseEntry::GetChildren() {
 
 HRESULT KelBrowseEntry::HasChildren(unsigned char& result) {
   if (_document && !_scanned) {
-    result = _rangeCount > 0 || (_json && _json->HasMembers()) ? 1 : 0;
+    result = Peek() ? 1 : 0;
     return S_OK;
   }
   if (_scanned || _kind != Directory) {
@@ -94,6 +94,7 @@ HRESULT KelBrowseEntry::HasChildren(unsigned char& result) {
 }
 
 bool KelBrowseEntry::Peek() {
+  if (_document) return _rangeCount > 0 || (_json && _json->HasMembers());  // in memory: nothing on disk
   DIR* directory = opendir(Path().c_str());
   if (!directory) {
     _readError = std::strerror(errno);

@@ -51,6 +51,7 @@ const Flag* FlagLettered(char letter) {
 const char* KelBrowseOptions::Usage() {
   return "Usage: arborix-browse [OPTION]... [DIRECTORY]\n"
          "Browse DIRECTORY (default: the current one) as a live tree in the terminal, or print it.\n"
+         "A file in place of DIRECTORY is read as a JSON document and shown or printed the same way.\n"
          "\n"
          "  -p, --print   print the tree and exit (also when the output is not a terminal)\n"
          "  --tree        with --print, tree's order (by name as the locale sorts) and marks\n"

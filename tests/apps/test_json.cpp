@@ -147,6 +147,30 @@ TEST_F(BrowseJson, ProblemsBeforeParsingAreTold) {
   }
 }
 
+TEST_F(BrowseJson, PrintOptionsApplyToADocument) {
+  const std::string path = Write(R"({"name": "web", "listen": [80, 443], "debug": false, "tls": {}})");
+  const struct {
+    std::vector<std::string> options;
+    std::string below;  // the lines after the root's
+  } cases[] = {
+      {{"--print"},
+       "|-- name: \"web\"\n|-- listen/\n|   |-- [0]: 80\n|   `-- [1]: 443\n|-- debug: false\n`-- tls/\n"
+       "\n2 directories, 4 files\n"},
+      {{"--tree"},
+       "|-- name: \"web\"\n|-- listen\n|   |-- [0]: 80\n|   `-- [1]: 443\n|-- debug: false\n`-- tls\n"
+       "\n3 directories, 4 files\n"},  // tree counts the listed folder
+      {{"--print", "-L", "1"}, "|-- name: \"web\"\n|-- listen/\n|-- debug: false\n`-- tls/\n\n2 directories, 2 files\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(path);
+    const BrowseRun run = BrowseProcess::Run(arguments, {"LC_ALL=C"});
+    EXPECT_EQ(run.code, 0) << c.options.front();
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, path + "\n" + c.below) << c.options.back();
+  }
+}
+
 TEST_F(BrowseJson, PrintShowsTheDocumentOrTheProblemWithAnErrorCode) {
   const std::string path = Write(R"({"garden": {"roses": 3}})");
   const BrowseRun printed = BrowseProcess::Run({"--print", path}, {"LC_ALL=C"});
