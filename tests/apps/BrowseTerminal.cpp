@@ -1,5 +1,6 @@
 #include "BrowseTerminal.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,10 +43,24 @@ BrowseTerminal::BrowseTerminal(const std::string& folder, const std::string& set
 }
 
 BrowseTerminal::~BrowseTerminal() {
+  EndProgram();
   Tmux("kill-server");
   std::remove(_socket.c_str());
   std::remove(StatusFile().c_str());
   std::remove(ConfigFile().c_str());
+  std::remove(PidFile().c_str());
+}
+
+// The program ignores hang-ups (the shell's trap), so closing the terminal does not end a run that
+// spins: it is killed by the pid its shell wrote before becoming the program.
+void BrowseTerminal::EndProgram() const {
+  std::ifstream file(PidFile());
+  pid_t pid = 0;
+  if (!(file >> pid) || pid <= 0) return;
+  // Only while that pid is still the program: an ended run's pid may belong to another process now.
+  std::ifstream commandLine("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string program;
+  if (std::getline(commandLine, program, '\0') && program == BrowseProcess::Program()) kill(pid, SIGKILL);
 }
 
 std::string BrowseTerminal::Tmux(const std::string& arguments) const {
@@ -60,7 +75,10 @@ void BrowseTerminal::Start(const std::string& environment, bool unprivileged, co
   // The shell around the program writes its exit code where WaitForExit finds it, also when the
   // window was closed (the shell itself then ignores the hang-up).
   std::remove(StatusFile().c_str());
-  const std::string command = "trap '' HUP; " + as + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) +
+  EndProgram();
+  std::remove(PidFile().c_str());
+  const std::string becomesTheProgram = "sh -c " + Quoted("echo $$ > " + Quoted(PidFile()) + "; exec \"$@\"") + " sh ";
+  const std::string command = "trap '' HUP; " + as + becomesTheProgram + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) +
                               " LC_ALL=C.UTF-8 TERM=screen " + environment + " " + Quoted(BrowseProcess::Program()) +
                               " " + options + " " + Quoted(_folder) + (output.empty() ? "" : " > " + Quoted(output)) +
                               "; echo $? > " + Quoted(StatusFile());
