@@ -1,5 +1,6 @@
 #include "KelBrowseName.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,6 +44,9 @@ std::size_t DecodeUtf8(const std::string& raw, std::size_t at, unsigned long& co
 }  // namespace
 
 std::string KelBrowseName::Escape(const std::string& raw) {
+  // Most names are plain printable ASCII: they come back as they are, in one copy.
+  const auto plain = [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; };
+  if (std::all_of(raw.begin(), raw.end(), plain)) return raw;
   std::string out;
   out.reserve(raw.size());
   for (std::size_t at = 0; at < raw.size();) {

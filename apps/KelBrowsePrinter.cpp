@@ -50,8 +50,10 @@ bool KelBrowsePrinter::Walk(const KelBrowseTree& tree, KelBrowseTree* opener, in
   std::vector<Open> open;
   bool rootShowsEntries = false;
   if (root) {
+    _line.clear();
     PrintText(root);
-    _out << '\n';
+    _line += '\n';
+    _out.write(_line.data(), static_cast<std::streamsize>(_line.size()));
     if (KelBrowseTree::IsExpanded(root) && root->GetNbChildLinks() > 0) {
       open.push_back({root, 1, root->GetNbChildLinks(), 0});
       rootShowsEntries = true;
@@ -80,7 +82,7 @@ bool KelBrowsePrinter::Walk(const KelBrowseTree& tree, KelBrowseTree* opener, in
         entry->ReadError().empty())
       entry->Peek();
     _prefix.resize(prefixSize);
-    _out << _prefix << (last ? _lastBranch : _branch);
+    _line.assign(_prefix).append(last ? _lastBranch : _branch);
     PrintEntry(child, opens);
     if (!opens) continue;
     const int count = KelBrowseTree::IsExpanded(child) ? child->GetNbChildLinks() : 0;
@@ -100,7 +102,7 @@ bool KelBrowsePrinter::Walk(const KelBrowseTree& tree, KelBrowseTree* opener, in
 void KelBrowsePrinter::PrintText(KelTextViewGraphNode* node) {
   const char* blank = "";
   for (const KelUnicodeString& text : node->GetText()) {
-    _out << blank << text.Str();
+    _line.append(blank).append(text.Str());
     blank = " ";
   }
 }
@@ -110,15 +112,17 @@ void KelBrowsePrinter::PrintEntry(KelTextViewGraphNode* node, bool opened) {
   const KelBrowseEntry* entry = KelBrowseTree::EntryOf(node);
   const bool unreadable = entry && entry->IsDirectory() && !entry->ReadError().empty();
   if (entry && _marks == OwnMarks) {
-    _out << Decoration(*entry);
+    _line += Decoration(*entry);
     _unreadable = _unreadable || unreadable;
   } else if (entry && entry->GetKind() == KelBrowseEntry::Symlink) {
-    _out << " -> " << entry->LinkTarget();
+    _line.append(" -> ").append(entry->LinkTarget());
   } else if (unreadable && opened) {
-    _out << "  [error opening dir]";
+    _line += "  [error opening dir]";
     _unreadable = true;
   }
-  _out << '\n';
+  // One write a line: the stream's cost is per call, not per byte.
+  _line += '\n';
+  _out.write(_line.data(), static_cast<std::streamsize>(_line.size()));
   if (entry && (entry->IsDirectory() || entry->LinksToDirectory()))
     ++_directories;
   else

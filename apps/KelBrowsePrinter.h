@@ -51,9 +51,9 @@ class KelBrowsePrinter {
  private:
   // Stream with an opener, Print without: with none, the walk follows the expanded nodes.
   bool Walk(const KelBrowseTree& tree, KelBrowseTree* opener, int levels);
-  // The node's strings, separated by blanks.
+  // The node's strings, separated by blanks, added to the line.
   void PrintText(KelTextViewGraphNode* node);
-  // A node below the root: its text and marks, one line, counted. `opened`: the walk opened its
+  // A node below the root: its text and marks end the line, which is written; counted. `opened`: the walk opened its
   // folder (tree's marks tell only then that it cannot be read).
   void PrintEntry(KelTextViewGraphNode* node, bool opened);
 
@@ -64,6 +64,7 @@ class KelBrowsePrinter {
   const char* _pipe;
   const char* _space;
   std::string _prefix;
+  std::string _line;  // the line being made
   long _directories = 0;
   long _files = 0;
   bool _unreadable = false;

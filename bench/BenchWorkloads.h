@@ -13,6 +13,7 @@ int RunBuildAndExpandAll(int depth);                 // W1
 int RunChildrenUpdate(bool churn);                   // W2
 int RunExpansionRestore(bool fastMode);              // W3
 int RunScaling(const std::string& kind, int count);  // cost per child
+int RunChainOpening(int levels);                     // CHAIN: a deep chain opened level by level
 
 // The model of the complete tree T(depth), numbered breadth first; the root is the first.
 std::vector<BenchModelObject_var> MakeCompleteTree(int depth);

@@ -1,6 +1,7 @@
 // The workload program: one variant per process, named on the command line.
 //   arborix_workloads W1 5|6    W2 churn|unchanged    W3 plain|fast
 //   arborix_workloads SCALE update|churn|expand|flush <children>
+//   arborix_workloads CHAIN <levels>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
   if (workload == "W2" && (variant == "churn" || variant == "unchanged")) return RunChildrenUpdate(variant == "churn");
   if (workload == "W3" && (variant == "plain" || variant == "fast")) return RunExpansionRestore(variant == "fast");
   if (workload == "SCALE" && argc > 3) return RunScaling(variant, std::atoi(argv[3]));
-  std::fprintf(stderr, "usage: %s W1 5|6 | W2 churn|unchanged | W3 plain|fast | SCALE update|churn|expand|flush N\n",
+  if (workload == "CHAIN" && std::atoi(variant.c_str()) > 1) return RunChainOpening(std::atoi(variant.c_str()));
+  std::fprintf(stderr, "usage: %s W1 5|6 | W2 churn|unchanged | W3 plain|fast | SCALE update|churn|expand|flush N | CHAIN LEVELS\n",
                argv[0]);
   return 2;
 }

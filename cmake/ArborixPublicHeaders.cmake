@@ -3,8 +3,12 @@
 # classes call. Helpers that only the library itself includes stay out. When a public class is
 # added, its header is added here; the consumption test (tests/install) compiles every header of
 # this list, each alone, against the installed tree, so a public header that includes a private one fails it.
+# Every public declaration of these headers has a description, which the API reference (target
+# docs) shows; the test public_headers_are_described (tests/docs/DocCheck.h) fails otherwise.
 
 set(ARBORIX_PUBLIC_HEADERS
+  # the one header an application starts from (<arborix/arborix.h>)
+  include/arborix/arborix.h
   # the component runtime and platform services
   platform/GenericFactory.h
   platform/KelApplication.h
@@ -59,6 +63,8 @@ set(ARBORIX_PUBLIC_HEADERS
   interfaces/KelINavigateObject2.h
   interfaces/KelIRedrawEvent.h
   interfaces/KelNavigAdaptor.h
+  interfaces/KelViewElementOf.h
+  interfaces/TIEKelIGraphFactory.h
   # the navigation core
   KelArxMain.m/src/KelArxExtraRegistrations.h
   KelArxMain.m/src/KelArxNodeRefresh.h
@@ -68,6 +74,7 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxMain.m/src/KelNavigControllerPrivateData.h
   KelArxMain.m/src/KelNavigInstance.h
   KelArxMain.m/src/KelNavigInstancePrivateData.h
+  KelArxMain.m/src/KelNavigPathMemory.h
   KelArxMain.m/src/KelNavigPathUpdateScope.h
   KelArxMain.m/src/KelNavigSONotification.h
   KelArxMain.m/src/KelNavigUpdateEntry.h

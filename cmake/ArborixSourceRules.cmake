@@ -6,7 +6,7 @@
 # KelMake<T>(args...), which hands the first reference to the handle it returns; a handle built
 # from `new`, and the hand-written `Adopt(new ...)`, are refused.
 cmake_policy(SET CMP0057 NEW)
-set(folders platform interfaces KelArxMain.m/src KelArxExt.m/src redraw diagnostics view apps examples bench tests)
+set(folders platform interfaces KelArxMain.m/src KelArxExt.m/src redraw diagnostics view qtview apps examples bench tests)
 # The one place that may: KelMake itself.
 set(allowed platform/KelVar.h)
 

@@ -39,6 +39,18 @@ set(ARBORIX_OWN_PROCESS_SCRATCH ${CMAKE_CURRENT_BINARY_DIR}/own_process_scratch)
 set(ARBORIX_TEST_SETTINGS_DIR ${CMAKE_CURRENT_BINARY_DIR}/settings)
 # gtest prints these for a skipped test and for a run that matched no test.
 set(ARBORIX_NOT_RUN_OUTPUT "\\[  SKIPPED \\]|\\[==========\\] 0 tests from")
+# Qt Test prints these for a skipped function and for a run that passed none.
+set(ARBORIX_QT_NOT_RUN_OUTPUT "\nSKIP   :|Totals: 0 passed|Totals: [0-9]+ passed, [0-9]+ failed, [1-9]")
+# What a program that starts Qt offscreen runs with. Under the sanitizers, the leak checker leaves
+# out Qt's own allocations (cmake/ArborixQtLeaks.supp); it needs whole stacks to tell them apart,
+# as Qt's libraries keep no frame pointers.
+set(ARBORIX_QT_ENVIRONMENT QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg_runtime)
+if(ARBORIX_SANITIZE)
+  list(APPEND ARBORIX_QT_ENVIRONMENT
+       LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/ArborixQtLeaks.supp:fast_unwind_on_malloc=0)
+endif()
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/xdg_runtime)
+file(CHMOD ${CMAKE_CURRENT_BINARY_DIR}/xdg_runtime PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 function(arborix_add_suite name folder)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/test_*.cpp)
@@ -83,15 +95,23 @@ function(arborix_list_plain_tests name)
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${listing} -D LIST_NAME=${name}_ENTRIES
             -P ${PROJECT_SOURCE_DIR}/cmake/ArborixListTests.cmake
     VERBATIM)
+  arborix_include_listed_entries(${name} ${listing} "ARBORIX_SETTINGS_DIR=${ARBORIX_TEST_SETTINGS_DIR}"
+                                 "${ARBORIX_NOT_RUN_OUTPUT}")
+endfunction()
+
+# Makes CTest read the entries a program listed (in `listing`) when the tests run, each with the
+# given environment, every switch unset and failing on `not_run` in its output; an entry that
+# fails at once stands for a program that was not built yet.
+function(arborix_include_listed_entries name listing environment not_run)
   arborix_unset_switches(unset_switches)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   file(WRITE ${include_file}
     "if(EXISTS [==[${listing}]==])\n"
     "  include([==[${listing}]==])\n"
     "  set_tests_properties(\${${name}_ENTRIES} PROPERTIES\n"
-    "    ENVIRONMENT [==[ARBORIX_SETTINGS_DIR=${ARBORIX_TEST_SETTINGS_DIR}]==]\n"
+    "    ENVIRONMENT [==[${environment}]==]\n"
     "    ENVIRONMENT_MODIFICATION [==[${unset_switches}]==]\n"
-    "    FAIL_REGULAR_EXPRESSION [==[${ARBORIX_NOT_RUN_OUTPUT}]==])\n"
+    "    FAIL_REGULAR_EXPRESSION [==[${not_run}]==])\n"
     "else()\n"
     "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
     "endif()\n")
@@ -137,4 +157,24 @@ function(arborix_check_every_switch_test_runs program)
   add_test(NAME ${program}_every_test_has_an_entry
            COMMAND ${program} --gtest_list_tests "--gtest_filter=-${covered}")
   set_tests_properties(${program}_every_test_has_an_entry PROPERTIES FAIL_REGULAR_EXPRESSION "\n  [^ ]")
+endfunction()
+
+# A Qt Test program: one CTest entry per test function, listed by the program itself after each
+# build (-functions), run offscreen (ARBORIX_QT_ENVIRONMENT). An entry fails when its function is
+# skipped or not found.
+#   arborix_add_qt_test(<name> <source> <library>...)
+function(arborix_add_qt_test name source)
+  add_executable(${name} ${source})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE ${ARGN} Qt5::Test)
+  target_compile_options(${name} PRIVATE ${ARBORIX_WARNINGS})
+  set(listing ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD BYPRODUCTS ${listing}
+    COMMAND ${CMAKE_COMMAND} -E env ${ARBORIX_QT_ENVIRONMENT}
+            ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D OUTPUT=${listing} -D LIST_NAME=${name}_ENTRIES
+            -P ${PROJECT_SOURCE_DIR}/cmake/ArborixListQtTests.cmake
+    VERBATIM)
+  arborix_include_listed_entries(${name} ${listing}
+                                 "${ARBORIX_QT_ENVIRONMENT};ARBORIX_SETTINGS_DIR=${ARBORIX_TEST_SETTINGS_DIR}"
+                                 "${ARBORIX_QT_NOT_RUN_OUTPUT}")
 endfunction()

@@ -23,18 +23,22 @@ class KelNavigInstance;
 
 class KelARXTrace {
  public:
+  // A trace object with its channels read from the environment (KelARXTracesLevel, KelARXTracesInst).
   KelARXTrace();
   // Not copyable: the object owns its file and platform trace, and two owners would free them twice.
   KelARXTrace(const KelARXTrace&) = delete;
   KelARXTrace& operator=(const KelARXTrace&) = delete;
   virtual ~KelARXTrace();
 
+  // INIT makes the process's trace object, or counts one more user of it; DELETE counts one less and
+  // deletes it after the last; the object when its error, output or flow channel is on, else null.
   static void KelARXTrace_INIT();
   static void KelARXTrace_DELETE();
   static KelARXTrace* GetARXTraceErrAct();
   static KelARXTrace* GetARXTraceOutAct();
   static KelARXTrace* GetARXTraceFlwAct();
 
+  // Counts the users of the trace object; whether its error and output channels are on.
   int AddRefTrace();
   int ReleaseTrace();
   int IsErrActive() const { return _errActive; }

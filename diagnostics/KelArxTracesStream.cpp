@@ -8,6 +8,7 @@
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
+#include "KelNavigPathMemory.h"
 
 namespace {
 
@@ -62,7 +63,23 @@ void KelArxTracesStream::Release() {
   if (--state.holdDepth == 0) state.stream.Close();
 }
 
-void KelArxTracesStream::PrintHashTable(KelHashTable* table, const char* heading, bool closingLine) {
+namespace {
+
+// The paths of either table, in the table's own order.
+template <class Each>
+void ForEachPath(const KelHashTable* table, Each each) {
+  for (void* item = table->Next(nullptr); item; item = table->Next(item)) each(*static_cast<const KelUnicodeString*>(item));
+}
+
+template <class Each>
+void ForEachPath(const KelNavigPathMemory* table, Each each) {
+  for (const auto& entry : *table) each(entry.first);
+}
+
+}  // namespace
+
+template <class Table>
+void KelArxTracesStream::PrintPaths(const Table* table, const char* heading, bool closingLine) {
   if (!IsActive() || !table) return;
   const bool outermost = HoldDepth() == 0;
   KelArxTracesHold hold;
@@ -72,9 +89,16 @@ void KelArxTracesStream::PrintHashTable(KelHashTable* table, const char* heading
     out << "Print KelHashTable with address " << static_cast<const void*>(table) << "\n";
   }
   int index = 0;
-  for (void* item = table->Next(nullptr); item; item = table->Next(item))
-    out << index++ << " : " << *static_cast<const KelUnicodeString*>(item) << "\n";
+  ForEachPath(table, [&](const KelUnicodeString& path) { out << index++ << " : " << path << "\n"; });
   if (closingLine) out << "\n";
+}
+
+void KelArxTracesStream::PrintHashTable(KelHashTable* table, const char* heading, bool closingLine) {
+  PrintPaths<KelHashTable>(table, heading, closingLine);
+}
+
+void KelArxTracesStream::PrintPathTable(const KelNavigPathMemory* table, const char* heading, bool closingLine) {
+  PrintPaths(table, heading, closingLine);
 }
 
 void KelArxTracesStream::PrintControllerState(KelNavigController* controller, const char* heading, bool closingLine) {
@@ -90,7 +114,7 @@ void KelArxTracesStream::PrintControllerState(KelNavigController* controller, co
     out << "_ExpandedNodesFromImpl : size = " << static_cast<unsigned int>(fromImpl.Size()) << "\n";
     int index = 0;
     for (void* implementation : fromImpl) out << index++ << " : " << static_cast<const void*>(implementation) << "\n";
-    const KelStringPointerMap& fromPath = data->GetExpandedNodesFromPath();
+    const KelNavigPathMemory& fromPath = data->GetExpandedNodesFromPath();
     out << "_ExpandedNodesFromPath : size = " << static_cast<unsigned int>(fromPath.Size()) << " value - key print\n";
     index = 0;
     for (const auto& entry : fromPath)

@@ -14,13 +14,17 @@
 
 class KelNavigController;
 class KelNavigInstance;
+class KelNavigPathMemory;
 
 class KelArxTracesStream {
  public:
+  // Whether ARX_TRACES switched the stream on; writers compute nothing for it otherwise.
   static bool IsActive();
   // Path table record: heading and address line only when no other output is in progress, then
   // "<index> : <path>" per item.
   static void PrintHashTable(KelHashTable* table, const char* heading, bool closingLine);
+  // The same record, with the same lines, for the controller's plain table of expanded paths.
+  static void PrintPathTable(const KelNavigPathMemory* table, const char* heading, bool closingLine);
   // Controller record: address, fast-lookup counter, and both collections of the expanded-node registry.
   static void PrintControllerState(KelNavigController* controller, const char* heading, bool closingLine);
   // Instance record: address, cached path (not recomputed), model-object implementation.
@@ -33,11 +37,14 @@ class KelArxTracesStream {
   static void Release();
   static KelTextStream& Stream();
   static int HoldDepth();
+  template <class Table>
+  static void PrintPaths(const Table* table, const char* heading, bool closingLine);
 };
 
 // Holds the stream open for its lifetime.
 class KelArxTracesHold {
  public:
+  // Opens the stream (or keeps it open) until the hold goes.
   KelArxTracesHold();
   ~KelArxTracesHold();
   KelArxTracesHold(const KelArxTracesHold&) = delete;
@@ -48,9 +55,11 @@ class KelArxTracesHold {
 class KelArxTracesLine {
  public:
   KelArxTracesLine() = default;
+  // Ends the line.
   ~KelArxTracesLine();
   KelArxTracesLine(const KelArxTracesLine&) = delete;
   KelArxTracesLine& operator=(const KelArxTracesLine&) = delete;
+  // Writes the fragment: a text, an address, a string, a number.
   KelArxTracesLine& operator<<(const char* text);
   KelArxTracesLine& operator<<(const void* pointer);
   KelArxTracesLine& operator<<(const KelUnicodeString& text);

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "KelIGraphContainer.h"
@@ -12,6 +13,7 @@
 #include "KelINavigElement.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerMaps.h"
+#include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 
@@ -31,6 +33,7 @@ class TreeCheck {
         Report() << "the controller has instances but no view container\n";
     } else {
       WalkView(view);
+      CheckListedCollapsedNodes();
     }
     CheckRegisteredInstancesShown();
     CheckNoInstanceUnregistered();
@@ -90,9 +93,10 @@ class TreeCheck {
     if (!modelChildren.empty()) {
       const bool listed = _controller->ListedExpandedNode(instance) != 0;
       if (expanded && !listed) Report() << path << " is expanded but not listed in the expanded-node memory\n";
-      if (!expanded && listed) Report() << path << " is listed in the expanded-node memory but not expanded\n";
+      if (!expanded && listed) _listedCollapsed.push_back({instance->GetReferenceImpl(), path});
     }
     if (!expanded) return children;
+    _expandedObjects.insert(instance->GetReferenceImpl());
 
     std::vector<KelBaseUnknown*> shownObjects;
     const bool shown = node->IsShown() != 0;
@@ -115,6 +119,17 @@ class TreeCheck {
       Report() << "the children of " << path << " are " << Describe(shownObjects) << " in the view but "
                << Describe(modelChildren) << " in the model\n";
     return children;
+  }
+
+  // Inside a transaction the memory also knows a node by its model object: an object shown twice,
+  // expanded in one place and collapsed (or not opened again, on a cycle) in the other, is listed
+  // for both. Only a node listed with no such twin is out of step.
+  void CheckListedCollapsedNodes() {
+    KelNavigControllerPrivateData* memory = _controller->GetPvtData();
+    for (const auto& [object, path] : _listedCollapsed) {
+      if (memory && memory->IsNodeExpandedFast(object) && _expandedObjects.count(object)) continue;
+      Report() << path << " is listed in the expanded-node memory but not expanded\n";
+    }
   }
 
   // A child node below a shown, expanded node that the view does not show, and not because the
@@ -231,6 +246,8 @@ class TreeCheck {
   std::ostringstream _message;
   std::unordered_set<KelBaseUnknown*> _visited;
   std::unordered_set<KelNavigInstance*> _shown;
+  std::unordered_set<KelBaseUnknown*> _expandedObjects;  // the model objects of expanded nodes
+  std::vector<std::pair<KelBaseUnknown*, std::string>> _listedCollapsed;  // model object, path
   std::unique_ptr<std::unordered_map<KelNavigInstance*, int>> _childCounts;
 };
 

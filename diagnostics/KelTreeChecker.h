@@ -16,7 +16,8 @@
 //   knows a node by its path, so a node renamed while expanded (or below a renamed node) is
 //   reported until it is collapsed or expanded again, and two nodes of one path count as one;
 //   inside a transaction it also knows a node by its model object, as long as that object stays
-//   in the memory's fast set (a node rebuilt and found again by its path does not re-enter it);
+//   in the memory's fast set (a node rebuilt and found again by its path does not re-enter it),
+//   so there a collapsed node whose object is shown expanded elsewhere counts as listed;
 // - the children of every expanded node are, in order, its model object's current children, each
 //   with a node the view shows (a node linked but never added to the view counts as missing);
 // - every instance the controller registered shows in the view, and no live instance of the
@@ -32,6 +33,7 @@ class KelNavigController;
 
 class KelTreeChecker {
  public:
+  // An empty text when the controller's tree is consistent, else what is wrong, one line each.
   static std::string Check(KelNavigController* controller);
 };
 

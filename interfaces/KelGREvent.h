@@ -8,6 +8,7 @@
 class KelGREvent : public KelNotification {
   KEL_DECLARE_CLASS(KelGREvent)
  public:
+  // A notification of kind 0, the kind of every view event.
   KelGREvent() : KelNotification(0) {}
   KelGREvent(const KelGREvent&) = default;
   KelGREvent& operator=(const KelGREvent&) = default;

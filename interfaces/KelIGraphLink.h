@@ -11,6 +11,7 @@ class KelIGraphLink : public KelBaseUnknown {
   virtual KelBaseUnknown* GetFatherNode() = 0;  // the father node's component, one reference, or null
   virtual KelBaseUnknown* GetChildNode() = 0;   // the child node's component, one reference, or null
   virtual int GetPositionInFather() = 0;        // 1-based position among the father's child links, 0 when detached
+  // Shows the link selected with the selection mode (0: not selected); nonzero when it is.
   virtual void Select(int mode) = 0;
   virtual int IsSelected() = 0;
 };

@@ -16,6 +16,7 @@ class KelIGraphNode : public KelBaseUnknown {
   enum DisplayBits { Expanded = 1, ActivatorHidden = 2 };
 
   virtual KelIGraphContainer* GetGraphContainer() = 0;    // one reference, or null
+  // How many links lead to the node, and lead from it.
   virtual int GetNbFatherLinks() = 0;
   virtual KelIGraphLink* GetFatherLink(int index) = 0;    // one reference, or null
   virtual int GetNbChildLinks() = 0;

@@ -10,6 +10,7 @@ class KelNavigInstance;
 class KelIGraphNodeInit : public KelBaseUnknown {
   KEL_DECLARE_INTERFACE(KelIGraphNodeInit)
  public:
+  // Called once on a new node, before it is registered and added to the view.
   virtual void InitGraphNode(KelNavigInstance* instance) = 0;
 };
 using KelIGraphNodeInit_var = KelVar<KelIGraphNodeInit>;

@@ -8,6 +8,7 @@
 class KelINavigContainer : public KelINavigElement {
   KEL_DECLARE_INTERFACE(KelINavigContainer)
  public:
+  // Adds a model object as a root (its nodes are made), takes one root's nodes out, takes them all out.
   virtual void AddRoot(const KelBaseUnknown_var& object) = 0;
   virtual void RemoveRoot(const KelBaseUnknown_var& object) = 0;
   virtual void RemoveAllRoots() = 0;

@@ -14,6 +14,7 @@ class KelNavigInstance;
 class KelINavigElement : public KelBaseUnknown {
   KEL_DECLARE_INTERFACE(KelINavigElement)
  public:
+  // The view's events on the element: select, extended select, action, expand, method (Process... hooks).
   virtual void ProcessAfterSelect() = 0;
   virtual void ProcessAfterExtSelect() = 0;
   virtual void ProcessAfterAction() = 0;

@@ -9,6 +9,7 @@
 class KelINavigElementEvents : public KelInterfaceEvents {
   KEL_DECLARE_INTERFACE(KelINavigElementEvents)
  public:
+  // The class names of the notifications the component publishes for each user action.
   virtual const char* GetSelectNotification() = 0;
   virtual const char* GetExtSelectNotification() = 0;
   virtual const char* GetActionNotification() = 0;

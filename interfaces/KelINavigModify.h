@@ -20,6 +20,7 @@ class KelINavigModify : public KelBaseUnknown {
 };
 using KelINavigModify_var = KelVar<KelINavigModify>;
 
+// TIEKelINavigModify<T>: answers KelINavigModify by forwarding to T's operations of the same names.
 template <class T>
 class TIEKelINavigModify : public KelTie<KelINavigModify, T> {
  public:

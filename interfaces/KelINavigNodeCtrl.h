@@ -14,6 +14,7 @@ class KelINavigNodeCtrl : public KelBaseUnknown {
   // When a node shows its expand activator and whether its children are looked for.
   enum ExpansionMode { NotExpandable = 0, AlwaysExpandable = 1, ExpandableIfChildren = 2 };
 
+  // Expands to `levels` below, collapses, sets the node's instance (not counted), tells its expansion mode.
   virtual void Dereference(int levels) = 0;
   virtual void Undereference() = 0;
   virtual void PutAssociatedInstance(KelNavigInstance* instance) = 0;
@@ -21,6 +22,7 @@ class KelINavigNodeCtrl : public KelBaseUnknown {
 };
 using KelINavigNodeCtrl_var = KelVar<KelINavigNodeCtrl>;
 
+// TIEKelINavigNodeCtrl<T>: answers KelINavigNodeCtrl by forwarding to T's operations of the same names.
 template <class T>
 class TIEKelINavigNodeCtrl : public KelTie<KelINavigNodeCtrl, T> {
  public:

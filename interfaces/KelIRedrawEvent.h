@@ -9,6 +9,8 @@
 class KelIRedrawEvent : public KelInterfaceEvents {
   KEL_DECLARE_INTERFACE(KelIRedrawEvent)
  public:
+  // The redraw notification's name; redraw requests for the object, its fathers, its text and icon, its
+  // children.
   virtual const char* GetRedrawNotification() = 0;
   virtual void Redraw() = 0;
   virtual void CBRedraw(const char* eventName, void* publisher, KelNotification* notification, void* data,

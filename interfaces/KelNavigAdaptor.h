@@ -12,6 +12,7 @@
 
 class KelNavigAdaptor : public KelEventSubscriber {
  public:
+  // A main object that stands for `standsFor`; a copy stands for the same class and carries the same data.
   explicit KelNavigAdaptor(KelMetaClass* standsFor);
   KelNavigAdaptor(const KelNavigAdaptor& other);
   KelNavigAdaptor& operator=(const KelNavigAdaptor& other);
@@ -21,16 +22,19 @@ class KelNavigAdaptor : public KelEventSubscriber {
   const char* IsA() const override;
   int IsAKindOf(const char* name) const override;
 
+  // The data pointer (a node's instance, not counted) and the element's marked flag.
   void* GetData() const { return _data; }
   void SetData(void* data) { _data = data; }
   int GetMarked() const { return _marked; }
   void SetMarked(int marked) { _marked = marked; }
 
+  // Class identity of the adaptor's own class; the class it stands for is GetMetaObject()'s.
   static KelMetaClass* MetaObject();
   static const CLSID& ClassId();
   static const char* ClassName();
   static KelBaseUnknown* CreateItself() { return nullptr; }
 
+  // Adaptors live in the object pool, counted under the adaptor's class.
   static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
   static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 

@@ -12,15 +12,18 @@
 
 class KelCommand;
 
+// The function an end-of-transaction subscription calls: the command it was made under, the kind, its data.
 using KelEndTransactionFunction = void (*)(KelCommand* command, int kind, void* data);
 
 class KelApplication {
  public:
+  // The first application object made is the process's (MainApplication()) until it goes.
   KelApplication();
   ~KelApplication();
   KelApplication(const KelApplication&) = delete;
   KelApplication& operator=(const KelApplication&) = delete;
 
+  // The application object alive now, or null; not counted.
   static KelApplication* MainApplication();
 
   // Kind 1 is the end of transaction. Gives 0 on success, -1 when the function is missing.

@@ -49,6 +49,7 @@ class KelBaseUnknown {
   // pointer stands for (the extension behind a TIE, or the object itself).
   virtual KelBaseUnknown* GetImpl(int level = 0);
 
+  // The class of the object, its name, and whether it is of the class `name` or derives from it.
   virtual KelMetaClass* GetMetaObject() const;
   virtual const char* IsA() const;
   virtual int IsAKindOf(const char* name) const;
@@ -59,11 +60,13 @@ class KelBaseUnknown {
   int IsNull() const;
   void MarkNull();
 
+  // Class identity of KelBaseUnknown itself: its meta-class, name and class id; CreateItself makes none.
   static KelMetaClass* MetaObject();
   static const char* ClassName();
   static const CLSID& ClassId();
   static KelBaseUnknown* CreateItself() { return nullptr; }
 
+  // Objects of the runtime live in the object pool, which counts them per class (KelLiveObjectClasses).
   static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
   static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 

@@ -58,6 +58,7 @@ struct KelCallbackRecord {
 
 class KelCallbackManager {
  public:
+  // The process's callback manager, made on first use and kept until exit.
   static KelCallbackManager& Get();
 
   // Registers a callback; gives its number (positive, and distinct from every other live
@@ -79,6 +80,7 @@ class KelCallbackManager {
   int Dispatch(KelBaseUnknown* publisher, KelNotification* notification, const char* eventName = nullptr);
 
   int CountCallbacks(KelBaseUnknown* publisher) const;  // live callbacks the publisher has
+  // How many callbacks are registered in the whole process.
   long GetLiveCount() const { return _live; }
 
   // For tests of a long-running process: the next number is the one after `number` (numbers

@@ -20,11 +20,13 @@ class KelNotification;
 class KelCommand : public KelEventSubscriber {
   KEL_DECLARE_CLASS(KelCommand)
  public:
+  // A command below `father` (none when null), named `name` (none when null).
   explicit KelCommand(KelCommand* father = nullptr, const char* name = nullptr);
   KelCommand(const KelCommand&) = delete;
   KelCommand& operator=(const KelCommand&) = delete;
   ~KelCommand() override;
 
+  // The father command (not owned) and the command's name.
   void SetFather(KelCommand* father);
   KelCommand* GetFather() const { return _father; }
   const char* GetName() const { return _name.c_str(); }

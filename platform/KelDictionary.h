@@ -26,11 +26,14 @@ class KelBaseUnknown;
 // Builds the interface pointer on `implementation`; a TIE creator returns a new TIE (count 1).
 using KelInterfaceCreator = KelBaseUnknown* (*)(KelBaseUnknown* implementation);
 
+// How a binding answers an interface: the object itself, a TIE made for it, or an extension of its class.
 enum KelBindingKind {
   KelBinding_Self = 0,  // the creator returns the implementation itself, as the interface
   KelBinding_Tie = 1,   // the creator returns a new TIE; the component caches one per interface
 };
 
+// The creator KelBindSelf registers: the implementation answers the interface itself, with one more
+// reference.
 template <class Implementation, class Interface>
 KelBaseUnknown* KelSelfCreator(KelBaseUnknown* implementation) {
   return static_cast<Interface*>(static_cast<Implementation*>(implementation));
@@ -54,8 +57,11 @@ void KelBindSelf() {
                               &KelSelfCreator<Implementation, Interface>, nullptr, KelBinding_Self);
 }
 
+// KelDictionary: the process-wide table of interfaces, implementations and extensions that QueryInterface
+// reads.
 class KelDictionary {
  public:
+  // What a query finds: how to make the answer, and which binding gave it.
   struct Resolution {
     KelInterfaceCreator creator = nullptr;  // null: the query is not answered
     int kind = KelBinding_Self;
@@ -63,6 +69,7 @@ class KelDictionary {
     KelMetaClass* boundInterface = nullptr;  // the interface of the binding (the queried one or a derived one)
   };
 
+  // The process's dictionary, made on first use and kept until exit.
   static KelDictionary& Get();
 
   // How a component whose main object answers as `mainClass` answers `iid`.
@@ -77,6 +84,8 @@ class KelDictionary {
     return ResolveFirstTime(mainClass, iid);
   }
 
+  // Registration, for KelFillDictionary: an interface by id, an implementation of one, an extension of a
+  // class.
   void AddInterface(const IID& iid, KelMetaClass* interfaceMeta);
   void AddImplementation(KelMetaClass* implementationClass, KelMetaClass* interfaceMeta, KelInterfaceCreator creator,
                          int kind);

@@ -11,6 +11,7 @@
 
 class KelError : public std::exception {
  public:
+  // An error with its message; where it was raised is set by KEL_THROW.
   explicit KelError(std::string message) : _message(std::move(message)) {}
   const char* what() const noexcept override { return _message.c_str(); }
   // Where the error was first raised; null and 0 when it was thrown without KEL_THROW.
@@ -32,11 +33,13 @@ class KelError : public std::exception {
 // Raised by a handle that is used while it holds nothing.
 class KelNullHandleError : public KelError {
  public:
+  // The error of a null handle used as an interface (its name in the message).
   explicit KelNullHandleError(const char* interfaceName)
       : KelError(std::string("null handle used: the ") + (interfaceName ? interfaceName : "interface") +
                  " handle holds no object; check the query or creation that filled it") {}
 };
 
+// Throws `error` after noting the file and line; use KEL_THROW(error).
 template <class E>
 [[noreturn]] void KelRaise(E error, const char* file, int line) {
   error.SetRaisedAt(file, line);
@@ -48,6 +51,7 @@ template <class E>
 // interaction toolkit; a caught error leaves through its Rethrow.
 class KelToolkitCompatContext {
  public:
+  // Opens and closes the context around the work it brackets.
   KelToolkitCompatContext();
   ~KelToolkitCompatContext();
   KelToolkitCompatContext(const KelToolkitCompatContext&) = delete;

@@ -11,6 +11,7 @@
 #include <string>
 
 struct KelReport {
+  // The kind of a report: fatal error, failed check, abnormal end, log entry.
   enum Kind { Fatal, CheckFailure, Abend, Log };
   Kind kind;
   int severity;        // error log severity; 0 for the other kinds
@@ -20,6 +21,7 @@ struct KelReport {
   std::string text;    // expression or message
 };
 
+// A function that receives every report while its scope is open (tests use it to see reports).
 using KelReportListener = std::function<void(const KelReport&)>;
 
 // Installs a listener and gives back the one it replaces (empty when none).
@@ -28,6 +30,7 @@ KelReportListener KelSetReportListener(KelReportListener listener);
 // Installs a listener for the scope's lifetime, then puts the previous one back.
 class KelReportListenerScope {
  public:
+  // Sends every report to `listener` until the scope closes; then the listener before listens again.
   explicit KelReportListenerScope(KelReportListener listener);
   ~KelReportListenerScope();
   KelReportListenerScope(const KelReportListenerScope&) = delete;
@@ -47,6 +50,7 @@ void KelSysLogAbend(const char* text, const char* source, int line);
 // The error log: one entry per call, printed to standard error.
 class KelErrorLog {
  public:
+  // Writes one entry to the platform's error log: severity, source location and line, tag, text.
   static void Write(int severity, const char* source, int line, const char* tag, const char* text);
 };
 

@@ -5,6 +5,7 @@
 
 class KelExitList {
  public:
+  // Adds a function to run at exit, after the ones registered before it.
   static void Register(void (*function)());
   // Runs the registered functions now, last registered first, and empties the list; functions
   // registered afterwards still run at exit.

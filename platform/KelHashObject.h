@@ -25,6 +25,7 @@
 
 class KelHashObject {
  public:
+  // An empty map; the hint is the number of entries it expects.
   explicit KelHashObject(int sizeHint = 0);
 
   // 1 when the key was new; when it is present the stored value stays and the result is 0.
@@ -41,6 +42,7 @@ class KelHashObject {
   // Empties the map and gives back the memory beyond the size hint.
   void RemoveAll();
 
+  // Starts a walk over the entries, in no particular order; Next gives them one by one.
   void Begin();
   // Nonzero when it produced an entry into `key` and `value`.
   int Next(void*& key, void*& value);

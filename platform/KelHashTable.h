@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <vector>
 
+// Hash and equality of the stored items (equality gives 0 for equal items).
 using KelHashFunction = unsigned int (*)(void* item);
 using KelCompareFunction = int (*)(void* a, void* b);  // 0 when equal
 
@@ -25,6 +26,7 @@ int KelSimpleHashCompare(void* a, void* b);
 
 class KelHashTable {
  public:
+  // An empty table of `initialSize` slots, which hashes and compares items with the given functions.
   KelHashTable(int initialSize, KelHashFunction hash, KelCompareFunction compare);
 
   // Nonzero when the item was taken; 0 when an equal item is present or the item is null.

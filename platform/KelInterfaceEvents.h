@@ -16,6 +16,7 @@ extern const IID IID_KelInterfaceEvents;
 class KelInterfaceEvents : public KelBaseUnknown {
   KEL_DECLARE_INTERFACE(KelInterfaceEvents)
  public:
+  // Subscriptions to the notifications of the component that answers the interface, and its callback manager.
   virtual int AddSubscription(KelBaseUnknown* subscriber, const char* notificationName, KelCallbackMethod method,
                               const char* interfaceName, void* clientData) = 0;
   virtual int RemoveSubscriptionsOn(KelBaseUnknown* subscriber, const char* notificationName,

@@ -15,13 +15,16 @@
 template <class T>
 class KelLargePageAllocator {
  public:
+  // The allocator interface of the standard library, so that standard containers can use it.
   using value_type = T;
   static constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
   KelLargePageAllocator() = default;
+  // Made from the allocator of another element type; all are alike.
   template <class U>
   KelLargePageAllocator(const KelLargePageAllocator<U>&) {}
 
+  // Memory for `count` elements, in large pages when the block is big enough; and its release.
   T* allocate(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
     if (bytes < kLargePage) return static_cast<T*>(::operator new(bytes));
@@ -37,6 +40,7 @@ class KelLargePageAllocator {
       std::free(block);
   }
 
+  // Every allocator of this kind can free what another one allocated.
   template <class U>
   bool operator==(const KelLargePageAllocator<U>&) const { return true; }
   template <class U>

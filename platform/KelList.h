@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+// Equality of two list items; the handle overload compares components (IsEqual).
 template <class T>
 inline bool KelListEquals(const T& a, const T& b) {
   return a == b;
@@ -20,9 +21,11 @@ inline bool KelListEquals(const T& a, const T& b) {
 template <class T>
 class KelList {
  public:
+  // The element type, for standard algorithms.
   using value_type = T;
 
   KelList() = default;
+  // An empty list with room for `capacity` items; a list of a copy of `count` items.
   explicit KelList(int capacity) { _items.reserve(capacity > 0 ? capacity : 0); }
   KelList(const T* items, int count) : _items(items, items + (count > 0 ? count : 0)) {}
   virtual ~KelList() = default;
@@ -31,19 +34,23 @@ class KelList {
   KelList& operator=(const KelList&) = default;
   KelList& operator=(KelList&&) noexcept = default;
 
+  // Equal when the same items are in the same order.
   bool operator==(const KelList& other) const {
     return Size() == other.Size() && std::equal(_items.begin(), _items.end(), other._items.begin(),
                                                 [](const T& a, const T& b) { return KelListEquals(a, b); });
   }
   bool operator!=(const KelList& other) const { return !(*this == other); }
 
+  // The number of items.
   int Size() const { return static_cast<int>(_items.size()); }
   // Sets the size; new slots hold a value-initialised element (null for pointers and handles).
   void Size(int size) { _items.resize(size > 0 ? size : 0); }
 
+  // The item at a 1-based position, which must be between 1 and Size().
   T& operator[](int position) { return _items[position - 1]; }
   const T& operator[](int position) const { return _items[position - 1]; }
 
+  // Adds an item, or every item of another list, at the end.
   void Append(const T& item) { _items.push_back(item); }
   void Append(T&& item) { _items.push_back(std::move(item)); }
   void Append(const KelList& other) {
@@ -113,6 +120,7 @@ class KelList {
     _items = std::move(kept);
   }
 
+  // Copies up to `capacity` items into an array; exchanges the items at two 1-based positions.
   void FillArray(T* array, int capacity) const {
     const int n = std::min(capacity, Size());
     for (int i = 0; i < n; ++i) array[i] = _items[i];

@@ -5,6 +5,7 @@
 #include "KelList.h"
 #include "KelUnicodeString.h"
 
+// A list of strings: a model object's identification strings, a node's text.
 using KelListValKelUnicodeString = KelList<KelUnicodeString>;
 
 #endif

@@ -28,14 +28,17 @@ enum ENUMTypeOfClass {
   KelTypeOfClass_Tie = 4,
 };
 
+// The creator of a class's objects that the meta-class holds (the class's CreateItself).
 using KelCreateItselfFunction = KelBaseUnknown* (*)();
 
 class KelMetaClass {
  public:
+  // A meta-class named `name`; RetrieveMetaObject makes and registers them.
   explicit KelMetaClass(std::string name);
   KelMetaClass(const KelMetaClass&) = delete;
   KelMetaClass& operator=(const KelMetaClass&) = delete;
 
+  // The class's name, its base class, its class id and its type (KelTypeOfClass_...).
   const char* GetName() const { return _name.c_str(); }
   KelMetaClass* GetMetaObjectOfBaseClass() const { return _base; }
   void SetMetaObjectOfBaseClass(KelMetaClass* base) { _base = base; }

@@ -9,6 +9,7 @@
 #include <string>
 
 class KelModule;
+// The function of a registration table entry: it registers one part of a module.
 using KelRegistrationFunction = KelModule* (*)();
 
 struct KelModuleInfo {
@@ -18,6 +19,7 @@ struct KelModuleInfo {
 
 class KelModule {
  public:
+  // A module named `name` whose registration functions are in `info`; its name and how many it ran.
   KelModule(const char* name, const KelModuleInfo& info);
   KelModule(const KelModule&) = delete;
   KelModule& operator=(const KelModule&) = delete;

@@ -9,6 +9,7 @@
 class KelNotification : public KelBaseUnknown {
   KEL_DECLARE_CLASS(KelNotification)
  public:
+  // A notification of the given kind; its kind.
   explicit KelNotification(int kind = 0) : _kind(kind) {}
   KelNotification(const KelNotification&) = default;
   KelNotification& operator=(const KelNotification&) = default;

@@ -6,6 +6,7 @@
 
 class KelPointerSet {
  public:
+  // Walks the pointers in no particular order.
   using const_iterator = std::unordered_set<void*>::const_iterator;
 
   // True when the pointer was not in the set yet.
@@ -16,6 +17,7 @@ class KelPointerSet {
   void RemoveAll() { _items.clear(); }
   int Size() const { return static_cast<int>(_items.size()); }
 
+  // The pointers, for range-based for loops.
   const_iterator begin() const { return _items.begin(); }
   const_iterator end() const { return _items.end(); }
 

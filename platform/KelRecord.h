@@ -4,6 +4,7 @@
 
 class KelRecord {
  public:
+  // The process's record, whether it captures input now, and the switch of capture.
   static KelRecord* GetMain();
   int IsCapture() const { return _capture; }
   void SetCapture(int capture) { _capture = capture ? 1 : 0; }

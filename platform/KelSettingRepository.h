@@ -28,6 +28,7 @@
 
 class KelSettingRepository {
  public:
+  // Failures of a write: a bad name or value, a value of another type, a storage that failed.
   enum Result { kBadArgument = -1, kWrongType = -2, kStorageFailed = -3 };
 
   // The process-wide repository `name`, created on first use and kept until exit. Null when the

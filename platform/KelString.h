@@ -9,6 +9,7 @@ class KelString {
  public:
   KelString() = default;
   KelString(const char* text);  // null gives the empty string
+  // A string of `length` bytes; a string set from text.
   KelString(const char* bytes, int length);
   KelString(const KelString&) = default;
   KelString(KelString&&) noexcept = default;
@@ -17,6 +18,7 @@ class KelString {
   KelString& operator=(KelString&&) noexcept = default;
   KelString& operator=(const char* text);
 
+  // Byte-wise equality.
   bool operator==(const KelString& other) const { return _text == other._text; }
   bool operator!=(const KelString& other) const { return _text != other._text; }
 

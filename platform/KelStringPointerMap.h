@@ -9,6 +9,7 @@
 
 class KelStringPointerMap {
  public:
+  // Walks the entries in no particular order.
   using const_iterator = std::unordered_map<KelUnicodeString, void*>::const_iterator;
 
   // False, and nothing changes, when the key is present.
@@ -22,6 +23,7 @@ class KelStringPointerMap {
   void RemoveAll() { _items.clear(); }
   int Size() const { return static_cast<int>(_items.size()); }
 
+  // The entries, for range-based for loops.
   const_iterator begin() const { return _items.begin(); }
   const_iterator end() const { return _items.end(); }
 

@@ -7,6 +7,7 @@
 
 class KelSysSimpleHashTable {
  public:
+  // An empty table of `initialSize` slots, which hashes and compares items with the given functions.
   KelSysSimpleHashTable(int initialSize, KelHashFunction hash, KelCompareFunction compare);
 
   // Nonzero when the item was taken; 0 when an equal item is present or the item is null.

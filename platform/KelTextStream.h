@@ -14,6 +14,7 @@
 class KelTextStream {
  public:
   KelTextStream() = default;
+  // Flushes what the stream holds and closes its file.
   ~KelTextStream();
   KelTextStream(const KelTextStream&) = delete;
   KelTextStream& operator=(const KelTextStream&) = delete;
@@ -27,6 +28,7 @@ class KelTextStream {
   int IsOpen() const { return _file ? 1 : 0; }
 
   KelTextStream& operator<<(const char* text);  // null writes nothing
+  // Writes the text or number.
   KelTextStream& operator<<(const KelUnicodeString& text);
   KelTextStream& operator<<(int value);
   KelTextStream& operator<<(unsigned int value);

@@ -16,8 +16,12 @@
 #include "KelBaseUnknown.h"
 #include "KelDictionary.h"
 
+// KelTieSupport: what the TIE helpers may do to a runtime object: make it a TIE, link it to its
+// implementation.
 class KelTieSupport {
  public:
+  // Construct: the object becomes a TIE with one reference. Link: it forwards to `implementation`,
+  // on which it takes one reference.
   static void Construct(KelBaseUnknown* tie) {
     tie->_role = KelBaseUnknown::Tie;
     tie->_refCount = 1;
@@ -40,9 +44,11 @@ inline ULONG Tie_Release(KelBaseUnknown* tie) { return tie->Release(); }
 template <class Interface, class Implementation>
 class KelTie : public Interface {
  public:
+  // The interface the TIE answers and the class it forwards to.
   using InterfaceType = Interface;
   using ImplementationType = Implementation;
 
+  // A TIE with one reference (its creator's), holding one on its implementation.
   explicit KelTie(Implementation* implementation) : _implementation(implementation) {
     Tie_Construct(this);
     Tie_Link(this, implementation);
@@ -55,6 +61,7 @@ class KelTie : public Interface {
   const char* IsA() const override { return _implementation->IsA(); }
   int IsAKindOf(const char* name) const override { return _implementation->IsAKindOf(name); }
 
+  // The TIE class's meta-class, made on first use.
   static KelMetaClass* MetaObject() {
     static KelMetaClass* meta = Tie_InitMetaObject(Interface::ClassId(), Interface::ClassName(), Interface::MetaObject(),
                                                    Implementation::MetaObject(), 7);
@@ -71,6 +78,7 @@ class KelTie : public Interface {
   Implementation* _implementation;
 };
 
+// The creator KelBindTie registers: a new TIE over the implementation.
 template <class TieClass, class Implementation>
 KelBaseUnknown* KelTieCreator(KelBaseUnknown* implementation) {
   return new TieClass(static_cast<Implementation*>(implementation));

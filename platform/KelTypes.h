@@ -8,6 +8,7 @@
 #include <functional>
 
 using HRESULT = std::int32_t;  // 32 bits, so that failure codes are negative
+// The reference count type of the runtime.
 using ULONG = std::uint32_t;
 
 constexpr HRESULT S_OK = 0;
@@ -22,12 +23,15 @@ struct GUID {
   std::uint16_t Data3;
   std::uint8_t Data4[8];
 };
+// Interface ids and class ids are GUIDs.
 using IID = GUID;
 using CLSID = GUID;
 
+// GUIDs compare by their bytes.
 inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 
+// Hash of a GUID, for unordered containers.
 struct KelGUIDHash {
   std::size_t operator()(const GUID& g) const {
     std::uint64_t halves[2];

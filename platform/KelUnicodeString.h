@@ -14,6 +14,7 @@ class KelUnicodeString {
  public:
   KelUnicodeString() = default;
   KelUnicodeString(const char* text);  // null gives the empty string
+  // A string holding the text (UTF-8).
   KelUnicodeString(std::string text);
   KelUnicodeString(const KelUnicodeString&) = default;
   KelUnicodeString(KelUnicodeString&&) noexcept = default;
@@ -21,12 +22,15 @@ class KelUnicodeString {
 
   KelUnicodeString& operator=(const KelUnicodeString&) = default;
   KelUnicodeString& operator=(KelUnicodeString&&) noexcept = default;
+  // Sets the text.
   KelUnicodeString& operator=(const std::string& text);
   KelUnicodeString& operator=(const char* text);
 
+  // Appends the text.
   KelUnicodeString& operator+=(const KelUnicodeString& other);
   KelUnicodeString& operator+=(const char* text);
 
+  // Byte-wise equality with another string or a text.
   bool operator==(const KelUnicodeString& other) const { return _text == other._text; }
   bool operator!=(const KelUnicodeString& other) const { return _text != other._text; }
   bool operator==(const char* text) const;
@@ -34,6 +38,7 @@ class KelUnicodeString {
   // Byte order, which for UTF-8 is code point order.
   bool operator<(const KelUnicodeString& other) const { return _text < other._text; }
 
+  // Nonzero when the string holds no byte.
   int IsEmpty() const { return _text.empty() ? 1 : 0; }
   // Number of code points; a malformed byte counts as one character.
   int GetLengthInChar() const;
@@ -54,13 +59,16 @@ class KelUnicodeString {
   std::string _text;
 };
 
+// The concatenation of the two, as a new string.
 KelUnicodeString operator+(const KelUnicodeString& a, const KelUnicodeString& b);
 KelUnicodeString operator+(const KelUnicodeString& a, const char* b);
 KelUnicodeString operator+(const char* a, const KelUnicodeString& b);
 
 namespace std {
+// KelUnicodeString as the key of standard unordered containers.
 template <>
 struct hash<KelUnicodeString> {
+  // The string's hash key.
   size_t operator()(const KelUnicodeString& s) const noexcept { return s.ComputeHashKey(); }
 };
 }  // namespace std

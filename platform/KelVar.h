@@ -25,6 +25,7 @@ template <class I>
 class KelVar {
  public:
   KelVar() = default;
+  // A null handle; a handle on `pointer` (which takes one reference).
   KelVar(std::nullptr_t) {}
   KelVar(I* pointer) : _p(pointer) {
     if (_p) _p->AddRef();
@@ -34,6 +35,7 @@ class KelVar {
   template <class U, std::enable_if_t<!std::is_base_of<I, U>::value, int> = 0>
   explicit KelVar(U* pointer) : _p(Query(pointer)) {}
 
+  // A copy takes one more reference; a move takes the other's.
   KelVar(const KelVar& other) : KelVar(other._p) {}
   KelVar(KelVar&& other) noexcept : _p(std::exchange(other._p, nullptr)) {}
   template <class U, std::enable_if_t<std::is_base_of<I, U>::value, int> = 0>
@@ -43,6 +45,7 @@ class KelVar {
   template <class U, std::enable_if_t<!std::is_base_of<I, U>::value, int> = 0>
   explicit KelVar(const KelVar<U>& other) : _p(Query(other.get())) {}
 
+  // Gives the reference back.
   ~KelVar() {
     if (_p) _p->Release();
   }
@@ -62,6 +65,7 @@ class KelVar {
   // Gives up the reference without releasing it.
   I* Detach() { return std::exchange(_p, nullptr); }
 
+  // The interface it holds; a null handle used so is the null-handle error (KelNullHandleError).
   I* operator->() const {
     if (!_p) KEL_THROW(KelNullHandleError(I::ClassName()));
     return _p;
@@ -82,6 +86,7 @@ class KelVar {
   I* _p = nullptr;
 };
 
+// Handles compare the components they hold (IsEqual), not addresses; a handle is null or not.
 template <class A, class B>
 bool operator==(const KelVar<A>& a, const KelVar<B>& b) {
   if (!a.get() || !b.get()) return !a.get() && !b.get();
@@ -111,6 +116,7 @@ bool operator!=(const KelVar<A>&, P*) = delete;
 template <class A, class P>
 bool operator!=(P*, const KelVar<A>&) = delete;
 
+// List items that are handles compare as components.
 template <class I>
 inline bool KelListEquals(const KelVar<I>& a, const KelVar<I>& b) {
   return a == b;
@@ -126,6 +132,7 @@ KelVar<T> KelMake(Args&&... args) {
 }
 
 using KelBaseUnknown_var = KelVar<KelBaseUnknown>;
+// The platform's lists of handles, pointers and ints (1-based, see KelList).
 using KelListValKelBaseUnknown_var = KelList<KelBaseUnknown_var>;
 using KelListPtrKelBaseUnknown = KelList<KelBaseUnknown*>;
 using KelRawCollPV = KelList<void*>;

@@ -12,6 +12,7 @@ extern const IID IID_LifeCycleObject;
 class LifeCycleObject : public KelBaseUnknown {
   KEL_DECLARE_INTERFACE(LifeCycleObject)
  public:
+  // The owner lets the object go; non-zero also deletes its dependants now.
   virtual void Dispose(int deleteDependants) = 0;
 };
 using LifeCycleObject_var = KelVar<LifeCycleObject>;

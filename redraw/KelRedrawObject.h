@@ -23,10 +23,12 @@ class KelNotification;
 class KelRedrawObject : public KelEventSubscriber {
   KEL_DECLARE_CLASS(KelRedrawObject)
  public:
+  // The runtime's creator; the redraw notification's class name, as a static and on the object.
   static KelBaseUnknown* CreateItself() { return new KelRedrawObject; }
   static const char* EvtRedrawNotification();
   const char* GetRedrawNotification();
 
+  // Asks every controller that shows the object for its refresh at the end of the transaction.
   void Redraw();
   // A callback (the runtime's signature) that redraws; its arguments are not used.
   void CBRedraw(const char* eventName, void* publisher, KelNotification* notification, void* data,

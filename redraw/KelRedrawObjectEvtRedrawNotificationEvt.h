@@ -9,6 +9,7 @@
 class KelRedrawObjectEvtRedrawNotificationEvt : public KelNotification {
   KEL_DECLARE_CLASS(KelRedrawObjectEvtRedrawNotificationEvt)
  public:
+  // The redraw notification, of kind 0.
   KelRedrawObjectEvtRedrawNotificationEvt() : KelNotification(0) {}
 };
 

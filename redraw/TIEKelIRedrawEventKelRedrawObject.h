@@ -12,6 +12,7 @@
 
 class TIEKelIRedrawEventKelRedrawObject : public KelTie<KelIRedrawEvent, KelRedrawObject> {
  public:
+  // A TIE over the redraw object with one reference, its creator's.
   explicit TIEKelIRedrawEventKelRedrawObject(KelRedrawObject* implementation) : KelTie(implementation) {}
 
   int AddSubscription(KelBaseUnknown* subscriber, const char* notificationName, KelCallbackMethod method,

@@ -47,6 +47,7 @@ class KelTextViewGraphContainer;
 
 class KelTextView {
  public:
+  // A view with the given options (default: the default classes, one father per node, no journal).
   explicit KelTextView(const KelTextViewOptions& options = {});
   // Takes everything out of the view (each element publishes its removed notification) and lets
   // go of the container.
@@ -88,6 +89,7 @@ class KelTextView {
   // Accepted ReorderChildLinks calls, whatever the journal.
   int ReorderCount() const;
 
+  // The journal's lines, emptying it, and the options the view was made with.
   const std::vector<std::string>& Journal() const;
   void ClearJournal();
   const KelTextViewOptions& Options() const;

@@ -20,6 +20,7 @@ class KelTextViewGraphLink;
 
 class KelTextViewChildLinks {
  public:
+  // Appends a link at the end.
   void Append(KelTextViewGraphLink* link);
   // The link must be in this list.
   void Remove(KelTextViewGraphLink* link);

@@ -15,8 +15,10 @@ class KelTextViewGraphLink;
 
 class KelTextViewFatherLinks {
  public:
+  // Iterator: walks the father links in order.
   class Iterator {
    public:
+    // At the 0-based `index` of `links`; the link there, the next place, and inequality for loops.
     Iterator(const KelTextViewFatherLinks& links, std::size_t index) : _links(&links), _index(index) {}
     KelTextViewGraphLink* operator*() const { return _links->At(_index); }
     Iterator& operator++() {
@@ -30,6 +32,7 @@ class KelTextViewFatherLinks {
     std::size_t _index;
   };
 
+  // How many father links; whether there is none.
   std::size_t Size() const { return _first ? 1 + (_more ? _more->size() : 0) : 0; }
   bool Empty() const { return _first == nullptr; }
   // 0-based; `index` must be below Size().
@@ -38,6 +41,7 @@ class KelTextViewFatherLinks {
   Iterator end() const { return Iterator(*this, Size()); }
   std::vector<KelTextViewGraphLink*> Copy() const;
 
+  // Appends a link at the end.
   void Append(KelTextViewGraphLink* link);
   // Takes out the links `gone` gives true for, keeping the order of the others.
   template <class Gone>

@@ -1,7 +1,6 @@
 #include "KelTextViewGraphContainer.h"
 
 #include <string>
-#include <typeinfo>
 
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
@@ -10,27 +9,13 @@
 #include "KelTextViewGraphNode.h"
 #include "KelTextViewNotifications.h"
 #include "KelTextViewRemoval.h"
-#include "KelTie.h"
+#include "KelViewElementOf.h"
+#include "TIEKelIGraphFactory.h"
 
 KEL_IMPLEMENT_CLASS(KelTextViewGraphContainer, KelIGraphContainer, KelTypeOfClass_DataExtension, "KelNull",
                     "ArborixTextView")
 
 namespace {
-
-template <class T>
-class TIEKelTextViewGraphFactory : public KelTie<KelIGraphFactory, T> {
- public:
-  using KelTie<KelIGraphFactory, T>::KelTie;
-  KelIGraphContainer* GetFactoryContainer() override { return this->Impl()->GetFactoryContainer(); }
-  int GetNbCreatedNodes() override { return this->Impl()->GetNbCreatedNodes(); }
-  KelIGraphNode* CreateGraphNode(const KelIGraphNode_var& father, KelNavigInstance* instance,
-                                 int extensionMode) override {
-    return this->Impl()->CreateGraphNode(father, instance, extensionMode);
-  }
-  KelIGraphLink* CreateGraphLink(const KelIGraphNode_var& father, const KelIGraphNode_var& child) override {
-    return this->Impl()->CreateGraphLink(father, child);
-  }
-};
 
 constexpr const char* kSource = "view/KelTextViewGraphContainer";
 
@@ -46,7 +31,7 @@ std::string NameOf(const KelTextViewGraphLink* link) {
 
 void KelTextViewGraphContainer::RegisterBindings() {
   KelBindSelf<KelTextViewGraphContainer, KelIGraphContainer>();
-  KelBindTie<TIEKelTextViewGraphFactory<KelTextViewGraphContainer>>();
+  KelBindTie<TIEKelIGraphFactory<KelTextViewGraphContainer>>();
 }
 
 KelTextViewGraphContainer::~KelTextViewGraphContainer() { Clear(); }
@@ -59,27 +44,12 @@ void KelTextViewGraphContainer::Configure(const KelTextViewOptions& options, Kel
   _linkClass = linkClass;
 }
 
-namespace {
-
-// The view's element behind `element`, which is mostly that element itself: the exact type is
-// compared first, which costs far less than a cast that searches the class graph.
-template <class Element, class Interface>
-Element* ElementOf(KelBaseUnknown* element) {
-  if (!element) return nullptr;
-  if (typeid(*element) == typeid(Element)) return static_cast<Element*>(element);
-  if (auto* own = dynamic_cast<Element*>(element)) return own;
-  KelVar<Interface> answer(element);
-  return dynamic_cast<Element*>(answer.get());
-}
-
-}  // namespace
-
 KelTextViewGraphNode* KelTextViewGraphContainer::NodeOf(KelBaseUnknown* element) {
-  return ElementOf<KelTextViewGraphNode, KelIGraphNode>(element);
+  return KelViewElementOf<KelTextViewGraphNode, KelIGraphNode>(element);
 }
 
 KelTextViewGraphLink* KelTextViewGraphContainer::LinkOf(KelBaseUnknown* element) {
-  return ElementOf<KelTextViewGraphLink, KelIGraphLink>(element);
+  return KelViewElementOf<KelTextViewGraphLink, KelIGraphLink>(element);
 }
 
 KelNotification* KelTextViewGraphContainer::RemovedNotification() {

@@ -26,6 +26,7 @@ class KelTextViewGraphNode;
 class KelTextViewGraphContainer : public KelIGraphContainer {
   KEL_DECLARE_CLASS(KelTextViewGraphContainer)
  public:
+  // The runtime's creator of the extension, and the bindings of its interfaces (made once by the view).
   static KelBaseUnknown* CreateItself() { return new KelTextViewGraphContainer; }
   static void RegisterBindings();
   ~KelTextViewGraphContainer() override;
@@ -51,6 +52,7 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   // Takes every node and link out of the view, with their notifications.
   void Clear();
 
+  // What the view was made with, its journal and its roots in order.
   const KelTextViewOptions& Options() const { return _options; }
   KelTextViewJournal& Journal() { return _journal; }
   const KelTextViewJournal& Journal() const { return _journal; }

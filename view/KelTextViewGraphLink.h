@@ -13,6 +13,7 @@ class KelTextViewGraphNode;
 class KelTextViewGraphLink : public KelIGraphLink {
   KEL_DECLARE_CLASS(KelTextViewGraphLink)
  public:
+  // The runtime's creator of the extension, and the bindings of its interfaces (made once by the view).
   static KelBaseUnknown* CreateItself() { return new KelTextViewGraphLink; }
   static void RegisterBindings();
 
@@ -22,6 +23,7 @@ class KelTextViewGraphLink : public KelIGraphLink {
   void Select(int mode) override;
   int IsSelected() override;
 
+  // The link's creation number in its view, its father node and its child node (null once detached).
   unsigned GetNumber() const { return _number; }
   KelTextViewGraphNode* Father() const { return _father; }
   KelTextViewGraphNode* Child() const { return _child; }

@@ -25,6 +25,7 @@ class KelTextViewJournal;
 class KelTextViewGraphNode : public KelIGraphNode {
   KEL_DECLARE_CLASS(KelTextViewGraphNode)
  public:
+  // The runtime's creator of the extension.
   static KelBaseUnknown* CreateItself() { return new KelTextViewGraphNode; }
   // Binds the interfaces the node answers; the view calls it once.
   static void RegisterBindings();

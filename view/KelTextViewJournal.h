@@ -9,8 +9,10 @@
 
 class KelTextViewJournal {
  public:
+  // A journal that writes (on) or formats nothing (off).
   explicit KelTextViewJournal(bool on = false) : _on(on) {}
 
+  // Whether it writes, adds an entry, the entries, and emptying them.
   bool IsOn() const { return _on; }
   void Add(std::string entry) {
     if (_on) _entries.push_back(std::move(entry));
@@ -18,6 +20,7 @@ class KelTextViewJournal {
   const std::vector<std::string>& Entries() const { return _entries; }
   void Clear() { _entries.clear(); }
 
+  // How the journal names a node and a link: "node3", "link2".
   static std::string NodeName(unsigned number) { return "node" + std::to_string(number); }
   static std::string LinkName(unsigned number) { return "link" + std::to_string(number); }
 

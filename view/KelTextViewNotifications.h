@@ -10,18 +10,22 @@
 
 #include "KelGREvent.h"
 
+// The user selected the node or link alone.
 class KelTextViewSelectNotification : public KelGREvent {
   KEL_DECLARE_CLASS(KelTextViewSelectNotification)
 };
 
+// The user added the node or link to the selection.
 class KelTextViewExtSelectNotification : public KelGREvent {
   KEL_DECLARE_CLASS(KelTextViewExtSelectNotification)
 };
 
+// The user activated the node (a double click, Enter).
 class KelTextViewActionNotification : public KelGREvent {
   KEL_DECLARE_CLASS(KelTextViewActionNotification)
 };
 
+// The user asked to expand or collapse the node.
 class KelTextViewExpandNotification : public KelGREvent {
   KEL_DECLARE_CLASS(KelTextViewExpandNotification)
 };
@@ -35,10 +39,12 @@ class KelTextViewRemovedNotification : public KelTextViewDeleteNotification {
   KEL_DECLARE_CLASS(KelTextViewRemovedNotification)
 };
 
+// The user asked to edit the node.
 class KelTextViewEditNotification : public KelGREvent {
   KEL_DECLARE_CLASS(KelTextViewEditNotification)
 };
 
+// The user asked for the node's methods.
 class KelTextViewMethodsNotification : public KelGREvent {
   KEL_DECLARE_CLASS(KelTextViewMethodsNotification)
 };

@@ -9,6 +9,7 @@
 #ifndef KelArxElementExtensions_H
 #define KelArxElementExtensions_H
 
+// Binds the library's element extensions to the view's classes; a null name binds nothing.
 void KelArxBindElementExtensions(const char* nodeClass, const char* linkClass, const char* containerClass);
 
 #endif

@@ -102,6 +102,7 @@ void KelContainerExtension::AddRoot(const KelBaseUnknown_var& object) {
   const KelINavigElement_var element(node.get());
   const int depth = controller->GetDepth();
   int depthAfterUpdate = depth;
+  const unsigned long removals = KelNavigController::GetRemovalCount();
   try {
     KelNodeExtension::UpdateGraphNodeState(*node, activators, KelINavigNodeCtrl::AlwaysExpandable, 0, 0);
     controller->AddElement(root, node, 1);
@@ -122,6 +123,7 @@ void KelContainerExtension::AddRoot(const KelBaseUnknown_var& object) {
   // The root's update (and its opening) run the model's code, which may remove the roots or drop
   // the tree.
   const auto stillThere = [&] {
+    if (KelNavigController::GetRemovalCount() == removals) return true;
     const KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
     return now && now.get() == container.get() && controller->GetAssociatedElement(root);
   };

@@ -23,6 +23,7 @@ class KelContainerExtension : public KelBaseUnknown {
  public:
   KelContainerExtension() = default;
   ~KelContainerExtension() override;
+  // The runtime's creator of the extension, and the bindings of its interfaces (made at load).
   static KelBaseUnknown* CreateItself() { return new KelContainerExtension; }
   static void RegisterBindings();
 
@@ -50,6 +51,9 @@ class KelContainerExtension : public KelBaseUnknown {
   virtual void UpdateAll();
 
  protected:
+  // Updates the element if it is not marked, then, through this same virtual function, each of
+  // its children: the first call walks from a list of the nodes whose children are still to go,
+  // and the calls it makes only add to that list, so that a deep tree takes no deeper stack.
   virtual void UpdateIfNotDone(const KelINavigElement_var& element);
   virtual void SetNoMarkedTree(const KelINavigElement_var& element);
   void InternalSetNoMarkedTree(const KelINavigElement_var& element, KelSysSimpleHashTable& visited);
@@ -59,6 +63,10 @@ class KelContainerExtension : public KelBaseUnknown {
   KelNavigAdaptor* Adaptor();
   // Chooses the controller's navigate interface from the view container's class name.
   void ChooseNavigateInterface(KelNavigController& controller);
+
+  // The nodes of the running update walk whose children are still to go; null outside a walk.
+  struct Walk;
+  Walk* _walk = nullptr;
 
   const KelNavigController* _controller = nullptr;
   int _marked = 0;

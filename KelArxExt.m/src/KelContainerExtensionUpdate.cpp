@@ -2,6 +2,7 @@
 // visited elements stops it on cycles), then an update walk updates each unmarked element once,
 // before its children, and marks it.
 #include <memory>
+#include <vector>
 
 #include "KelContainerExtension.h"
 #include "KelArxKept.h"
@@ -61,30 +62,66 @@ void KelContainerExtension::SetNoMarkedTree(const KelINavigElement_var& element)
 
 void KelContainerExtension::InternalSetNoMarkedTree(const KelINavigElement_var& element,
                                                     KelSysSimpleHashTable& visited) {
-  if (!element) return;
-  element->SetMarked(0);
-  const KelIGraphNode_var node(element.get());
-  if (!node) return;
-  for (int index = 1; index <= node->GetNbChildLinks(); ++index) {
-    const KelINavigElement_var child = ChildElement(*node, index);
-    if (child && child->GetImpl(0) && visited.Insert(child->GetImpl(0))) InternalSetNoMarkedTree(child, visited);
+  // Depth first from a list of the elements still to clear, not by recursion: a deep tree takes
+  // no deeper stack. The children of a node go in reversed, to be cleared in their order.
+  std::vector<KelINavigElement_var> pending{element};
+  std::vector<KelINavigElement_var> children;
+  while (!pending.empty()) {
+    const KelINavigElement_var each = std::move(pending.back());
+    pending.pop_back();
+    if (!each) continue;
+    each->SetMarked(0);
+    const KelIGraphNode_var node(each.get());
+    if (!node) continue;
+    children.clear();
+    for (int index = 1; index <= node->GetNbChildLinks(); ++index) {
+      KelINavigElement_var child = ChildElement(*node, index);
+      if (child && child->GetImpl(0) && visited.Insert(child->GetImpl(0))) children.push_back(std::move(child));
+    }
+    for (auto child = children.rbegin(); child != children.rend(); ++child) pending.push_back(std::move(*child));
   }
 }
 
+struct KelContainerExtension::Walk {
+  struct Node {
+    KelIGraphNode_var node;
+    int next;
+  };
+  std::vector<Node> nodes;
+};
+
 void KelContainerExtension::UpdateIfNotDone(const KelINavigElement_var& element) {
   if (!Adaptor() || !element) return;
-  if (element->GetMarked() != 0) return;
-  element->SetMarked(1);
-  // Without a controller the element is marked but not updated; the walk still goes below it.
-  if (auto* controller = const_cast<KelNavigController*>(GetController())) {
-    const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
-    element->Update();
+  if (element->GetMarked() == 0) {
+    element->SetMarked(1);
+    // Without a controller the element is marked but not updated; the walk still goes below it.
+    if (auto* controller = const_cast<KelNavigController*>(GetController())) {
+      const KelBaseUnknown_var held(controller);
+      const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
+      element->Update();
+    }
+    KelIGraphNode_var node(element.get());
+    if (!node) {
+      // An element without view node has nothing below it to walk: reported, and the walk goes on.
+      KelSysCheckFailureSimple("element answers KelIGraphNode", kSource, __LINE__);
+      return;
+    }
+    if (_walk) {
+      _walk->nodes.push_back({std::move(node), 1});  // the running walk goes below it next
+      return;
+    }
+    const KelBaseUnknown_var self(GetImpl(0));  // an element's update may let the view go
+    Walk walk;
+    walk.nodes.push_back({std::move(node), 1});
+    const KelArxKept running = KelArxKeptVariable(_walk, &walk);
+    while (!walk.nodes.empty()) {
+      Walk::Node& top = walk.nodes.back();
+      if (top.next > top.node->GetNbChildLinks()) {
+        walk.nodes.pop_back();
+        continue;
+      }
+      const KelINavigElement_var child = ChildElement(*top.node, top.next++);
+      UpdateIfNotDone(child);  // may grow the list: `top` is not used after
+    }
   }
-  const KelIGraphNode_var node(element.get());
-  if (!node) {
-    // An element without view node has nothing below it to walk: reported, and the walk goes on.
-    KelSysCheckFailureSimple("element answers KelIGraphNode", kSource, __LINE__);
-    return;
-  }
-  for (int index = 1; index <= node->GetNbChildLinks(); ++index) UpdateIfNotDone(ChildElement(*node, index));
 }

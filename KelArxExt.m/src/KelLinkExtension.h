@@ -17,6 +17,7 @@ class KelLinkExtension : public KelBaseUnknown {
  public:
   KelLinkExtension() = default;
   ~KelLinkExtension() override = default;
+  // The runtime's creator of the extension, and the bindings of its interfaces (made at load).
   static KelBaseUnknown* CreateItself() { return new KelLinkExtension; }
   static void RegisterBindings();
   // Updates a new link of the tree through its KelINavigElement. A link that is the library's own
@@ -24,6 +25,8 @@ class KelLinkExtension : public KelBaseUnknown {
   // call the library's UpdateElem, which changes nothing; so no extension is made for it yet.
   static void UpdateNewLink(KelBaseUnknown* link);
 
+  // KelINavigElement and KelINavigModify on a link: update, events, container, controller, marked flag,
+  // selection.
   virtual void Update();
   virtual void Remove(int) {}
   virtual KelINavigContainer* GetFatherContainer();

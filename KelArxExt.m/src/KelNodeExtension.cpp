@@ -94,8 +94,9 @@ void KelNodeExtension::RefreshParts(Parts& parts) {
   parts.controller = ControllerOf(parts.navigation.get());
 }
 
-bool KelNodeExtension::StillShown(const Parts& parts, KelNavigInstance* instance) {
+bool KelNodeExtension::StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals) {
   if (!parts.node || !instance) return false;
+  if (KelNavigController::GetRemovalCount() == removals) return true;
   const KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
   if (now.get() != parts.container.get()) return false;
   return !parts.controller || parts.controller->GetAssociatedElement(instance);

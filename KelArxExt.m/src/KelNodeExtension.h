@@ -32,12 +32,15 @@ class KelNodeInstanceHold;
 class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   KEL_DECLARE_CLASS(KelNodeExtension)
  public:
+  // A new extension, not yet attached; the runtime's creator of it.
   KelNodeExtension() : _noUpdateElem(0), _selectCount(0) {}
   ~KelNodeExtension() override;
   static KelBaseUnknown* CreateItself() { return new KelNodeExtension; }
   // Objects of this class (and of classes built on it) answer the element interfaces through TIEs.
   static void RegisterBindings();
 
+  // KelINavigElement, KelINavigNodeCtrl and KelINavigModify as the node implements them (see those
+  // interfaces).
   virtual void Update();
   virtual void ProcessAfterSelect();
   virtual void ProcessAfterExtSelect();
@@ -65,6 +68,8 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   int UpdateChildren() override;
   int UpdateText() override;
   int UpdateIcon() override;
+  // The select count (0, 1 or 2) offered to applications: AddRefForSelect raises it, ReleaseForSelect lowers
+  // it.
   int AddRefForSelect();
   int ReleaseForSelect();
 
@@ -128,6 +133,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     int levels = 0;
     KelIGraphLink_var link;
     std::unique_ptr<KelListValKelBaseUnknown_var> recounted;
+    KelNavigInstance* held = nullptr;  // one count on the node's instance, for the opening
   };
   // Opens nodes to a depth from a list of nodes still to open, not by recursion (in
   // KelNodeExtensionExpand.cpp).
@@ -135,8 +141,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
 
   // Whether the node is still where `parts` took it: in the same view container and, when there
   // was a controller, with `instance` still registered by it. A call into the model or the
-  // application may have taken it out.
-  static bool StillShown(const Parts& parts, KelNavigInstance* instance);
+  // application may have taken it out; when nothing was removed since `removals`
+  // (KelNavigController::GetRemovalCount() before the call), nothing is looked at.
+  static bool StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals);
   // A count on the node's instance when its controller registers it (none otherwise: only then
   // is it surely alive), held across calls into the model.
   static KelNodeInstanceHold HoldInstance(const Parts& parts);
@@ -171,6 +178,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
                   OpenRequest& request);
   // Opens what a creation asked for, when it asked.
   static void OpenRequested(OpenRequest& request);
+  // Leaves a request unopened and gives back its count; `shown`: the node stays in the view, and
+  // its link is brought up to date.
+  static void Decline(OpenRequest& request, bool shown);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
   int UpdateCollapsedChildren(const Parts& parts);

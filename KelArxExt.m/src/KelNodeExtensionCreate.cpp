@@ -152,6 +152,7 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
       const bool ownElement = created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created);
       libraryNode = ownElement && exactClass && KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(created);
       const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
+      const unsigned long removals = KelNavigController::GetRemovalCount();
       if (libraryNode) {
         request.parts = created->PartsOfNewNode(node, container, father.Navigation());
         request.parts.ownControl = true;
@@ -165,11 +166,13 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
         element->Update();
       }
       // The update ran the model's code, which may have taken the father, or the node, out.
-      const KelIGraphContainer_var fatherContainer = KelIGraphContainer_var::Adopt(fatherNode->GetGraphContainer());
-      const KelIGraphContainer_var nodeContainer = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
-      if (fatherContainer.get() != container.get() || nodeContainer.get() != container.get() ||
-          !controller->GetAssociatedElement(instance))
-        return takeOut();
+      if (KelNavigController::GetRemovalCount() != removals) {
+        const KelIGraphContainer_var fatherContainer = KelIGraphContainer_var::Adopt(fatherNode->GetGraphContainer());
+        const KelIGraphContainer_var nodeContainer = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
+        if (fatherContainer.get() != container.get() || nodeContainer.get() != container.get() ||
+            !controller->GetAssociatedElement(instance))
+          return takeOut();
+      }
       container->AddGraphNode(nullptr, node);
       depthLeft = controller->GetDepth() != 0;
     } else {
@@ -203,6 +206,7 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
         request.extension = created;
         request.levels = expandLevels;
         request.link = link;
+        request.held = instanceHeld.Release();
         return;
       }
       if (!OnItsOwnPath(*instance)) control->Dereference(expandLevels);

@@ -72,17 +72,20 @@ void KelNodeExtension::DereferenceWith(int levels, const Parts* known) {
   opening.Run(std::move(request));
 }
 
+void KelNodeExtension::Decline(OpenRequest& request, bool shown) {
+  if (!request.extension) return;
+  request.extension->_noUpdateElem = 0;
+  KelNodeInstanceHold given(std::exchange(request.held, nullptr), KelNodeInstanceHold::Take);
+  if (shown && request.link) KelLinkExtension::UpdateNewLink(request.link.get());
+}
+
 void KelNodeExtension::OpenRequested(OpenRequest& request) {
   KelNodeExtension* node = request.extension;
   if (!node) return;
   KelNavigController* controller = request.parts.controller;
   KelNavigInstance* instance = request.parts.Instance();
-  if (!controller || !instance || OnItsOwnPath(*instance)) {
-    // Shown, not opened: its model object leads back to itself, or nothing is left to open it.
-    node->_noUpdateElem = 0;
-    if (request.link) KelLinkExtension::UpdateNewLink(request.link.get());
-    return;
-  }
+  // Shown, not opened: its model object leads back to itself, or nothing is left to open it.
+  if (!controller || !instance || OnItsOwnPath(*instance)) return Decline(request, true);
   TraceLevels(node, "KelNodeExtension::Dereference(<=>Expand){", request.levels, node->_nb_children);
   Opening opening(*controller);
   opening.Run(std::move(request));
@@ -95,7 +98,8 @@ KelNodeExtension::Opening::Node::Node(OpenRequest&& request)
       parts(std::move(request.parts)),
       father(parts.node),
       instance(parts.Instance()),
-      held(HoldInstance(parts)),
+      held(request.held ? KelNodeInstanceHold(std::exchange(request.held, nullptr), KelNodeInstanceHold::Take)
+                        : HoldInstance(parts)),
       levels(request.levels),
       link(std::move(request.link)),
       recounted(std::move(request.recounted)) {
@@ -108,14 +112,20 @@ KelNodeExtension::Opening::Node::~Node() {
     if (left) left->Release();
 }
 
+void KelNodeExtension::Opening::Push(OpenRequest&& request) {
+  if (_open == _boxes.size()) _boxes.push_back(std::make_unique<std::optional<Node>>());
+  _boxes[_open]->emplace(std::move(request));
+  ++_open;
+}
+
 void KelNodeExtension::Opening::Run(OpenRequest&& request) {
   if (!request.extension) return;
-  _nodes.emplace_back(std::move(request));
+  Push(std::move(request));
   try {
-    while (!_nodes.empty()) Step();
+    while (_open) Step();
   } catch (...) {
-    while (!_nodes.empty()) {
-      Node& node = _nodes.back();
+    while (_open) {
+      Node& node = Last();
       if (node.started) {
         try {
           ShowOpen(node);
@@ -130,7 +140,7 @@ void KelNodeExtension::Opening::Run(OpenRequest&& request) {
 }
 
 void KelNodeExtension::Opening::Step() {
-  Node& node = _nodes.back();
+  Node& node = Last();
   if (!node.started) return Start(node);
   if (!node.children || node.next > node.children->Size()) {
     Finish(node);
@@ -139,25 +149,22 @@ void KelNodeExtension::Opening::Step() {
   KelNavigInstance* child = std::exchange((*node.children)[node.next++], nullptr);
   if (!child) return;
   OpenRequest request;
+  const unsigned long removals = KelNavigController::GetRemovalCount();
   node.extension.CreateNode(node.father, node.instance, child, node.levels, request);
   // The creation ran the model's code: the node may have left its view, and what was below it.
-  if (!StillShown(node.parts, node.instance)) {
-    if (request.extension) request.extension->_noUpdateElem = 0;
+  if (!StillShown(node.parts, node.instance, removals)) {
+    Decline(request, false);
     return Pop();
   }
   if (!request.extension) return;
-  if (OnPath(request)) {
-    // Shown, not opened again: its model object leads back to itself.
-    request.extension->_noUpdateElem = 0;
-    if (request.link) KelLinkExtension::UpdateNewLink(request.link.get());
-    return;
-  }
+  // Shown, not opened again: its model object leads back to itself.
+  if (OnPath(request)) return Decline(request, true);
   TraceLevels(request.extension, "KelNodeExtension::Dereference(<=>Expand){", request.levels,
               request.extension->_nb_children);
-  _nodes.emplace_back(std::move(request));
+  Push(std::move(request));
   if (_pathKnown) {
-    AddToPath(_nodes.back().instance);
-    _nodes.back().onPath = true;
+    AddToPath(Last().instance);
+    Last().onPath = true;
   }
 }
 
@@ -177,9 +184,10 @@ void KelNodeExtension::Opening::Start(Node& node) {
   node.mode = extension.ExpansionModeOfNode(parts.ownControl);
   if (node.mode == KelINavigNodeCtrl::NotExpandable) return Pop();
   if (levels == 0 && !controller->ListedExpandedNode(instance)) return Pop();
+  const unsigned long removals = KelNavigController::GetRemovalCount();
   node.children.reset(ChildInstances(parts, *instance));
   // The model's GetChildren may have taken the node out of its view.
-  if (!StillShown(parts, instance)) return Pop();
+  if (!StillShown(parts, instance, removals)) return Pop();
   extension._nb_children = node.children ? node.children->Size() : 0;
   node.started = true;
 }
@@ -202,23 +210,31 @@ void KelNodeExtension::Opening::ShowOpen(Node& node) {
 }
 
 void KelNodeExtension::Opening::Pop() {
-  Node& node = _nodes.back();
+  Node& node = Last();
   node.extension._noUpdateElem = 0;
   if (node.onPath) TakeFromPath(node.instance);
-  _nodes.pop_back();
+  _boxes[--_open]->reset();
 }
 
 bool KelNodeExtension::Opening::OnPath(const OpenRequest& request) {
-  if (!_pathKnown) {
-    // The nodes being opened stand each below the one before: the last one's fathers are all of them.
-    for (const KelNavigInstance* each = _nodes.back().instance; each; each = each->GetFather())
-      if (KelBaseUnknown* object = each->GetReferenceImpl()) ++_path[object];
-    _pathKnown = true;
-    for (Node& node : _nodes) node.onPath = true;  // counted by the walk
-  }
   KelNavigInstance* instance = request.parts.Instance();
   KelBaseUnknown* object = instance ? instance->GetReferenceImpl() : nullptr;
-  return object && _path.count(object) != 0;
+  if (!object) return false;
+  if (!_pathKnown) {
+    // Near the root the fathers are few: looked at one by one. Deeper, they are gathered once
+    // into the table that the opening keeps from then on.
+    constexpr int kFathersLookedAt = 32;
+    const KelNavigInstance* each = Last().instance;
+    for (int looked = 0; each && looked < kFathersLookedAt; each = each->GetFather(), ++looked)
+      if (each->GetReferenceImpl() == object) return true;
+    if (!each) return false;
+    // The nodes being opened stand each below the one before: the last one's fathers are all of them.
+    for (each = Last().instance; each; each = each->GetFather())
+      if (KelBaseUnknown* above = each->GetReferenceImpl()) ++_path[above];
+    _pathKnown = true;
+    for (std::size_t open = 0; open < _open; ++open) (*_boxes[open])->onPath = true;  // counted by the walk
+  }
+  return _path.count(object) != 0;
 }
 
 void KelNodeExtension::Opening::AddToPath(KelNavigInstance* instance) {

@@ -58,14 +58,16 @@ void KelNodeExtension::UpdateWith(const Parts* known) {
   const Parts& parts = known ? *known : taken;
   if (!parts.node) return;
   // Held across the model's reads, which may take the node out of its view (and the controller
-  // give its instance back) or let the application drop the controller.
+  // give its instance back) or let the application drop the controller. A creation that hands
+  // its parts over holds them itself.
   KelNavigInstance* instance = parts.Instance();
-  const KelNodeInstanceHold held = HoldInstance(parts);
-  const KelBaseUnknown_var controllerHeld(parts.controller);
+  const KelNodeInstanceHold held = known ? KelNodeInstanceHold() : HoldInstance(parts);
+  const KelBaseUnknown_var controllerHeld(known ? nullptr : parts.controller);
+  const unsigned long removals = KelNavigController::GetRemovalCount();
   const int text = UpdateText(parts);
-  if (!StillShown(parts, instance)) return;
+  if (!StillShown(parts, instance, removals)) return;
   const int children = UpdateChildren(parts);
-  if (!StillShown(parts, instance)) return;
+  if (!StillShown(parts, instance, removals)) return;
   const int icon = UpdateIcon(parts);
   if (parts.navigation) parts.navigation->SetMarked(text || children || icon ? 1 : 0);
 }
@@ -119,10 +121,11 @@ int KelNodeExtension::UpdateExpandedChildren(const Parts& parts, KelNavigInstanc
   KelIGraphContainer& container = *parts.container;
   KelNavigController& controller = *parts.controller;
   int result = 0;
+  const unsigned long removals = KelNavigController::GetRemovalCount();
   KelNodeFreshChildren fresh(*instance, controller.GetNavigateIID());
   // The model's GetChildren may have taken the node out of its view, or collapsed it: a collapsed
   // node makes no children (the collapse has shown it so and taken it out of the memory).
-  if (!StillShown(parts, instance)) return 0;
+  if (!StillShown(parts, instance, removals)) return 0;
   if (!node.IsExpanded()) return 1;
   const int freshCount = fresh.Count();
   _nb_children = freshCount;
@@ -168,12 +171,12 @@ int KelNodeExtension::UpdateExpandedChildren(const Parts& parts, KelNavigInstanc
     OpenRequest request;
     CreateNode(father, instance, child, controller.GetDepth(), request);
     // The child's creation ran the model's code: the node may have left its view or closed.
-    if (!StillShown(parts, instance) || !node.IsExpanded()) {
-      if (request.extension) request.extension->_noUpdateElem = 0;
+    if (!StillShown(parts, instance, removals) || !node.IsExpanded()) {
+      Decline(request, false);
       return 1;
     }
     OpenRequested(request);
-    if (!StillShown(parts, instance) || !node.IsExpanded()) return 1;
+    if (!StillShown(parts, instance, removals) || !node.IsExpanded()) return 1;
     const int added = node.GetNbChildLinks() - before;
     countsKnown = countsKnown && added >= 0;
     for (int each = 0; each < added; ++each) order.AddLink(each == 0 ? j : 0);

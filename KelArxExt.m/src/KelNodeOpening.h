@@ -13,9 +13,10 @@
 #ifndef KelNodeOpening_H
 #define KelNodeOpening_H
 
-#include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "KelListPtrKelNavigInstance.h"
 #include "KelNodeExtension.h"
@@ -38,7 +39,7 @@ class KelNodeExtension::Opening {
     ~Node();
     KelNodeExtension& extension;
     Parts parts;
-    FatherParts father;  // refers to parts.node: a Node never moves (the list is a deque)
+    FatherParts father;  // refers to parts.node: a Node never moves
     KelNavigInstance* instance;
     KelNodeInstanceHold held;  // a count on it, when it is registered
     int levels;
@@ -54,6 +55,8 @@ class KelNodeExtension::Opening {
 
   // Takes the next step on the last node of the list: reads its children, makes the next one,
   // or ends its opening.
+  void Push(OpenRequest&& request);
+  Node& Last() { return **_boxes[_open - 1]; }
   void Step();
   void Start(Node& node);
   void Finish(Node& node);
@@ -65,7 +68,10 @@ class KelNodeExtension::Opening {
   static void ShowOpen(Node& node);
 
   KelBaseUnknown_var _controller;  // held while the model's and the application's code runs
-  std::deque<Node> _nodes;
+  // The nodes being opened, the last one deepest, each in a box of its own that the next node at
+  // its depth takes over: a node never moves, and an opening allocates one box per level.
+  std::vector<std::unique_ptr<std::optional<Node>>> _boxes;
+  std::size_t _open = 0;
   // The model objects of the nodes being opened and of their fathers; filled the first time a
   // creation asks to open a node.
   std::unordered_map<KelBaseUnknown*, int> _path;  // object -> how many of those nodes show it

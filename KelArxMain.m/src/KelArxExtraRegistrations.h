@@ -11,6 +11,7 @@ class KelNavigInstance;
 
 class KelArxExtraRegistrations {
  public:
+  // Counts one more registration of the instance; the caller hands over one count.
   void Add(KelNavigInstance* instance);
   // Takes one registration back; false, and nothing changed, when the instance has none.
   bool Remove(KelNavigInstance* instance);

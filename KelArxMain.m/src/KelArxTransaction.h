@@ -15,6 +15,7 @@ class KelNavigControllerPrivateData;
 
 class KelArxTransaction {
  public:
+  // Opens a transaction on the element's controller (when it has one) and closes it when it goes.
   explicit KelArxTransaction(KelINavigElement* element);
   KelArxTransaction(const KelArxTransaction& other) = default;
   KelArxTransaction& operator=(const KelArxTransaction& other) = default;

@@ -9,8 +9,10 @@ class KelNavigInstance;
 
 class KelListPtrKelNavigInstance : public KelList<KelNavigInstance*> {
  public:
+  // Orders two instances: negative, zero or positive.
   using CompareFunction = int (*)(KelNavigInstance*, KelNavigInstance*);
 
+  // An empty list with room for `capacity` instances; a list of a copy of `count` instances.
   explicit KelListPtrKelNavigInstance(int capacity = 0) : KelList(capacity) {}
   KelListPtrKelNavigInstance(KelNavigInstance** items, int count) : KelList(items, count) {}
   KelListPtrKelNavigInstance(const KelListPtrKelNavigInstance&) = default;
@@ -19,6 +21,7 @@ class KelListPtrKelNavigInstance : public KelList<KelNavigInstance*> {
 
   using KelList::Append;
   using KelList::RemovePosition;
+  // List operations on instances: remove those of another list, nulls, duplicates; sort; compare; intersect.
   int Remove(const KelListPtrKelNavigInstance& other) { return KelList::Remove(other); }
   void RemoveNulls();
   void RemoveDuplicates(KelListPtrKelNavigInstance* removed = nullptr) { KelList::RemoveDuplicates(removed); }

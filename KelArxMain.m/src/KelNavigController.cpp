@@ -23,6 +23,7 @@ unsigned char KelNavigController::_LockRedraw = 0;
 KelListPtrKelBaseUnknown* KelNavigController::_ControllerList = nullptr;
 unsigned int KelNavigController::_IdCounter = 0;
 KelNavigController* KelNavigController::_CtrlerInLock = nullptr;
+unsigned long KelNavigController::_RemovalCount = 0;
 
 namespace {
 
@@ -60,14 +61,12 @@ KelNavigController::KelNavigController(const KelINavigContainer_var& container, 
 }
 
 KelNavigController::~KelNavigController() {
+  ++_RemovalCount;
   if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
     out->PrintController(this, "KelNavigController::~KelNavigController{ ", "\n");
   KelArxTracesStream::PrintControllerState(this, "destructor", true);
-  if (_expandedPaths) {
-    EmptyPathTable(_expandedPaths);
-    delete _expandedPaths;
-    _expandedPaths = nullptr;
-  }
+  delete _expandedPaths;
+  _expandedPaths = nullptr;
   delete _pvtData;
   _pvtData = nullptr;
   if (KelApplication* application = KelApplication::MainApplication()) application->RemoveSubscribe(1, _childCommand);
@@ -156,6 +155,7 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
 }
 
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
+  ++_RemovalCount;
   if (!element) return 0;
   KelNavigInstance* instance = nullptr;
   // An element that never has an instance (a link of the library's) is not made to say so.

@@ -28,7 +28,7 @@
 #include "KelCommand.h"
 #include "KelEventSubscriber.h"
 #include "KelHashObject.h"
-#include "KelHashTable.h"
+#include "KelNavigPathMemory.h"
 #include "KelINavigContainer.h"
 #include "KelINavigElementEvents.h"
 #include "KelListValKelUnicodeString.h"
@@ -46,6 +46,18 @@ class KelNavigUpdateQueue;
 enum KelNavigControllerUpdateKind : int {
   KelNavigFullUpdate = 1,    // the element's Update
   KelNavigVisualUpdate = 2,  // its text and icon only
+};
+
+// How nodes open when they are made: the fix-depth mode (GetFixDepthMode / SetFixDepthMode), named.
+enum class KelNavigExpansion : int {
+  Remembered = 0,  // to the depth, and further where the expanded-node memory lists a node (default)
+  FixedDepth = 1,  // to the depth only; the memory is not looked at (any nonzero fix-depth mode)
+};
+
+// Whether a model object shown at several places has one instance: the no-duplicate mode, named.
+enum class KelNavigDuplicates : int {
+  Allowed = 0,  // each place has its own instance and node (default)
+  Shared = 1,   // places share the first place's instance; its node too when the view takes several fathers
 };
 
 // The update type stamped on new update-list entries, a KelNavigControllerUpdateKind; the redraw
@@ -67,6 +79,7 @@ struct KelArxCallbackStatistics {
 class KelNavigController : public KelEventSubscriber {
   KEL_DECLARE_CLASS(KelNavigController)
  public:
+  // A tree over `container` (may be null) whose child command hangs below `father` (may be null).
   KelNavigController(const KelINavigContainer_var& container, KelCommand* father);
   ~KelNavigController() override;
   KelNavigController(const KelNavigController&) = delete;
@@ -84,6 +97,10 @@ class KelNavigController : public KelEventSubscriber {
   KelINavigContainer* GetContainer() const { return _container.get(); }
   unsigned int GetId() const { return _id; }
   static KelListPtrKelBaseUnknown* GetControllerList() { return _ControllerList; }
+  // Counts, process-wide, the elements unregistered and the controllers destroyed: code that calls
+  // into the model compares it before and after, and has to look whether its node is still shown
+  // only when it moved.
+  static unsigned long GetRemovalCount() { return _RemovalCount; }
 
   // The interface through which model objects are navigated; null means KelINavigateObject.
   const GUID* GetNavigateIID() const { return _navigateIID; }
@@ -102,6 +119,15 @@ class KelNavigController : public KelEventSubscriber {
   int GetOrderedList() const { return _orderedList; }
   void SetOrderedList(int ordered) { _orderedList = ordered; }
   void SetNoDuplicate() { _noDuplicate = 1; }
+  // The same modes by name: SetExpansion stores the value's number as the fix-depth mode.
+  KelNavigExpansion GetExpansion() {
+    return GetFixDepthMode() ? KelNavigExpansion::FixedDepth : KelNavigExpansion::Remembered;
+  }
+  void SetExpansion(KelNavigExpansion expansion) { SetFixDepthMode(static_cast<int>(expansion)); }
+  // Shared once SetNoDuplicate was called; nothing sets it back.
+  KelNavigDuplicates GetDuplicates() const {
+    return _noDuplicate ? KelNavigDuplicates::Shared : KelNavigDuplicates::Allowed;
+  }
   int GetActivatorsVisibility() const { return _activatorsVisibility; }
   void SetActivatorsVisibility(int visibility) { _activatorsVisibility = visibility; }
   int GetDataCreateSubscribe() const { return _dataCreateSubscribe; }
@@ -156,7 +182,6 @@ class KelNavigController : public KelEventSubscriber {
   int UnregisterInstance(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   void TellParentAboutSet(void* set);
   // Removes and deletes every path string of a plain table.
-  static void EmptyPathTable(KelHashTable* table);
   void AddRepSubscriptions(const KelBaseUnknown_var& element);
   void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   // The delete event's work once the publisher's event interface is known.
@@ -180,7 +205,11 @@ class KelNavigController : public KelEventSubscriber {
 
   void Flush(int& toBeUpdated);
   bool FastMode();
-  KelUnicodeString PlainPath(KelNavigInstance* instance);
+  // Gives `use` the key the plain table knows the instance by: the instance itself (its cached
+  // concatenated path, found without being made) or, without the new path management, its direct
+  // path; the empty string for a null instance.
+  template <class Use>
+  auto WithPlainKey(KelNavigInstance* instance, Use use);
   KelUnicodeString DirectPath(KelNavigInstance* instance);
 
   KelINavigContainer_var _container;
@@ -200,7 +229,7 @@ class KelNavigController : public KelEventSubscriber {
   KelHashObject* _liste_update = nullptr;  // model object -> its entry in _updateQueue
   KelNavigUpdateQueue* _updateQueue = nullptr;
   KelNavigSONotification* _soNotification = nullptr;
-  KelHashTable* _expandedPaths = nullptr;
+  KelNavigPathMemory* _expandedPaths = nullptr;
   int _fixDepthMode = 0;
   int _dereferenceMode = 1;
   unsigned int _id;
@@ -208,7 +237,8 @@ class KelNavigController : public KelEventSubscriber {
   bool _flushing = false;  // an end of transaction of this controller is running
 
   static KelListPtrKelBaseUnknown* _ControllerList; // NOLINT(bugprone-reserved-identifier): a documented name
-  static unsigned int _IdCounter; // NOLINT(bugprone-reserved-identifier): a documented name
+  static unsigned int _IdCounter;
+  static unsigned long _RemovalCount; // NOLINT(bugprone-reserved-identifier): a documented name
   static KelNavigController* _CtrlerInLock; // NOLINT(bugprone-reserved-identifier): a documented name
 };
 

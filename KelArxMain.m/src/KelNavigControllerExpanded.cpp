@@ -15,12 +15,6 @@
 
 namespace {
 
-unsigned int HashPath(void* item) { return item ? static_cast<KelUnicodeString*>(item)->ComputeHashKey() : 0; }
-
-int ComparePaths(void* a, void* b) {
-  return a && b && *static_cast<KelUnicodeString*>(a) == *static_cast<KelUnicodeString*>(b) ? 0 : 1;
-}
-
 // The identification strings of a navigate object, concatenated; empty when it gives none.
 KelUnicodeString JoinedIdentifiers(KelINavigateObject* navigate) {
   KelUnicodeString component;
@@ -30,20 +24,17 @@ KelUnicodeString JoinedIdentifiers(KelINavigateObject* navigate) {
   return component;
 }
 
-KelUnicodeString ConcatenatedPath(KelNavigInstance* instance) {
-  return KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 0, nullptr);
+// Whether the instance's concatenated node path is empty, told without making it: only a root's
+// can be, when its own node path is.
+bool HasEmptyPath(KelNavigInstance* instance) {
+  KelNavigInstancePrivateData* data = instance->GetPvtData();
+  if (!data) return true;
+  const KelNavigInstancePrivateData::PathKey key = data->GetPathKey();
+  if (!key.exact) return KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 0, nullptr).IsEmpty() != 0;
+  return !key.father && key.own->IsEmpty();
 }
 
 }  // namespace
-
-void KelNavigController::EmptyPathTable(KelHashTable* table) {
-  for (void* item = table->Next(nullptr); item;) {
-    void* next = table->Next(item);
-    table->Remove(item);
-    delete static_cast<KelUnicodeString*>(item);
-    item = next;
-  }
-}
 
 bool KelNavigController::FastMode() {
   if (!arx_cst::FastLookup()) return false;
@@ -51,9 +42,11 @@ bool KelNavigController::FastMode() {
   return _pvtData->GetFastLookupCounter() > 0;
 }
 
-KelUnicodeString KelNavigController::PlainPath(KelNavigInstance* instance) {
-  if (arx_cst::NewPathManagement() && _pvtData) return ConcatenatedPath(instance);
-  return DirectPath(instance);
+template <class Use>
+auto KelNavigController::WithPlainKey(KelNavigInstance* instance, Use use) {
+  if (!instance) return use(KelUnicodeString());
+  if (arx_cst::NewPathManagement() && _pvtData) return use(instance);
+  return use(DirectPath(instance));
 }
 
 KelUnicodeString KelNavigController::DirectPath(KelNavigInstance* instance) {
@@ -86,18 +79,17 @@ int KelNavigController::AddExpandedNode(KelNavigInstance* instance) {
     if (!instance) return 0;
     KelBaseUnknown* implementation = instance->GetReferenceImpl();
     if (_pvtData->IsNodeExpandedFast(implementation)) return 0;
-    KelUnicodeString path = ConcatenatedPath(instance);
-    if (path.IsEmpty()) return 0;
-    const int added = _pvtData->AddPathToMapAndUpdateSet(path, implementation);
+    if (HasEmptyPath(instance)) return 0;
+    const int added = _pvtData->AddPathToMapAndUpdateSet(instance, implementation);
     KelArxTracesStream::PrintInstanceState(instance, "AddExpandedNode with this instance", false);
     KelArxTracesStream::PrintControllerState(this, nullptr, true);
     return added;
   }
-  if (!_expandedPaths) _expandedPaths = new KelHashTable(10, &HashPath, &ComparePaths);
-  auto* path = new KelUnicodeString(instance ? PlainPath(instance) : KelUnicodeString());
-  const int added = _expandedPaths->Insert(path);
-  if (!added) delete path;
-  KelArxTracesStream::PrintHashTable(_expandedPaths, "AddExpandedNode", true);
+  if (!_expandedPaths) _expandedPaths = new KelNavigPathMemory;
+  // The table's own address marks a recorded path: the plain table keeps no value.
+  const int added =
+      WithPlainKey(instance, [this](const auto& path) { return _expandedPaths->Insert(path, _expandedPaths) ? 1 : 0; });
+  KelArxTracesStream::PrintPathTable(_expandedPaths, "AddExpandedNode", true);
   return added;
 }
 
@@ -107,24 +99,18 @@ int KelNavigController::RemoveExpandedNode(KelNavigInstance* instance) {
       _pvtData->RemoveAllExpandedNodes();
       return 1;
     }
-    KelUnicodeString path = ConcatenatedPath(instance);
-    const int removed = _pvtData->RemoveNode(path, instance->GetReferenceImpl());
+    const int removed = _pvtData->RemoveNode(instance, instance->GetReferenceImpl());
     KelArxTracesStream::PrintInstanceState(instance, "RemoveExpandedNode with this instance", false);
     KelArxTracesStream::PrintControllerState(this, nullptr, true);
     return removed;
   }
   int removed = 0;
   if (!instance) {
-    if (_expandedPaths) EmptyPathTable(_expandedPaths);
-  } else {
-    KelUnicodeString path = PlainPath(instance);
-    if (_expandedPaths)
-      if (void* stored = _expandedPaths->Remove(&path)) {
-        delete static_cast<KelUnicodeString*>(stored);
-        removed = 1;
-      }
+    if (_expandedPaths) _expandedPaths->RemoveAll();
+  } else if (_expandedPaths) {
+    removed = WithPlainKey(instance, [this](const auto& path) { return _expandedPaths->Remove(path) ? 1 : 0; });
   }
-  KelArxTracesStream::PrintHashTable(_expandedPaths, "RemoveExpandedNode", true);
+  KelArxTracesStream::PrintPathTable(_expandedPaths, "RemoveExpandedNode", true);
   return removed;
 }
 
@@ -133,12 +119,10 @@ int KelNavigController::ListedExpandedNode(KelNavigInstance* instance) {
     if (!instance) return 0;
     KelBaseUnknown* implementation = instance->GetReferenceImpl();
     if (_pvtData->IsNodeExpandedFast(implementation)) return 1;
-    KelUnicodeString path = ConcatenatedPath(instance);
-    return _pvtData->IsNodeExpandedWithUpdate(path, implementation);
+    return _pvtData->IsNodeExpandedWithUpdate(instance, implementation);
   }
   if (!_expandedPaths) return 0;
-  KelUnicodeString path = instance ? PlainPath(instance) : KelUnicodeString();
-  return _expandedPaths->Locate(&path) ? 1 : 0;
+  return WithPlainKey(instance, [this](const auto& path) { return _expandedPaths->Locate(path) ? 1 : 0; });
 }
 
 int KelNavigController::GetNbExpandedNodes() {

@@ -18,7 +18,8 @@ KelNavigControllerPrivateData::~KelNavigControllerPrivateData() {
   _ExpandedNodesFromImpl.RemoveAll();
 }
 
-int KelNavigControllerPrivateData::AddPathToMapAndUpdateSet(KelUnicodeString& path, KelBaseUnknown* implementation) {
+template <class Path>
+int KelNavigControllerPrivateData::AddToMapAndUpdateSet(const Path& path, KelBaseUnknown* implementation) {
   if (_ExpandedNodesFromPath.Insert(path, implementation)) {
     _ExpandedNodesFromImpl.Insert(implementation);
     return 1;
@@ -30,11 +31,8 @@ int KelNavigControllerPrivateData::AddPathToMapAndUpdateSet(KelUnicodeString& pa
   return 0;
 }
 
-int KelNavigControllerPrivateData::IsNodeExpandedFast(KelBaseUnknown* implementation) {
-  return _ExpandedNodesFromImpl.Locate(implementation) ? 1 : 0;
-}
-
-int KelNavigControllerPrivateData::IsNodeExpandedWithUpdate(KelUnicodeString& path, KelBaseUnknown* implementation) {
+template <class Path>
+int KelNavigControllerPrivateData::IsExpandedWithUpdate(const Path& path, KelBaseUnknown* implementation) {
   void** bound = _ExpandedNodesFromPath.Locate(path);
   if (!bound || !*bound) return 0;
   if (*bound == implementation) return 1;
@@ -44,13 +42,44 @@ int KelNavigControllerPrivateData::IsNodeExpandedWithUpdate(KelUnicodeString& pa
   return 1;
 }
 
-int KelNavigControllerPrivateData::RemoveNode(KelUnicodeString& path, KelBaseUnknown* implementation) {
+template <class Path>
+int KelNavigControllerPrivateData::RemoveFromMapAndSet(const Path& path, KelBaseUnknown* implementation) {
   void** bound = _ExpandedNodesFromPath.Locate(path);
   bool removed = _ExpandedNodesFromImpl.Remove(implementation);
   if (!bound || !*bound) return removed ? 1 : 0;
   if (*bound != implementation && _ExpandedNodesFromImpl.Remove(*bound)) removed = true;
   if (_ExpandedNodesFromPath.Remove(path)) return 1;
   return removed ? 1 : 0;
+}
+
+int KelNavigControllerPrivateData::AddPathToMapAndUpdateSet(KelUnicodeString& path, KelBaseUnknown* implementation) {
+  return AddToMapAndUpdateSet(path, implementation);
+}
+
+int KelNavigControllerPrivateData::AddPathToMapAndUpdateSet(KelNavigInstance* instance,
+                                                            KelBaseUnknown* implementation) {
+  return AddToMapAndUpdateSet(instance, implementation);
+}
+
+int KelNavigControllerPrivateData::IsNodeExpandedFast(KelBaseUnknown* implementation) {
+  return _ExpandedNodesFromImpl.Locate(implementation) ? 1 : 0;
+}
+
+int KelNavigControllerPrivateData::IsNodeExpandedWithUpdate(KelUnicodeString& path, KelBaseUnknown* implementation) {
+  return IsExpandedWithUpdate(path, implementation);
+}
+
+int KelNavigControllerPrivateData::IsNodeExpandedWithUpdate(KelNavigInstance* instance,
+                                                            KelBaseUnknown* implementation) {
+  return IsExpandedWithUpdate(instance, implementation);
+}
+
+int KelNavigControllerPrivateData::RemoveNode(KelUnicodeString& path, KelBaseUnknown* implementation) {
+  return RemoveFromMapAndSet(path, implementation);
+}
+
+int KelNavigControllerPrivateData::RemoveNode(KelNavigInstance* instance, KelBaseUnknown* implementation) {
+  return RemoveFromMapAndSet(instance, implementation);
 }
 
 unsigned char KelNavigControllerPrivateData::RemoveNodeFromImplOnly(KelBaseUnknown* implementation) {

@@ -25,6 +25,12 @@ unsigned int g_instanceIdCounter = 0;
 // are deleted by the outermost destruction in a loop, so a long chain never recurses.
 std::vector<KelNavigInstance*>* g_fathersToDelete = nullptr;
 
+// The flow channel's switch, read once: every count change asks, and a node has several.
+bool FlowSwitchOn() {
+  static const bool on = KelArxSwitches::TracesInst() != 0;
+  return on;
+}
+
 // Computes the path for its side effect: the instance and its ancestors get their paths cached.
 void LoadConcatenatedPath(KelNavigInstancePrivateData* privateData) {
   if (privateData) privateData->GetConcanetedNodePath(1, nullptr);
@@ -57,7 +63,7 @@ KelNavigInstance::KelNavigInstance(const KelBaseUnknown_var& reference, KelNavig
     }
   }
   if (_father) _father->AddRef();
-  PrintRef("KelNavigInstance::KelNavigInstance ", "->", _refCount);
+  if (FlowSwitchOn()) PrintRef("KelNavigInstance::KelNavigInstance ", "->", _refCount);
 }
 
 KelNavigInstance::~KelNavigInstance() {
@@ -65,9 +71,9 @@ KelNavigInstance::~KelNavigInstance() {
   const bool outermost = g_fathersToDelete == nullptr;
   if (outermost) g_fathersToDelete = &fathersToDelete;
 
-  PrintRef("KelNavigInstance::~KelNavigInstance", "deleted because", _refCount);
+  if (FlowSwitchOn()) PrintRef("KelNavigInstance::~KelNavigInstance", "deleted because", _refCount);
   if (_father) {
-    _father->PrintRef("KelNavigInstance::Release ", "->", _father->_refCount - 1);
+    if (FlowSwitchOn()) _father->PrintRef("KelNavigInstance::Release ", "->", _father->_refCount - 1);
     if (--_father->_refCount == 0) g_fathersToDelete->push_back(_father);
   }
   _father = nullptr;
@@ -85,12 +91,12 @@ KelNavigInstance::~KelNavigInstance() {
 }
 
 unsigned int KelNavigInstance::AddRef() {
-  PrintRef("KelNavigInstance::AddRef  ", "->", _refCount + 1);
+  if (FlowSwitchOn()) PrintRef("KelNavigInstance::AddRef  ", "->", _refCount + 1);
   return ++_refCount;
 }
 
 unsigned int KelNavigInstance::Release() {
-  PrintRef("KelNavigInstance::Release ", "->", _refCount - 1);
+  if (FlowSwitchOn()) PrintRef("KelNavigInstance::Release ", "->", _refCount - 1);
   const unsigned int count = --_refCount;
   if (count == 0) delete this;
   return count;

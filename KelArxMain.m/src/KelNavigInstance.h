@@ -20,11 +20,13 @@ class KelListPtrKelNavigInstance;
 
 class KelNavigInstance {
  public:
+  // An instance showing `reference` under `father` (null for a root), with one count, the caller's.
   KelNavigInstance(const KelBaseUnknown_var& reference, KelNavigInstance* father);
   virtual ~KelNavigInstance();
   KelNavigInstance(const KelNavigInstance&) = delete;
   KelNavigInstance& operator=(const KelNavigInstance&) = delete;
 
+  // Takes one more count and gives the new count.
   unsigned int AddRef();
   // The new count; at 0 the instance is deleted (and, in a loop, every father whose last count it held).
   unsigned int Release();
@@ -34,6 +36,8 @@ class KelNavigInstance {
   // The model object's identification strings, or null. Owned by the caller.
   KelListValKelUnicodeString* GetInformation(const GUID* navigateIID);
 
+  // The model object and its implementation, the father instance, the depth, the expanded bit, the id, the
+  // update-select flag and the private data.
   const KelBaseUnknown_var& GetReference() const { return _reference; }
   KelBaseUnknown* GetReferenceImpl() const;
   KelNavigInstance* GetFather() const { return _father; }

@@ -22,7 +22,8 @@ void KelNavigInstanceLessElements::Declare(KelInterfaceCreator creator, const Ke
 
 bool KelNavigInstanceLessElements::Includes(KelBaseUnknown* element) {
   KelBaseUnknown* main = element->GetImpl(0);
-  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(main->GetMetaObject(), KelINavigElement::ClassId());
+  const KelDictionary::Resolution& how =
+      KelDictionary::Get().Resolve(main->GetMetaObject(), KelINavigElement::ClassId());
   if (!how.creator || !how.extension) return false;
   for (const auto& each : Declared())
     if (each.first == how.creator && each.second == how.extension) return true;

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
+#include <unordered_set>
 #include <vector>
 
+#include "KelErrorReport.h"
 #include "KelHashObject.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerMaps.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
+#include "KelNavigPathMemory.h"
 
 namespace {
 
@@ -51,27 +55,6 @@ KelHashObject& InstancesBeingVisited() {
   return visited;
 }
 
-// Takes the walked instances out of the visited set on every way out, exceptions included.
-class VisitedChain {
- public:
-  VisitedChain() { ++g_walksInProgress; }
-  VisitedChain(const VisitedChain&) = delete;
-  VisitedChain& operator=(const VisitedChain&) = delete;
-  ~VisitedChain() {
-    for (KelNavigInstance* instance : _instances) InstancesBeingVisited().RemoveValue(instance);
-    --g_walksInProgress;
-  }
-  // False when the instance is null or already being visited.
-  bool Enter(KelNavigInstance* instance) {
-    if (!instance || !InstancesBeingVisited().Insert(instance, instance)) return false;
-    _instances.push_back(instance);
-    return true;
-  }
-
- private:
-  std::vector<KelNavigInstance*> _instances;
-};
-
 void FlushObsoleteControllers() {
   std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
   if (obsolete.empty()) return;
@@ -96,6 +79,27 @@ KelUnicodeString Joined(const std::string& fatherPath, const KelUnicodeString& o
 }
 
 }  // namespace
+
+// Takes the walked instances out of the visited set on every way out, exceptions included.
+class KelNavigInstancePrivateData::Walk {
+ public:
+  Walk() { ++g_walksInProgress; }
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  ~Walk() {
+    for (KelNavigInstance* instance : _instances) InstancesBeingVisited().RemoveValue(instance);
+    --g_walksInProgress;
+  }
+  // False when the instance is null or already being visited.
+  bool Enter(KelNavigInstance* instance) {
+    if (!instance || !InstancesBeingVisited().Insert(instance, instance)) return false;
+    _instances.push_back(instance);
+    return true;
+  }
+
+ private:
+  std::vector<KelNavigInstance*> _instances;
+};
 
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(KelNavigInstance* instance)
     : _instance(instance),
@@ -156,10 +160,14 @@ void KelNavigInstancePrivateData::Settle() {
   if (_settledAt == g_obsolescenceCount) return;
   const bool obsolete = IsObsoleteByController();
   _settledAt = g_obsolescenceCount;
-  if (obsolete) {
-    _pathToUpdate = 1;
-    Changed();
-  }
+  if (obsolete) MarkObsolete();
+}
+
+void KelNavigInstancePrivateData::MarkObsolete() {
+  // Not a change yet: a read that finds the same strings keeps what was built on them. The
+  // caches above are checked again, since this one no longer answers without a read.
+  _pathToUpdate = 1;
+  if (_chain) ++g_chainGeneration;
 }
 
 unsigned char KelNavigInstancePrivateData::IsPathToUpdate() const {
@@ -191,18 +199,22 @@ bool KelNavigInstancePrivateData::NeedsReading(unsigned char force, const GUID* 
 }
 
 std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPath(const GUID* navigateIID) {
-  // Should nothing answer, the path is empty while its strings stay what they were.
+  // Should nothing answer, the path is empty while its strings stay what they were. A valid path
+  // read again is a change at once: while the model answers, nothing may be built on the empty
+  // path; an obsolete one cannot be built on, and changes only if the strings read differ.
   KelUnicodeString previous = std::move(_path);
   _path = KelUnicodeString();
-  Changed();
+  if (!_pathToUpdate) Changed();
   std::unique_ptr<KelListValKelUnicodeString> strings;
   KelBaseUnknown* reference = _instance ? _instance->GetReference().get() : nullptr;
   if (KelINavigateObject_var navigate = GetKelINavigateObject(reference, navigateIID))
     strings.reset(navigate->GetIdentifiers());
-  if (strings)
-    SetPaths(*strings);
-  else
+  if (strings) {
+    StorePaths(*strings, std::move(previous));
+  } else {
+    if (!previous.IsEmpty()) Changed();
     KeepStringsWithoutPath(previous);
+  }
   return strings;
 }
 
@@ -233,17 +245,145 @@ bool KelNavigInstancePrivateData::ChainIsCurrent() {
   return true;
 }
 
-void KelNavigInstancePrivateData::StoreChain(const std::string& text, std::uint64_t fatherVersion) {
+void KelNavigInstancePrivateData::StoreChain(const std::string* text, std::uint64_t hash, std::uint64_t fatherVersion) {
   // A rebuilt cache has a new version, so the caches built on the old one must be checked again.
   if (_chain)
     ++g_chainGeneration;
   else
     _chain.reset(new Chain);
-  _chain->text = text;
+  _chain->hasText = text != nullptr;
+  if (text)
+    _chain->text = *text;
+  else
+    std::string().swap(_chain->text);
+  _chain->hash = hash;
   _chain->version = ++g_chainVersions;
   _chain->fatherVersion = fatherVersion;
   _chain->ownVersion = _pathVersion;
   _chain->checkedAt = 0;
+  _chain->entryMemory = nullptr;
+  _chain->entryStamp = 0;
+  _chain->entry = nullptr;
+}
+
+bool KelNavigInstancePrivateData::EnsureChain(Walk& walk) {
+  if (ChainIsCurrent()) return true;
+  // Up to the first father whose cache is confirmed, reading each obsolete path on the way, then
+  // down: a cache still built from what its path and its father's say is kept (with the memory
+  // entry found for it), any other is built again from its father's, carrying the hash (and the
+  // text while it is short). A chain of any length costs no stack.
+  std::vector<KelNavigInstancePrivateData*> steps;
+  KelNavigInstancePrivateData* top = nullptr;
+  for (KelNavigInstancePrivateData* step = this; step; step = step->FatherData()) {
+    if (!walk.Enter(step->_instance)) return false;
+    if (step != this && step->_chain && step->_chain->checkedAt == g_chainGeneration) {
+      top = step;
+      break;
+    }
+    step->GetNodePath(0, nullptr);
+    steps.push_back(step);
+  }
+  const Chain* father = top ? top->_chain.get() : nullptr;
+  for (std::size_t i = steps.size(); i-- > 0;) {
+    KelNavigInstancePrivateData* step = steps[i];
+    // A path that could not be read stays obsolete: nothing is cached on it.
+    if (!step->OwnPathIsCurrent(nullptr)) return false;
+    const std::uint64_t fatherVersion = father ? father->version : 0;
+    Chain* chain = step->_chain.get();
+    if (!chain || chain->ownVersion != step->_pathVersion || chain->fatherVersion != fatherVersion) {
+      const std::string& own = step->_path.Str();
+      std::uint64_t hash = KelNavigPathMemory::kHashSeed;
+      std::string text;
+      bool hasText = !father || father->hasText;
+      if (father) {
+        hash = KelNavigPathMemory::Continue(father->hash, PathSeparator().Str());
+        if (hasText) text = father->text + PathSeparator().Str();
+      }
+      hash = KelNavigPathMemory::Continue(hash, own);
+      if (hasText) {
+        text += own;
+        hasText = text.size() <= kLongestKeptChain;
+      }
+      step->StoreChain(hasText ? &text : nullptr, hash, fatherVersion);
+      chain = step->_chain.get();
+    }
+    father = chain;
+  }
+  for (KelNavigInstancePrivateData* step : steps) step->_chain->checkedAt = g_chainGeneration;
+  return true;
+}
+
+KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
+  PathKey key;
+  // From inside a walk (a model that asks for a path while its own is read), the walk's guard
+  // must see the request: the whole string is made the usual way.
+  if (!_instance || g_walksInProgress != 0) return key;
+  FlushObsoleteControllers();
+  KelNavigInstancePrivateData* father = FatherData();
+  // Usually the path is read and the father's cache confirmed: no walk, no model call.
+  if (!OwnPathIsCurrent(nullptr) || (father && !father->ChainIsCurrent())) {
+    Walk walk;
+    if (!walk.Enter(_instance)) return key;
+    GetNodePath(0, nullptr);
+    if (!OwnPathIsCurrent(nullptr)) return key;
+    father = FatherData();
+    if (father && !father->EnsureChain(walk)) return key;
+    // The walk may have read paths: this one must still be the one read.
+    if (!OwnPathIsCurrent(nullptr)) return key;
+  }
+  if (father) {
+    key.hash = KelNavigPathMemory::Continue(
+        KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()), _path.Str());
+  } else {
+    key.hash = KelNavigPathMemory::Hash(_path.Str());
+  }
+  key.own = &_path;
+  key.father = father;
+  key.exact = true;
+#if ARBORIX_CHECK_CACHES
+  CheckCachedPath(nullptr, key.hash);
+#endif
+  return key;
+}
+
+#if ARBORIX_CHECK_CACHES
+void KelNavigInstancePrivateData::CheckCachedPath(const std::string* cached, std::uint64_t hash) {
+  constexpr std::size_t kAlwaysChecked = 64;
+  static unsigned long deepReads = 0;
+  std::vector<const KelNavigInstancePrivateData*> up;
+  std::unordered_set<const KelNavigInstancePrivateData*> seen;
+  for (const KelNavigInstancePrivateData* step = this; step; step = step->FatherData()) {
+    if (!seen.insert(step).second) return;  // a cycle: its path is made by the walk, never cached
+    if (up.size() == kAlwaysChecked && ++deepReads % 1024 != 0) return;
+    up.push_back(step);
+  }
+  std::string walked;
+  for (auto it = up.rbegin(); it != up.rend(); ++it) {
+    if (it != up.rbegin()) walked += PathSeparator().Str();
+    walked += (*it)->_path.Str();
+  }
+  if ((!cached || *cached == walked) && hash == KelNavigPathMemory::Hash(walked)) return;
+  std::ostringstream text;
+  text << "stale cached path of instance " << static_cast<const void*>(_instance) << ": the cache says \""
+       << (cached ? *cached : std::string("(its hash)")) << "\", the walk over its fathers \"" << walked << "\"";
+  KelFatalErrorSimple(text.str().c_str(), "KelArxMain.m/src/KelNavigInstancePrivateData", __LINE__);
+}
+#endif
+
+bool KelNavigInstancePrivateData::CachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) const {
+  const Chain* chain = _chain.get();
+  if (!chain || chain->checkedAt != g_chainGeneration || chain->entryMemory != memory) return false;
+  entry = chain->entry;
+  stamp = chain->entryStamp;
+  return true;
+}
+
+void KelNavigInstancePrivateData::CacheEntry(const void* memory, std::uint64_t stamp, void* entry) {
+  Chain* chain = _chain.get();
+  if (!chain || chain->checkedAt != g_chainGeneration) return;
+  chain->entryMemory = memory;
+  chain->entryStamp = stamp;
+  chain->entry = entry;
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned char force, const GUID* navigateIID) {
@@ -253,7 +393,15 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned cha
     if (OwnPathIsCurrent(navigateIID)) {
       KelNavigInstancePrivateData* father = FatherData();
       if (!father) return _path;
-      if (father->ChainIsCurrent()) return Joined(father->_chain->text, _path);
+      if (father->ChainIsCurrent() && father->_chain->hasText) {
+        KelUnicodeString joined = Joined(father->_chain->text, _path);
+#if ARBORIX_CHECK_CACHES
+        CheckCachedPath(&joined.Str(), KelNavigPathMemory::Continue(
+                                           KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()),
+                                           _path.Str()));
+#endif
+        return joined;
+      }
     }
   }
   return WalkChain(force, navigateIID);
@@ -268,7 +416,7 @@ KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, con
   KelNavigInstancePrivateData* cachedTop = nullptr;
   bool cycle = false;
   {
-    VisitedChain visited;
+    Walk visited;
     KelNavigInstancePrivateData* step = this;
     const GUID* stepIID = navigateIID;
     while (step) {
@@ -278,7 +426,7 @@ KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, con
         cycle = true;
         break;
       }
-      if (step != this && !force && step->ChainIsCurrent()) {
+      if (step != this && !force && step->ChainIsCurrent() && step->_chain->hasText) {
         cachedTop = step;
         break;
       }
@@ -292,21 +440,27 @@ KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, con
   std::string text;
   bool keeping = !cycle;
   std::uint64_t fatherVersion = 0;
+  std::uint64_t hash = KelNavigPathMemory::kHashSeed;
   if (cachedTop) {
     text = cachedTop->_chain->text;
     fatherVersion = cachedTop->_chain->version;
+    hash = cachedTop->_chain->hash;
   }
   std::vector<KelNavigInstancePrivateData*> kept;
   const bool joinFirst = cachedTop != nullptr;
   for (std::size_t i = components.size(); i-- > 0;) {
-    if (i + 1 != components.size() || joinFirst) text += PathSeparator().Str();
+    if (i + 1 != components.size() || joinFirst) {
+      text += PathSeparator().Str();
+      hash = KelNavigPathMemory::Continue(hash, PathSeparator().Str());
+    }
     text += components[i].Str();
+    hash = KelNavigPathMemory::Continue(hash, components[i].Str());
     if (cycle && i + 1 == components.size()) continue;  // the empty component of the cycle
     KelNavigInstancePrivateData* step = steps[i];
     if (step == this || !keeping) continue;
     keeping = text.size() <= kLongestKeptChain && step->OwnPathIsCurrent(nullptr);
     if (!keeping) continue;
-    step->StoreChain(text, fatherVersion);
+    step->StoreChain(&text, hash, fatherVersion);
     fatherVersion = step->_chain->version;
     kept.push_back(step);
   }
@@ -347,6 +501,33 @@ void KelNavigInstancePrivateData::KeepStringsWithoutPath(const KelUnicodeString&
 }
 
 void KelNavigInstancePrivateData::SetPaths(const KelListValKelUnicodeString& strings) {
+  KelUnicodeString previous = _path;
+  StorePaths(strings, std::move(previous));
+}
+
+bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& strings, const KelUnicodeString& path) const {
+  if (strings.Size() == 1) return PathIsTheOnlyString() && path == strings[1];
+  if (PathIsTheOnlyString() || _pathList.size() != static_cast<std::size_t>(strings.Size())) return false;
+  // The strings kept and the path they form: after a read that nothing answered, the strings
+  // stay while the path is empty.
+  std::size_t at = 0;
+  for (int i = 1; i <= strings.Size(); ++i) {
+    const std::string& each = strings[i].Str();
+    if (_pathList[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
+      return false;
+    at += each.size();
+  }
+  return at == path.Str().size();
+}
+
+void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString previous) {
+  const bool same = Holds(strings, previous);
+  _pathToUpdate = 0;
+  _settledAt = g_obsolescenceCount;
+  if (same) {
+    _path = std::move(previous);
+    return;
+  }
   _path = KelUnicodeString();
   _pathList.clear();
   _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
@@ -359,8 +540,6 @@ void KelNavigInstancePrivateData::SetPaths(const KelListValKelUnicodeString& str
       _pathList.push_back(strings[i]);
     }
   }
-  _pathToUpdate = 0;
-  _settledAt = g_obsolescenceCount;
   Changed();
 }
 
@@ -374,9 +553,8 @@ void KelNavigInstancePrivateData::SetPath(const KelUnicodeString& path) {
 }
 
 void KelNavigInstancePrivateData::ResetPath() {
-  _pathToUpdate = 1;
+  MarkObsolete();
   _settledAt = g_obsolescenceCount;
-  Changed();
 }
 
 void KelNavigInstancePrivateData::FatherChanged() { Changed(); }

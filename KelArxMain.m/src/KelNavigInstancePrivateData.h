@@ -30,11 +30,13 @@ class KelNavigInstance;
 
 class KelNavigInstancePrivateData {
  public:
+  // Path cache of `instance`; copies copy the cached path.
   explicit KelNavigInstancePrivateData(KelNavigInstance* instance);
   KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other);
   KelNavigInstancePrivateData& operator=(const KelNavigInstancePrivateData& other);
   ~KelNavigInstancePrivateData();
 
+  // The node path of the instance, computed when obsolete or when `force` is nonzero.
   KelUnicodeString GetNodePath(unsigned char force, const GUID* navigateIID);
   static KelUnicodeString GetNodePath(KelNavigInstance* instance, unsigned char force, const GUID* navigateIID);
   // The identifier applies to this instance's own component; ancestors use none.
@@ -52,6 +54,30 @@ class KelNavigInstancePrivateData {
   // right before it lists or unlists the instance, so a mark applies to what was listed then.
   void Settle();
 
+  // What the expanded-node memory needs to find the concatenated path (force flag 0, no
+  // identifier) without making it: its hash, carried down from the father's cached one, the own
+  // component, and the father. Not exact when only the whole string can say (a cycle, a path that
+  // cannot be read, a walk in progress); the other fields are then unset.
+  struct PathKey {
+    std::uint64_t hash = 0;
+    const KelUnicodeString* own = nullptr;
+    KelNavigInstancePrivateData* father = nullptr;  // null for a root
+    bool exact = false;
+  };
+  // This instance's path as a key: its hash, carried down from the father's, and its own string.
+  PathKey GetPathKey();
+  // The entry of `memory` that this instance's path was last found as (null: none), with the
+  // stamp the memory gave it, kept while the instance's cached chain stays confirmed.
+  bool CachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) const;
+  void CacheEntry(const void* memory, std::uint64_t stamp, void* entry);
+  KelNavigInstance* GetInstance() const { return _instance; }
+#if ARBORIX_CHECK_CACHES
+  // Checked builds: stops, naming the instance, when `cached` (the concatenated path, or only
+  // its hash when `cached` is null) differs from a walk over the node paths the instances hold.
+  // Every read of a cached path up to 64 levels deep is checked, and one in 1,024 of the deeper.
+  void CheckCachedPath(const std::string* cached, std::uint64_t hash);
+#endif
+
   // The cached path as it stands, valid or not (for the debug trace stream).
   const KelUnicodeString& GetCachedPath() const { return _path; }
   unsigned char IsPathToUpdate() const;
@@ -67,11 +93,16 @@ class KelNavigInstancePrivateData {
  private:
   // The concatenated path of an instance that has children, with what it was built from.
   struct Chain {
-    std::string text;
+    std::string text;             // kept while short: along a very deep chain it would cost the square of its length
+    std::uint64_t hash;           // of the whole concatenated path, kept at any depth
+    bool hasText;
     std::uint64_t version;        // unique in the process: a rebuilt or new cache never matches an old record
     std::uint64_t fatherVersion;  // the father's cache version it was built on; 0 for a root
     std::uint64_t checkedAt;      // the generation in which it was last confirmed
     std::uint32_t ownVersion;     // this instance's path version it was built from
+    const void* entryMemory;      // the memory entry found for this path, with the memory's stamp
+    std::uint64_t entryStamp;
+    void* entry;
   };
 
   KelNavigInstancePrivateData* FatherData() const;
@@ -82,7 +113,18 @@ class KelNavigInstancePrivateData {
   bool ChainIsCurrent();
   // The path or its state changed.
   void Changed();
-  void StoreChain(const std::string& text, std::uint64_t fatherVersion);
+  // The path must be read again before it is used.
+  void MarkObsolete();
+  // Whether `strings` are the strings behind the path `path` (the cached one, or the one a read replaces).
+  bool Holds(const KelListValKelUnicodeString& strings, const KelUnicodeString& path) const;
+  // Stores what was read; the path's version changes only when the strings differ from `previous`'s.
+  void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString previous);
+  // `text` null: too long to keep.
+  void StoreChain(const std::string* text, std::uint64_t hash, std::uint64_t fatherVersion);
+  // Makes this instance's chain (its hash at least) current, walking up to the first current one;
+  // false when the walk meets a cycle or a path that cannot be read.
+  class Walk;
+  bool EnsureChain(Walk& walk);
   // Applies the lazy marks and a change of identifier; true when the path must be read (or `force`).
   bool NeedsReading(unsigned char force, const GUID* navigateIID);
   // Reads the strings from the model into the cache; gives the list read, or null when nothing answered.

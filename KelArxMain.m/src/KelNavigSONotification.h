@@ -8,6 +8,7 @@
 class KelNavigSONotification : public KelNotification {
   KEL_DECLARE_CLASS(KelNavigSONotification)
  public:
+  // A notification that carries the selection set the tree is bound to (not owned); the set.
   explicit KelNavigSONotification(void* set) : KelNotification(0), _XSO(set) {}
   KelNavigSONotification(const KelNavigSONotification&) = default;
   KelNavigSONotification& operator=(const KelNavigSONotification&) = default;

@@ -5,6 +5,7 @@
 
 class KelBaseUnknown;
 
+// One entry of the update list.
 struct KelNavigUpdateEntry {
   KelBaseUnknown* implementation;
   int type;

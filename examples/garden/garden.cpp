@@ -4,12 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "KelApplication.h"
-#include "KelDictionary.h"
-#include "KelINavigateObject.h"
-#include "KelIRedrawEvent.h"
-#include "KelNavigController.h"
-#include "KelTextView.h"
+#include <arborix/arborix.h>
 
 // A model object: a name, and children in display order.
 class Plant : public KelINavigateObject {

@@ -223,6 +223,27 @@ TEST_F(ControllerTest, AddElementWithANullElementRaisesTheNullHandleErrorBeforeR
   instance->Release();
 }
 
+TEST_F(ControllerTest, NamedModesAreTheIntegerModes) {
+  EXPECT_EQ(controller->GetExpansion(), KelNavigExpansion::Remembered);
+  EXPECT_EQ(controller->GetDuplicates(), KelNavigDuplicates::Allowed);
+  // The fix-depth mode read by name: any nonzero value is a fixed depth.
+  const struct {
+    int fixDepthMode;
+    KelNavigExpansion expansion;
+  } readCases[] = {{0, KelNavigExpansion::Remembered}, {1, KelNavigExpansion::FixedDepth},
+                   {7, KelNavigExpansion::FixedDepth}, {-1, KelNavigExpansion::FixedDepth}};
+  for (const auto& c : readCases) {
+    controller->SetFixDepthMode(c.fixDepthMode);
+    EXPECT_EQ(controller->GetExpansion(), c.expansion) << "fix-depth mode " << c.fixDepthMode;
+  }
+  for (KelNavigExpansion expansion : {KelNavigExpansion::FixedDepth, KelNavigExpansion::Remembered}) {
+    controller->SetExpansion(expansion);
+    EXPECT_EQ(controller->GetFixDepthMode(), static_cast<int>(expansion));
+  }
+  controller->SetNoDuplicate();
+  EXPECT_EQ(controller->GetDuplicates(), KelNavigDuplicates::Shared);
+}
+
 TEST_F(ControllerTest, TwinsAreAnsweredOnlyInNoDuplicateMode) {
   KitModelObject_var model = KitModelObject::New({"shared"}, true);
   KelNavigInstance* first = nullptr;

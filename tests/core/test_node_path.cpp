@@ -344,6 +344,35 @@ TEST_F(NodePathTest, AThrowingAncestorLeavesNoInstanceMarkedAsVisited) {
   root->Release();
 }
 
+// A model object that names itself with the concatenated path of an instance, asked for while
+// its own strings are being read.
+class PathNamingModel : public KitModelObject {
+ public:
+  using KitModelObject::KitModelObject;
+  KelListValKelUnicodeString* GetIdentifiers() override {
+    auto* strings = new KelListValKelUnicodeString;
+    strings->Append("c");
+    if (named) strings->Append(KelUnicodeString("(" + ChainPath(named) + ")"));
+    return strings;
+  }
+  KelNavigInstance* named = nullptr;
+};
+
+// Asked for from inside a walk, the path of an instance that walk is reading is the empty one,
+// forced or not: never a cache of it from before the walk.
+TEST_F(NodePathTest, APathAskedForFromInsideAWalkSeesTheWalkInProgress) {
+  KitModelObject_var rootModel = KitModelObject::New({"r"});
+  KelVar<PathNamingModel> childModel = KelMake<PathNamingModel>();
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(rootModel), nullptr);
+  auto* child = new KelNavigInstance(KelBaseUnknown_var(childModel.get()), root);
+  childModel->named = child;
+  EXPECT_EQ(ChainPath(child), "r!-!c()");
+  EXPECT_EQ(ChainPath(child, 1), "r!-!c()");
+  childModel->named = nullptr;
+  child->Release();
+  root->Release();
+}
+
 TEST_F(NodePathTest, TheNextRequestOfAnyInstanceFlushesTheObsoleteControllers) {
   ASSERT_TRUE(arx_cst::NewPathManagement()) << "plain entries run with every switch unset";
   KitModelObject_var model = KitModelObject::New({"m"});

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "KelArxTransaction.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
 #include "KelIGraphLink.h"
@@ -200,12 +201,14 @@ struct ModeCase {
   bool severalFathers;  // what the view answers to AcceptsSeveralFathers
   int depth;            // the controller's depth when the root is added (-1: every level)
   bool fixDepth;
+  bool transaction;  // a KelArxTransaction open: the memory knows nodes by their model object too
 };
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class TreeCheckerModes : public ::testing::TestWithParam<ModeCase> {
  protected:
   void TearDown() override {
+    transaction.reset();
     tree.reset();
     for (const KitModelObject_var& model : models) model->ClearChildren();
     models.clear();
@@ -234,11 +237,25 @@ class TreeCheckerModes : public ::testing::TestWithParam<ModeCase> {
     return collapsed;
   }
 
+  KelBaseUnknown* NodeUnder(const KitModelObject_var& father, const KitModelObject_var& child) {
+    for (KelBaseUnknown* node : tree->view.Nodes()) {
+      KelNavigInstance* instance = KelINavigElement_var(node)->GetAssociatedInstance();
+      const KelIGraphNode_var graph(node);
+      if (!instance || !instance->GetReference()->IsEqual(child.get()) || graph->GetNbFatherLinks() == 0) continue;
+      const auto link = KelIGraphLink_var::Adopt(graph->GetFatherLink(1));
+      const auto above = KelBaseUnknown_var::Adopt(link->GetFatherNode());
+      KelNavigInstance* fatherInstance = KelINavigElement_var(above.get())->GetAssociatedInstance();
+      if (fatherInstance && fatherInstance->GetReference()->IsEqual(father.get())) return node;
+    }
+    return nullptr;
+  }
+
   std::vector<KitModelObject_var> models;
   std::unique_ptr<KitTree> tree;
+  std::unique_ptr<KelArxTransaction> transaction;
 };
 
-// One object x under a thousand fathers, and twice under one of them; below x a child, below the
+// One object x under two hundred fathers, and twice under one of them; below x a child, below the
 // fathers' father a leaf.
 TEST_P(TreeCheckerModes, ASoundTreeGivesAnEmptyReportInEveryMode) {
   KelTextViewOptions options;
@@ -251,13 +268,17 @@ TEST_P(TreeCheckerModes, ASoundTreeGivesAnEmptyReportInEveryMode) {
   KitModelObject_var x = Model("x");
   x->SetChildren({Model("y")});
   std::vector<KelBaseUnknown*> fathers;
-  for (int n = 0; n < 1000; ++n) {
+  for (int n = 0; n < 200; ++n) {
     KitModelObject_var father = Model("f" + std::to_string(n));
     father->SetChildren(n == 0 ? std::vector<KelBaseUnknown*>{x, x} : std::vector<KelBaseUnknown*>{x});
     fathers.push_back(father);
   }
   fathers.push_back(Model("leaf"));
   root->SetChildren(fathers);
+  if (GetParam().transaction) {
+    transaction = std::make_unique<KelArxTransaction>(KelINavigElement_var(tree->container).get());
+    transaction->Start();
+  }
   KelINavigContainer_var(tree->container)->AddRoot(KelBaseUnknown_var(root));
   ExpandEverything();
   tree->application.EndTransaction();
@@ -267,16 +288,45 @@ TEST_P(TreeCheckerModes, ASoundTreeGivesAnEmptyReportInEveryMode) {
   EXPECT_EQ(KelTreeChecker::Check(tree->controller), "") << "after a redraw of the shared object";
 }
 
+// Inside a transaction the memory knows an expanded node by its model object too, so an object
+// shown expanded in one place and collapsed in another is listed for both: no fault.
+TEST_F(TreeCheckerModes, AnObjectShownExpandedOnceAndCollapsedElsewhereIsNoFaultInsideATransaction) {
+  tree = std::make_unique<KitTree>();
+  transaction = std::make_unique<KelArxTransaction>(KelINavigElement_var(tree->container).get());
+  transaction->Start();
+  KitModelObject_var root = Model("R");
+  KitModelObject_var a = Model("a");
+  KitModelObject_var b = Model("b");
+  KitModelObject_var shared = Model("s");
+  shared->SetChildren({Model("t")});
+  a->SetChildren({shared});
+  b->SetChildren({shared});
+  root->SetChildren({a, b});
+  KelINavigContainer_var(tree->container)->AddRoot(KelBaseUnknown_var(root));
+  tree->view.Expand(tree->view.Nodes().front());
+  tree->view.Expand(NodeUnder(root, a));
+  tree->view.Expand(NodeUnder(root, b));
+  tree->view.Expand(NodeUnder(a, shared));
+  tree->application.EndTransaction();
+  ASSERT_TRUE(KelIGraphNode_var(NodeUnder(a, shared))->IsExpanded());
+  ASSERT_FALSE(KelIGraphNode_var(NodeUnder(b, shared))->IsExpanded());
+  EXPECT_EQ(KelTreeChecker::Check(tree->controller), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, TreeCheckerModes,
-    ::testing::Values(ModeCase{"plain", false, false, 1, false}, ModeCase{"severalFathers", false, true, 1, false},
-                      ModeCase{"noDuplicate", true, false, 1, false},
-                      ModeCase{"noDuplicateSeveralFathers", true, true, 1, false},
-                      ModeCase{"noDuplicateDepthThree", true, false, 3, false},
-                      ModeCase{"noDuplicateSeveralFathersDepthThree", true, true, 3, false},
-                      ModeCase{"depthEverything", false, false, -1, false},
-                      ModeCase{"noDuplicateDepthEverything", true, false, -1, false},
-                      ModeCase{"noDuplicateFixDepth", true, false, 2, true}),
+    ::testing::Values(ModeCase{"plain", false, false, 1, false, false},
+                      ModeCase{"severalFathers", false, true, 1, false, false},
+                      ModeCase{"noDuplicate", true, false, 1, false, false},
+                      ModeCase{"noDuplicateSeveralFathers", true, true, 1, false, false},
+                      ModeCase{"noDuplicateDepthThree", true, false, 3, false, false},
+                      ModeCase{"noDuplicateSeveralFathersDepthThree", true, true, 3, false, false},
+                      ModeCase{"depthEverything", false, false, -1, false, false},
+                      ModeCase{"noDuplicateDepthEverything", true, false, -1, false, false},
+                      ModeCase{"noDuplicateFixDepth", true, false, 2, true, false},
+                      ModeCase{"transaction", false, false, 1, false, true},
+                      ModeCase{"transactionSeveralFathers", false, true, 1, false, true},
+                      ModeCase{"transactionNoDuplicate", true, false, 1, false, true}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

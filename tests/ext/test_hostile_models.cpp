@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(From, CollapsedDuringItsUpdate, ::testing::Values(false
 // transaction logs it first); the next update of the father makes the child.
 struct FailureCase {
   const char* name;
-  bool duringFlush;      // false: while opening A through the view
-  bool fromRecount;      // false: from the new child's GetIdentifiers
+  bool duringFlush;  // false: while opening A through the view
+  bool fromRecount;  // false: from the new child's GetIdentifiers
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -173,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailingCreation,
                                            FailureCase{"recountWhileOpened", false, true},
                                            FailureCase{"identifiersDuringTheFlush", true, false},
                                            FailureCase{"recountDuringTheFlush", true, true}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A root opened three levels deep, whose grandchild cannot be read: the root and its child stay,
 // shown; the grandchild is made by a later update of its father.
@@ -218,7 +220,8 @@ class ViewDestroyed : public ::testing::Test {
 
   KelApplication application;
   std::unique_ptr<KelTextView> view = std::make_unique<KelTextView>();
-  KelVar<KelNavigController> controller = KelMake<KelNavigController>(KelINavigContainer_var(view->GetContainer()), nullptr);
+  KelVar<KelNavigController> controller =
+      KelMake<KelNavigController>(KelINavigContainer_var(view->GetContainer()), nullptr);
   ExtHostileModel_var root, child;
 };
 

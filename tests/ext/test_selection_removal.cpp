@@ -275,6 +275,15 @@ TEST_F(LinkSelection, ALinkSelectsThroughItsViewLinkAndHasNoContainerOfItsOwn) {
   EXPECT_EQ(element->GetMarked(), 3);
 }
 
+// The controller hears the events of every link node creation makes.
+TEST_F(LinkSelection, NodeCreationSubscribesTheControllerToEachNewLink) {
+  models.push_back(Model("R", {Model("A"), Model("B")}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ASSERT_EQ(View().Links().size(), 2u);
+  for (KelBaseUnknown* link : View().Links()) EXPECT_GT(KelCallbackManager::Get().CountCallbacks(link), 0);
+}
+
 // A link that is also a node of the view reaches that node's container and controller, and its
 // selection selects the node; only a plain selection tells the container.
 TEST_F(LinkSelection, ALinkThatIsAlsoANodeReachesItsContainerAndSelectsTheNode) {

@@ -11,7 +11,7 @@ function(arborix_expect_output what expected)
   endif()
 endfunction()
 
-# Run as a script: cmake -DEXPECTED=file -DPROGRAM=path -P ExpectOutput.cmake
+# Run as a script: cmake -DEXPECTED=file -DPROGRAM=path [-DARGUMENTS=a;b] -P ExpectOutput.cmake
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  arborix_expect_output(${PROGRAM} ${EXPECTED} ${PROGRAM})
+  arborix_expect_output(${PROGRAM} ${EXPECTED} ${PROGRAM} ${ARGUMENTS})
 endif()

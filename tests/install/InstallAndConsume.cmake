@@ -2,16 +2,16 @@
 #   - the consumer application, found with find_package(Arborix), compiling each public header
 #     alone;
 #   - the same application, found through pkg-config (arborix.pc);
-#   - each example (a folder of EXAMPLES_DIR), both ways too.
+#   - each example folder of EXAMPLES (a list), both ways too.
 #   - given -DBROWSE_EXPECTED=<file> (the demo was built), the installed arborix-browse, started
 #     from the prefix without LD_LIBRARY_PATH, on BROWSE_FOLDER, and again once the prefix has
 #     been moved; its manual page must be installed too;
 #   - the consumer built with the compiler CXX and pkg-config's flags alone, run as it is;
 #   - the libraries' version and soname (-DVERSION=... -DSOVERSION=...), in LIBDIR; the manual in MANDIR.
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DEXAMPLES_DIR=... -P InstallAndConsume.cmake
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... "-DEXAMPLES=folder;..." -P InstallAndConsume.cmake
 # Each application is a CMake project folder that uses find_package(Arborix) or, with
-# -DARBORIX_WITH_PKGCONFIG=ON, pkg-config, and makes an executable named after its folder. When the
-# folder holds <name>.expected, the program must print exactly that.
+# -DARBORIX_WITH_PKGCONFIG=ON, pkg-config, and makes an executable named after its folder, or the
+# programs its <program>.expected files name, which must print exactly what those files hold.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectOutput.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -67,13 +67,7 @@ foreach(header ${installed_headers})
   file(WRITE ${header_sources}/${stem}.cpp "#include \"${header}\"\n")
 endforeach()
 
-set(applications ${SOURCE_DIR})
-file(GLOB entries ${EXAMPLES_DIR}/*)
-foreach(entry ${entries})
-  if(IS_DIRECTORY ${entry})
-    list(APPEND applications ${entry})
-  endif()
-endforeach()
+set(applications ${SOURCE_DIR} ${EXAMPLES})
 
 function(consume application how)
   get_filename_component(name ${application} NAME)
@@ -90,9 +84,13 @@ function(consume application how)
   if(NOT built EQUAL 0)
     message(FATAL_ERROR "${name} did not build against the installed package (${how})")
   endif()
-  if(EXISTS ${application}/${name}.expected)
-    arborix_expect_output("${name} built against the installed package (${how})" ${application}/${name}.expected
-                          ${binary}/${name})
+  # Each <program>.expected in the folder names a program that must print exactly that.
+  file(GLOB expectations ${application}/*.expected)
+  foreach(expected ${expectations})
+    get_filename_component(program ${expected} NAME_WE)
+    arborix_expect_output("${program} built against the installed package (${how})" ${expected} ${binary}/${program})
+  endforeach()
+  if(expectations)
     return()
   endif()
   execute_process(COMMAND ${binary}/${name} RESULT_VARIABLE ran)

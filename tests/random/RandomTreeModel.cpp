@@ -26,7 +26,7 @@ RandomTreeModel::~RandomTreeModel() {
 int RandomTreeModel::Make() {
   const int id = Size();
   Entry entry;
-  entry.object = KitModelObject::New({"n" + std::to_string(id)});
+  entry.object = KelMake<RandomModelObject>(id, "n" + std::to_string(id), _hook);
   _ids.emplace(entry.object->GetImpl(0), id);
   _entries.push_back(std::move(entry));
   return id;
@@ -64,9 +64,28 @@ std::vector<int> RandomTreeModel::DetachedObjects() const {
 }
 
 void RandomTreeModel::Publish(int id) {
+  const Entry& entry = _entries[id];
   std::vector<KelBaseUnknown*> children;
-  for (int child : _entries[id].children) children.push_back(_entries[child].object.get());
-  _entries[id].object->SetChildren(children);
+  if (entry.nulls) children.push_back(nullptr);
+  for (int child : entry.children) {
+    children.push_back(_entries[child].object.get());
+    if (entry.nulls) children.push_back(nullptr);
+  }
+  if (entry.nulls && entry.children.empty()) children.push_back(nullptr);
+  if (entry.cycle >= 0) children.push_back(_entries[entry.cycle].object.get());
+  entry.object->SetChildren(children);
+}
+
+std::vector<int> RandomTreeModel::SetNulls(int id, bool nulls) {
+  _entries[id].nulls = nulls;
+  Publish(id);
+  return {id};
+}
+
+std::vector<int> RandomTreeModel::SetCycle(int id, int ancestor) {
+  _entries[id].cycle = ancestor;
+  Publish(id);
+  return {id};
 }
 
 std::vector<int> RandomTreeModel::Insert(int id, int father, int position) {
@@ -103,6 +122,8 @@ std::vector<int> RandomTreeModel::Kill(int id) {
   std::vector<int> changed = Detach(id);
   for (int child : _entries[id].children) _entries[child].father = -1;
   _entries[id].children.clear();
+  _entries[id].nulls = false;
+  _entries[id].cycle = -1;
   Publish(id);
   _entries[id].alive = false;
   _entries[id].object->MarkNull();

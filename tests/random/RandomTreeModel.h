@@ -1,16 +1,19 @@
-// RandomTreeModel: the model side of the random test: a tree of the kit's model objects, with a
-// shadow of who is where, so that a step can pick objects and change the tree as an application
-// would, and tell which objects must be redrawn. Objects taken out of the tree keep their
-// sub-tree and may come back; killed objects are dead for good.
+// RandomTreeModel: the model side of the random test: a tree of model objects, with a shadow of
+// who is where, so that a step can pick objects and change the tree as an application would, and
+// tell which objects must be redrawn. Objects taken out of the tree keep their sub-tree and may
+// come back; killed objects are dead for good. An object may also answer null children around its
+// own (only nulls when it has none), and one extra child that is one of its ancestors or itself
+// (a cycle); neither counts as a child of the shadow.
 #ifndef RandomTreeModel_H
 #define RandomTreeModel_H
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
-#include "KitModelObject.h"
+#include "RandomModelObject.h"
 
 // splitmix64: the random source every run of a seed replays.
 class RandomSource {
@@ -32,7 +35,9 @@ class RandomTreeModel {
   RandomTreeModel(const RandomTreeModel&) = delete;
   RandomTreeModel& operator=(const RandomTreeModel&) = delete;
 
-  const KitModelObject_var& Object(int id) const { return _entries[id].object; }
+  const RandomModelObject_var& Object(int id) const { return _entries[id].object; }
+  // What every object's reads call first.
+  void SetReadHook(RandomModelObject::ReadHook hook) { _hook = std::move(hook); }
   // The object whose implementation this is, or -1.
   int IdOf(KelBaseUnknown* implementation) const;
   int Root() const { return 0; }
@@ -57,17 +62,25 @@ class RandomTreeModel {
   int ChildCount(int id) const { return static_cast<int>(_entries[id].children.size()); }
   // A new object, out of the tree.
   int Make();
+  // Whether the object answers nulls around its children; gives the object.
+  std::vector<int> SetNulls(int id, bool nulls);
+  bool Nulls(int id) const { return _entries[id].nulls; }
+  // The extra child that closes a cycle (-1: none); gives the object.
+  std::vector<int> SetCycle(int id, int ancestor);
 
  private:
   struct Entry {
-    KitModelObject_var object;
+    RandomModelObject_var object;
     int father = -1;
     std::vector<int> children;
     bool alive = true;
     int renames = 0;
+    bool nulls = false;
+    int cycle = -1;
   };
   void Publish(int id);  // gives the model object the children of its shadow
 
+  RandomModelObject::ReadHook _hook;  // before the objects, which call it, and after them to go
   std::vector<Entry> _entries;
   std::unordered_map<KelBaseUnknown*, int> _ids;
 };

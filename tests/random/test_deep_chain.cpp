@@ -1,10 +1,14 @@
 // A chain of a thousand levels: expanded level by level through the view's events, or at once by
 // a controller whose depth opens every level; then updated by redraws at the top and torn down.
 // The recursions of node creation, update and removal must hold on the default stack, also under
-// the sanitizers.
+// the sanitizers. A chain opens at once on a stack that holds a few hundred levels of recursion at
+// most; models whose objects lead back to themselves open as far as the first repeat.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,5 +90,90 @@ TEST_F(DeepChain, OpenedAtOnceByTheControllerDepthThenRedrawnAtTheTopAndTornDown
   EXPECT_EQ(tree->view.Render().substr(0, top.size()), top);
   EXPECT_EQ(KelTreeChecker::Check(tree->controller), "");
 }
+
+// Runs `work` on a thread with a stack of `bytes`; false when no such thread could be made.
+bool RunOnStack(std::size_t bytes, std::function<void()> work) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  const bool sized = pthread_attr_setstacksize(&attributes, bytes) == 0;
+  pthread_t thread;
+  const bool made = sized && pthread_create(
+                                 &thread, &attributes,
+                                 [](void* argument) -> void* {
+                                   (*static_cast<std::function<void()>*>(argument))();
+                                   return nullptr;
+                                 },
+                                 &work) == 0;
+  pthread_attr_destroy(&attributes);
+  return made && pthread_join(thread, nullptr) == 0;
+}
+
+// The expanded-node memory keeps the whole path of each open node, so the memory of an open
+// chain grows with the square of its depth: 3,000 levels keep the test small.
+TEST(DeepChainOnASmallStack, ThreeThousandLevelsOpenAtDepthMinusOneAndAreUpdatedOn256KiB) {
+  constexpr int kDeep = 3000;
+  int nodes = 0;
+  int expanded = 0;
+  {
+    std::vector<KitModelObject_var> deep;
+    deep.reserve(kDeep);
+    for (int level = 0; level < kDeep; ++level) deep.push_back(KitModelObject::New({"l" + std::to_string(level)}));
+    for (int level = 0; level + 1 < kDeep; ++level) deep[level]->SetChildren({deep[level + 1]});
+    ASSERT_TRUE(RunOnStack(256 * 1024, [&] {
+      KitTree tree;
+      tree.controller->SetDepth(-1);
+      const KelINavigContainer_var navigation(tree.container);
+      navigation->AddRoot(KelBaseUnknown_var(deep[0].get()));
+      navigation->UpdateAll();  // the tree-wide update walks it on the same stack
+      nodes = tree.view.NodeCount();
+      for (KelBaseUnknown* node : tree.view.Nodes()) expanded += KelIGraphNode_var(node)->IsExpanded() != 0;
+    }));
+  }
+  EXPECT_EQ(nodes, kDeep);
+  EXPECT_EQ(expanded, kDeep);  // the leaf, found empty, shows expanded too
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+}
+
+// Opened at depth -1, a model object already on the path from the root is shown, not opened again.
+struct CycleCase {
+  const char* name;
+  std::vector<std::vector<int>> children;  // of each object, by index; object 0 is the root
+  const char* drawn;
+};
+
+void PrintTo(const CycleCase& c, std::ostream* out) { *out << c.name; }
+
+class Cycles : public ::testing::TestWithParam<CycleCase> {};
+
+TEST_P(Cycles, OpenAsFarAsTheFirstRepeat) {
+  const CycleCase& c = GetParam();
+  {
+    std::vector<KitModelObject_var> objects;
+    for (std::size_t i = 0; i < c.children.size(); ++i)
+      objects.push_back(KitModelObject::New({std::string(1, static_cast<char>('a' + i))}));
+    for (std::size_t i = 0; i < c.children.size(); ++i)
+      for (const int child : c.children[i]) objects[i]->AddChild(objects[static_cast<std::size_t>(child)]);
+    {
+      KitTree tree;
+      tree.controller->SetDepth(-1);
+      KelINavigContainer_var(tree.container)->AddRoot(KelBaseUnknown_var(objects[0].get()));
+      EXPECT_EQ(tree.view.Render(), c.drawn);
+      EXPECT_EQ(KelTreeChecker::Check(tree.controller), "");
+    }
+    for (KitModelObject_var& object : objects) object->ClearChildren();  // the model's own cycle
+  }
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, Cycles,
+    ::testing::Values(CycleCase{"itsOwnChild", {{0}}, "[-] a\n  [+] a\n"},
+                      CycleCase{"eachTheOthersChild", {{1}, {0}}, "[-] a\n  [-] b\n    [+] a\n"},
+                      CycleCase{"backToTheRootFromBelow", {{1, 2}, {2}, {0}},
+                                "[-] a\n  [-] b\n    [-] c\n      [+] a\n  [-] c\n    [+] a\n"},
+                      // The same object on two branches is no cycle: both open.
+                      CycleCase{"sharedBelowTwoBranches", {{1, 2}, {3}, {3}, {}},
+                                "[-] a\n  [-] b\n    [ ] d\n  [-] c\n    [ ] d\n"}),
+    [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,124 @@
+// KelNavigPathMemory: the expanded-node memory's map from concatenated node paths to a value,
+// kept so that its cost grows with the number of paths, not with their length. Each path is an
+// entry holding its father's entry and its own component, found by the hash of the whole string,
+// which an instance carries down from its father's; the whole string is made only when something
+// asks for it (a walk over the map, a path given as a string).
+//
+//   root "Doc1", child "PartA":  entries ("Doc1", no father) and ("PartA", father: the "Doc1" entry)
+//   memory.Insert(child, value);           // found and stored without building "Doc1!-!PartA"
+//   memory.Locate(KelUnicodeString("Doc1!-!PartA"));   // the same entry
+//
+// Paths are compared as strings, whichever way their components are split: the string "a!-!b"
+// given alone and the child "b" of a root "a" are one path.
+#ifndef KelNavigPathMemory_H
+#define KelNavigPathMemory_H
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "KelNavigInstancePrivateData.h"
+#include "KelUnicodeString.h"
+
+class KelNavigInstance;
+
+class KelNavigPathMemory {
+  struct Entry;
+
+ public:
+  KelNavigPathMemory() = default;
+  // A copy records the same paths with the same values, in the same order.
+  KelNavigPathMemory(const KelNavigPathMemory& other);
+  KelNavigPathMemory& operator=(const KelNavigPathMemory& other);
+  ~KelNavigPathMemory();
+
+  // False, and nothing changes, when the path is recorded already. An instance stands for its
+  // concatenated node path (read with the force flag 0 and no identifier).
+  bool Insert(const KelUnicodeString& path, void* value);
+  bool Insert(KelNavigInstance* instance, void* value);
+  // The slot of a recorded path's value, or null; valid until that path is removed.
+  void** Locate(const KelUnicodeString& path);
+  void** Locate(KelNavigInstance* instance);
+  bool Remove(const KelUnicodeString& path);
+  bool Remove(KelNavigInstance* instance);
+  void RemoveAll();
+  int Size() const { return _size; }
+
+  // The recorded paths in the order their entries were made, each as (path, value).
+  class const_iterator {
+   public:
+    std::pair<KelUnicodeString, void*> operator*() const;
+    // The next recorded path; equal iterators stand at the same entry.
+    const_iterator& operator++();
+    bool operator!=(const const_iterator& other) const { return _entry != other._entry; }
+    bool operator==(const const_iterator& other) const { return _entry == other._entry; }
+
+   private:
+    friend class KelNavigPathMemory;
+    explicit const_iterator(const Entry* entry) : _entry(entry) {}
+    const Entry* _entry;
+  };
+  // The first recorded path, and the place after the last.
+  const_iterator begin() const;
+  const_iterator end() const { return const_iterator(nullptr); }
+
+  // FNV-1a over the bytes; a path's hash continues its father's over "!-!" and its own component.
+  static std::uint64_t Hash(const std::string& text) { return Continue(kHashSeed, text); }
+  static std::uint64_t Continue(std::uint64_t hash, const std::string& text) {
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+  }
+  static constexpr std::uint64_t kHashSeed = 14695981039346656037ull;
+
+ private:
+  struct Entry {
+    Entry* father;
+    KelUnicodeString own;
+    std::uint64_t hash;
+    Entry* sameHash = nullptr;  // the next entry whose path has the same hash
+    Entry* previous = nullptr;  // creation order
+    Entry* next = nullptr;
+    std::uint32_t children = 0;  // entries whose father this one is
+    bool recorded = false;
+    void* value = nullptr;
+  };
+  // What is known of the entry of a father's path.
+  enum class FatherIs { Root, Entry, Absent, Unknown };
+
+  static bool Equals(const Entry* entry, const std::string& path);
+  static KelUnicodeString Full(const Entry* entry);
+
+  Entry* Find(const std::string& path) const;
+  // The entry of the instance's path, made (with the entries above it) when `make` is set; sets
+  // `unknown` when only the whole string can say (a cycle, a path that cannot be read).
+  Entry* Find(KelNavigInstancePrivateData* data, bool make, bool& unknown);
+  // The entry of the instance's path if there is one, recorded or not.
+  Entry* Existing(KelNavigInstance* instance);
+  // The father's entry as far as the fathers' caches and the map tell; makes the missing ones when `make`.
+  Entry* FatherEntry(KelNavigInstancePrivateData* father, bool make, FatherIs& is);
+  // The entry whose path is the instance's (`key`), its father's entry being as `father` says.
+  Entry* Match(KelNavigInstancePrivateData* data, const KelNavigInstancePrivateData::PathKey& key, FatherIs father,
+               Entry* fatherEntry) const;
+  Entry* Make(Entry* father, const KelUnicodeString& own, std::uint64_t hash);
+  bool Record(Entry* entry, void* value);
+  bool Unrecord(Entry* entry);
+  // Frees the entry and the fathers it alone kept, once nothing is recorded through them.
+  void FreeUnused(Entry* entry);
+  void CopyFrom(const KelNavigPathMemory& other);
+  static std::uint64_t NewStamp();
+  bool Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const;
+  void Cache(KelNavigInstancePrivateData* data, Entry* entry) const;
+
+  std::unordered_map<std::uint64_t, Entry*> _byHash;
+  Entry* _first = nullptr;
+  Entry* _last = nullptr;
+  int _size = 0;
+  // Stamps, unique in the process: an entry remembered elsewhere with the memory and `_stamp` is
+  // alive while both are the same (a free changes it); "no entry" remembered with `_absentStamp`
+  // still holds while both are the same (a free or a new entry changes it).
+  std::uint64_t _stamp = NewStamp();
+  std::uint64_t _absentStamp = NewStamp();
+};
+
+#endif
