@@ -84,6 +84,9 @@ class KelBrowseEntry : public KelINavigateObject {
   // The entries whose text the last Rescan changed while keeping them (scalars of a document whose
   // value changed): their nodes are to be drawn again.
   const std::vector<KelBrowseEntry_var>& Retitled() const { return _retitled; }
+  // The entry under a new name (renamed on the disk): it keeps its object, so its node keeps its
+  // expansion and its mark.
+  void Rename(const std::string& rawName);
   // Lets go of the entries read; the next use reads them again.
   void Forget();
   // Reads the directory only until its first shown entry: whether it has one. A directory that
