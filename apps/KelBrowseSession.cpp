@@ -527,7 +527,7 @@ void KelBrowseSession::GoUp() {
 
 void KelBrowseSession::Reroot(const std::string& shown, const std::string& absolute, bool showHidden, bool keep,
                               const std::string& prefix) {
-  if (!OnDisk("Going up and showing hidden entries")) return;
+  if (!OnDisk("Going up")) return;
   if (!_filter.empty() || _search) EndFilter(false);
   _expandQueue.clear();
   _refreshQueue.clear();
@@ -757,6 +757,7 @@ void KelBrowseSession::HandleKey(int key, bool function) {
       _goToChoices.clear();
       break;
     case '.':
+      if (!OnDisk("Hidden entries")) break;
       Reroot(_root->RawName(), _absolute, !_showHidden, true, "");
       Say(_showHidden ? "Hidden entries shown" : "Hidden entries not shown");
       break;
