@@ -12,6 +12,37 @@ KelBrowseSearch::KelBrowseSearch(const std::string& root, bool showHidden, long 
   _folders.push_back(-1);
 }
 
+KelBrowseSearch::KelBrowseSearch(const KelBrowseEntry_var& document, long limit)
+    : _showHidden(true), _limit(limit) {
+  _documentFolders.emplace_back(document, -1);
+}
+
+const std::string& KelBrowseSearch::Value(long index) const {
+  static const std::string none;
+  return _values.empty() ? none : _values[static_cast<std::size_t>(index)];
+}
+
+bool KelBrowseSearch::StepDocument(std::chrono::steady_clock::time_point until) {
+  while (!_documentFolders.empty()) {
+    if (std::chrono::steady_clock::now() >= until) return true;
+    const std::pair<KelBrowseEntry_var, long> folder = std::move(_documentFolders.front());
+    _documentFolders.pop_front();
+    for (const KelBrowseEntry_var& child : folder.first->Children()) {
+      if (Count() >= _limit) {
+        _limited = true;
+        _done = true;
+        _documentFolders.clear();
+        return false;
+      }
+      _entries.push_back({folder.second, child->RawName()});
+      _values.push_back(child->Value());
+      if (child->IsDirectory()) _documentFolders.emplace_back(child, Count() - 1);
+    }
+  }
+  _done = true;
+  return false;
+}
+
 KelBrowseSearch::~KelBrowseSearch() {
   if (_open) closedir(_open);
 }
@@ -44,6 +75,7 @@ bool KelBrowseSearch::OpenNext() {
 }
 
 bool KelBrowseSearch::Step(std::chrono::steady_clock::time_point until) {
+  if (!_documentFolders.empty()) return StepDocument(until);
   for (int read = 0; !_done; ++read) {
     if (read % 256 == 255 && std::chrono::steady_clock::now() >= until) return true;
     if (!_open && !OpenNext()) {

@@ -1,7 +1,9 @@
 // KelBrowseSearch: the names below a folder, read from the disk in slices so that the screen
 // stays responsive while it reads. It walks breadth first (the nearest entries first), never
 // follows symbolic links, skips what it cannot read, and stops at kEntryLimit entries, so a
-// search of a whole disk ends and says where it stopped.
+// search of a whole disk ends and says where it stopped. Over a JSON document it walks the
+// document's entries in memory the same way, one object or array at a time, and tells each
+// scalar's value beside its key.
 //
 //   KelBrowseSearch search("/usr", false);
 //   while (search.Step(std::chrono::steady_clock::now() + std::chrono::milliseconds(20))) {
@@ -17,12 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "KelBrowseEntry.h"
+
 class KelBrowseSearch {
  public:
   static constexpr long kEntryLimit = 200000;
 
   // `limit`: the number of entries it reads at most (tests give a small one).
   KelBrowseSearch(const std::string& root, bool showHidden, long limit = kEntryLimit);
+  // The entries below the root of a document (KelBrowseEntry::NewDocumentRoot).
+  explicit KelBrowseSearch(const KelBrowseEntry_var& document, long limit = kEntryLimit);
   ~KelBrowseSearch();
   KelBrowseSearch(const KelBrowseSearch&) = delete;
   KelBrowseSearch& operator=(const KelBrowseSearch&) = delete;
@@ -37,6 +43,8 @@ class KelBrowseSearch {
   // The entries read so far, in the order read: 0 .. Count()-1.
   long Count() const { return static_cast<long>(_entries.size()); }
   const std::string& Name(long index) const { return _entries[static_cast<std::size_t>(index)].name; }
+  // In a document, a scalar's value as shown (KelBrowseEntry::Value); else empty.
+  const std::string& Value(long index) const;
   // The names from below the root down to the entry, joined with '/'.
   std::string RelativePath(long index) const;
 
@@ -47,6 +55,8 @@ class KelBrowseSearch {
   };
   // Opens the next folder in line; false when none is left.
   bool OpenNext();
+  // Step over a document: reads whole objects and arrays (a thousand entries at most each).
+  bool StepDocument(std::chrono::steady_clock::time_point until);
 
   std::string _root;
   bool _showHidden;
@@ -55,6 +65,10 @@ class KelBrowseSearch {
   std::deque<long> _folders;  // folders to read, by entry; -1 is the root
   DIR* _open = nullptr;
   long _openIndex = -1;
+  // In a document: the objects and arrays to read, with their entry's index (-1: the root), and
+  // the values of the entries read.
+  std::deque<std::pair<KelBrowseEntry_var, long>> _documentFolders;
+  std::vector<std::string> _values;
   bool _done = false;
   bool _limited = false;
 };

@@ -369,8 +369,9 @@ void KelBrowseSession::StartFilter() {
   KelTextViewGraphNode* current = _tree->Current();
   _beforeFilter = current ? KelBaseUnknown_var(current->GetImpl(0)) : KelBaseUnknown_var();
   _typing = true;
-  // A document has no disk below it: the filter looks at the values read so far.
-  if (!_document) _search = std::make_unique<KelBrowseSearch>(_root->Path(), _showHidden);
+  // A document has no disk below it: its entries are searched in memory.
+  _search = _document ? std::make_unique<KelBrowseSearch>(_root)
+                      : std::make_unique<KelBrowseSearch>(_root->Path(), _showHidden);
   _searchStopped = false;
   SetFilter("");
 }
@@ -412,7 +413,7 @@ void KelBrowseSession::Search(Clock::time_point until) {
     return;
   }
   for (; _searchChecked < _search->Count(); ++_searchChecked) {
-    if (!_match.In(_search->Name(_searchChecked))) continue;
+    if (!_match.In(_search->Name(_searchChecked)) && !_match.In(_search->Value(_searchChecked))) continue;
     ++_searchFound;
     if (_searchRevealed < kRevealLimit) {
       ++_searchRevealed;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BrowseScratch.h"
+#include "KelBrowseJsonDocument.h"
 #include "KelBrowseSearch.h"
 
 namespace {
@@ -65,6 +66,35 @@ TEST_F(BrowseSearch, AFolderThatCannotBeReadGivesNothing) {
   EXPECT_TRUE(Walk(gone).empty());
   EXPECT_TRUE(gone.Done());
   EXPECT_FALSE(gone.Limited());
+}
+
+TEST_F(BrowseSearch, ADocumentIsSearchedInMemoryKeysAndValuesWithItsRanges) {
+  std::string text = R"({"a": {"b": {"needle": 1}}, "c": ["x", "a needle"], "big": [)";
+  for (int i = 0; i < 1001; ++i) text += i == 0 ? "0" : ",0";
+  scratch.File("doc.json", text + "]}");
+  KelBrowseJsonDocument document(scratch.Path("doc.json"));
+  ASSERT_EQ(document.Load(), "");
+  const struct {
+    long limit;
+    bool limited;
+    std::vector<std::string> first;  // the first paths read
+  } cases[] = {
+      {KelBrowseSearch::kEntryLimit, false, {"a", "c", "big", "a/b", "c/[0]", "c/[1]", "big/[0-999]", "big/[1000-1000]", "a/b/needle"}},
+      {4, true, {"a", "c", "big", "a/b"}},
+  };
+  for (const auto& c : cases) {
+    KelBrowseSearch search(KelBrowseEntry::NewDocumentRoot("doc", document.Root()), c.limit);
+    const std::vector<std::string> paths = Walk(search);
+    EXPECT_TRUE(search.Done());
+    EXPECT_EQ(search.Limited(), c.limited);
+    ASSERT_GE(paths.size(), c.first.size());
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + static_cast<long>(c.first.size())), c.first);
+    if (c.limited) continue;
+    EXPECT_EQ(paths.size(), 9u + 1001u);
+    EXPECT_EQ(search.Value(5), "\"a needle\"");
+    EXPECT_EQ(search.Value(8), "1");
+    EXPECT_EQ(search.Value(0), "") << "an object has no value of its own";
+  }
 }
 
 }  // namespace

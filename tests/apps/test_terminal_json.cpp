@@ -41,6 +41,15 @@ TEST(BrowseScreenJson, TheTreeFollowsTheFileAndKeepsTheLastGoodDocument) {
   // What needs a folder on disk says so rather than act on a path that does not exist.
   terminal.Keys({"i"});
   ASSERT_TRUE(terminal.WaitFor("only for folders, not in a JSON document")) << terminal.Screen();
+  // The filter finds a value inside a closed object, in memory, and opens the object above it.
+  terminal.Keys({"Left", "Left"});
+  ASSERT_TRUE(terminal.WaitUntil([](const std::string& shown) { return shown.find("tulips") == std::string::npos; }))
+      << terminal.Screen();
+  terminal.Keys({"/"});
+  terminal.Type("7");
+  ASSERT_TRUE(terminal.WaitFor("tulips: 7")) << terminal.Screen();
+  terminal.Keys({"Enter"});
+  ASSERT_TRUE(terminal.WaitFor("doc.json/garden/tulips")) << terminal.Screen();
   terminal.Keys({"q"});
   EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
 }
