@@ -2,8 +2,12 @@
 // new file renamed over the old one.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "BrowseScratch.h"
 #include "BrowseTerminal.h"
@@ -50,6 +54,26 @@ TEST(BrowseScreenJson, TheTreeFollowsTheFileAndKeepsTheLastGoodDocument) {
   ASSERT_TRUE(terminal.WaitFor("tulips: 7")) << terminal.Screen();
   terminal.Keys({"Enter"});
   ASSERT_TRUE(terminal.WaitFor("doc.json/garden/tulips")) << terminal.Screen();
+  terminal.Keys({"Escape", "q"});  // no filter kept for the next start
+  EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
+
+  // The pager is given the document's file for a value, never a path made of its keys. (A file
+  // that is not valid JSON at the start shows no tree: the program ends, saying why.)
+  terminal.Start();
+  EXPECT_EQ(terminal.WaitForExit(), 2) << terminal.Screen();
+  save(R"({"garden": {"roses": 3}, "bench": true})");
+  const std::string record = scratch.Path("pager-record");
+  scratch.File("pager", "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > '" + record + "'\n");
+  ASSERT_EQ(chmod(scratch.Path("pager").c_str(), 0755), 0);
+  terminal.Start("PAGER=" + scratch.Path("pager"));
+  ASSERT_TRUE(terminal.WaitFor("bench: true")) << terminal.Screen();
+  terminal.Keys({"G"});
+  ASSERT_TRUE(terminal.WaitFor("doc.json/bench")) << terminal.Screen();
+  terminal.Keys({"Enter"});
+  ASSERT_TRUE(terminal.WaitUntil([&](const std::string&) { return std::ifstream(record).good(); })) << terminal.Screen();
+  std::ifstream given(record);
+  const std::string arguments((std::istreambuf_iterator<char>(given)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(arguments, "[" + scratch.Path("doc.json") + "]\n");
   terminal.Keys({"q"});
   EXPECT_EQ(terminal.WaitForExit(), 0) << terminal.Screen();
 }
