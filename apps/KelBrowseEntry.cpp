@@ -130,9 +130,11 @@ std::vector<KelBrowseEntry*> KnownByName(const std::vector<KelBrowseEntry_var>& 
 }  // namespace
 
 KelBrowseEntry_var KelBrowseEntry::Keep(std::vector<KelBrowseEntry*>& known, std::string rawName, Kind kind) {
-  const auto found = std::lower_bound(known.begin(), known.end(), rawName,
-                                      [](const KelBrowseEntry* a, const std::string& name) { return a->_rawName < name; });
-  if (found != known.end() && (*found)->_rawName == rawName && (*found)->_kind == kind) return KelBrowseEntry_var(*found);
+  const auto found =
+      std::lower_bound(known.begin(), known.end(), rawName,
+                       [](const KelBrowseEntry* a, const std::string& name) { return a->_rawName < name; });
+  if (found != known.end() && (*found)->_rawName == rawName && (*found)->_kind == kind)
+    return KelBrowseEntry_var(*found);
   return KelMake<KelBrowseEntry>(this, std::move(rawName), kind, _reading);
 }
 

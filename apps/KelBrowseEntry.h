@@ -62,7 +62,8 @@ class KelBrowseEntry : public KelINavigateObject {
     return NewRoot(path, Reading{showHidden});
   }
   // The root entry of a JSON document, named `name`, showing `document` (not null).
-  static KelBrowseEntry_var NewDocumentRoot(const std::string& name, std::shared_ptr<const KelBrowseJsonParsed> document);
+  static KelBrowseEntry_var NewDocumentRoot(const std::string& name,
+                                            std::shared_ptr<const KelBrowseJsonParsed> document);
   // A document root shows `document` from now on; Rescan of the open entries brings them in step.
   void ShowDocument(std::shared_ptr<const KelBrowseJsonParsed> document);
   ~KelBrowseEntry() override;

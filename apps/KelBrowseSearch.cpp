@@ -12,8 +12,7 @@ KelBrowseSearch::KelBrowseSearch(const std::string& root, bool showHidden, long 
   _folders.push_back(-1);
 }
 
-KelBrowseSearch::KelBrowseSearch(const KelBrowseEntry_var& document, long limit)
-    : _showHidden(true), _limit(limit) {
+KelBrowseSearch::KelBrowseSearch(const KelBrowseEntry_var& document, long limit) : _showHidden(true), _limit(limit) {
   _documentFolders.emplace_back(document, -1);
 }
 

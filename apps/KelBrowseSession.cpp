@@ -139,7 +139,8 @@ int KelBrowseSession::Run() {
     const bool working = !_expandQueue.empty() || !_refreshQueue.empty() || Searching();
     const Clock::time_point now = Clock::now();
     int timeout = working ? 0 : _watcher.TimeoutMs(now);
-    if (_document && !working) timeout = timeout < 0 ? _document->TimeoutMs(now) : std::min(timeout, _document->TimeoutMs(now));
+    if (_document && !working)
+      timeout = timeout < 0 ? _document->TimeoutMs(now) : std::min(timeout, _document->TimeoutMs(now));
     if (!_message.empty()) {
       const int messageLeft =
           static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(_messageUntil - now).count());
@@ -179,7 +180,8 @@ void KelBrowseSession::Say(const std::string& message) {
 bool KelBrowseSession::Matches(const KelBrowseEntry* entry) const {
   // The root is always shown; its name is a path, whose folders the filter is not about.
   // In a document, a scalar's value is matched too.
-  return entry && entry->Father() && (_match.In(entry->RawName()) || (entry->InDocument() && _match.In(entry->Value())));
+  return entry && entry->Father() &&
+         (_match.In(entry->RawName()) || (entry->InDocument() && _match.In(entry->Value())));
 }
 
 std::vector<int> KelBrowseSession::Visible() {

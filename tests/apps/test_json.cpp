@@ -32,7 +32,8 @@ class BrowseJson : public testing::Test {
 };
 
 TEST_F(BrowseJson, ObjectsAndArraysAreFoldersInTheDocumentsOrderScalarsShowTheirValues) {
-  KelBrowseJsonDocument document(Write(R"({"zeta": 1, "list": [true, null, {"k": "v"}], "empty": {}, "alpha": -2.5e3})"));
+  KelBrowseJsonDocument document(
+      Write(R"({"zeta": 1, "list": [true, null, {"k": "v"}], "empty": {}, "alpha": -2.5e3})"));
   ASSERT_EQ(document.Load(), "");
   const KelBrowseTree tree(KelBrowseEntry::NewDocumentRoot("doc", document.Root()), -1);
   EXPECT_EQ(Printed(tree),
@@ -95,7 +96,7 @@ TEST_F(BrowseJson, ReadingTheDocumentAgainKeepsTheNodesExpansionAndSelectionOfWh
 TEST_F(BrowseJson, AHugeArrayShowsRangesOfItsElementsThatOpenLikeFolders) {
   const struct {
     std::size_t elements;
-    std::string below;  // how the root's entries print (the first of them, for the 1,000)
+    std::string below;   // how the root's entries print (the first of them, for the 1,000)
     std::string inside;  // a path of keys to the last element
   } cases[] = {
       {1000, "|-- [0]: 0\n|-- [1]: 0\n", "[999]"},
@@ -159,7 +160,8 @@ TEST_F(BrowseJson, PrintOptionsApplyToADocument) {
       {{"--tree"},
        "|-- name: \"web\"\n|-- listen\n|   |-- [0]: 80\n|   `-- [1]: 443\n|-- debug: false\n`-- tls\n"
        "\n3 directories, 4 files\n"},  // tree counts the listed folder
-      {{"--print", "-L", "1"}, "|-- name: \"web\"\n|-- listen/\n|-- debug: false\n`-- tls/\n\n2 directories, 2 files\n"},
+      {{"--print", "-L", "1"},
+       "|-- name: \"web\"\n|-- listen/\n|-- debug: false\n`-- tls/\n\n2 directories, 2 files\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.options;

@@ -79,7 +79,9 @@ TEST_F(BrowseSearch, ADocumentIsSearchedInMemoryKeysAndValuesWithItsRanges) {
     bool limited;
     std::vector<std::string> first;  // the first paths read
   } cases[] = {
-      {KelBrowseSearch::kEntryLimit, false, {"a", "c", "big", "a/b", "c/[0]", "c/[1]", "big/[0-999]", "big/[1000-1000]", "a/b/needle"}},
+      {KelBrowseSearch::kEntryLimit,
+       false,
+       {"a", "c", "big", "a/b", "c/[0]", "c/[1]", "big/[0-999]", "big/[1000-1000]", "a/b/needle"}},
       {4, true, {"a", "c", "big", "a/b"}},
   };
   for (const auto& c : cases) {

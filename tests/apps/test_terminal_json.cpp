@@ -1,7 +1,6 @@
 // A JSON document in a real terminal (tmux), edited while it is shown, as an editor saves it: a
 // new file renamed over the old one.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -70,7 +69,8 @@ TEST(BrowseScreenJson, TheTreeFollowsTheFileAndKeepsTheLastGoodDocument) {
   terminal.Keys({"G"});
   ASSERT_TRUE(terminal.WaitFor("doc.json/bench")) << terminal.Screen();
   terminal.Keys({"Enter"});
-  ASSERT_TRUE(terminal.WaitUntil([&](const std::string&) { return std::ifstream(record).good(); })) << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitUntil([&](const std::string&) { return std::ifstream(record).good(); }))
+      << terminal.Screen();
   std::ifstream given(record);
   const std::string arguments((std::istreambuf_iterator<char>(given)), std::istreambuf_iterator<char>());
   EXPECT_EQ(arguments, "[" + scratch.Path("doc.json") + "]\n");
