@@ -36,6 +36,11 @@ KelBrowseDocumentWatch::Outcome KelBrowseDocumentWatch::Check(Clock::time_point 
   return problem.empty() ? Reloaded : Invalid;
 }
 
+void KelBrowseDocumentWatch::ReadSoon() {
+  _read = Stamp();
+  _nextCheck = Clock::time_point();
+}
+
 int KelBrowseDocumentWatch::TimeoutMs(Clock::time_point now) const {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(_nextCheck - now).count();
   return static_cast<int>(std::max<long long>(left, 0));

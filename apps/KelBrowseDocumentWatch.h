@@ -29,6 +29,8 @@ class KelBrowseDocumentWatch {
   // (Document() is the new one), Invalid with the message in `problem` (the last good document
   // stays). Unchanged when it did not change or was checked less than kInterval ago.
   Outcome Check(Clock::time_point now, std::string& problem);
+  // The next Check reads the file again, changed or not (F5).
+  void ReadSoon();
   // How long the session may wait before the next Check, in milliseconds.
   int TimeoutMs(Clock::time_point now) const;
   const KelBrowseJsonDocument& Document() const { return _document; }

@@ -448,6 +448,10 @@ std::string KelBrowseSession::SearchStatus() const {
 }
 
 void KelBrowseSession::StartRefreshAll(const std::string& why) {
+  if (_document) {
+    _document->ReadSoon();  // its objects are in memory: the file is what is read again
+    return;
+  }
   _refreshQueue.clear();
   for (KelBrowseEntry* directory : _tree->ExpandedDirectories()) _refreshQueue.emplace_back(directory);
   _refreshTotal = _refreshQueue.size();
