@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "KelARXTrace.h"
 #include "KelArxAdaptorOf.h"
@@ -115,6 +116,12 @@ bool KelNodeExtension::OnItsOwnPath(const KelNavigInstance& instance) {
   for (const KelNavigInstance* above = instance.GetFather(); above; above = above->GetFather())
     if (above->GetReferenceImpl() == object) return true;
   return false;
+}
+
+bool KelNodeExtension::MayRunOnHeldParts() {
+  return typeid(*this) == typeid(KelNodeExtension) &&
+         KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(this) &&
+         KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this);
 }
 
 KelNavigAdaptor* KelNodeExtension::Adaptor() {

@@ -152,6 +152,10 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   static bool OnItsOwnPath(const KelNavigInstance& instance);
   // Whether one of the live controllers registers `instance` (which is not dereferenced).
   static bool RegisteredByLiveController(const KelListPtrKelBaseUnknown& live, KelNavigInstance* instance);
+  // Whether the node may skip its interfaces and run its update and opening on parts its caller
+  // already holds: it is of this very class (no hook overridden) and answers KelINavigElement and
+  // KelINavigNodeCtrl itself, so no application code can run in between.
+  bool MayRunOnHeldParts();
   // The node's main object, or null when the extension is detached.
   KelNavigAdaptor* Adaptor();
   // The controller attached to a view container, through its navigation interface; not counted, or null.

@@ -201,10 +201,9 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
       exactClass ? static_cast<KelNodeExtension*>(implementation) : dynamic_cast<KelNodeExtension*>(implementation);
   KelNodeExtension* created = made.created;
   made.control->PutAssociatedInstance(made.instance);
-  // The library's own node (of this very class, answering its element and control itself) is
-  // updated and opened with the parts this creation holds, instead of taking them again.
-  const bool ownElement = created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created);
-  made.libraryNode = ownElement && exactClass && KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(created);
+  // The library's own node is updated and opened with the parts this creation holds, instead of
+  // taking them again.
+  made.libraryNode = created && created->MayRunOnHeldParts();
   const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
   const unsigned long removals = KelNavigController::GetRemovalCount();
   if (made.libraryNode) {
@@ -214,8 +213,8 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
     // the model then serve the opening too, unless the instances being made are watched.
     if (!KelNodeFreshChildren::InstancesWatched()) request.parts.recounted = &request.recounted;
     created->UpdateWith(&request.parts);
-  } else if (ownElement) {
-    created->Update();
+  } else if (created) {
+    KelArxCallAnswerer<TIEKelINavigElement<KelNodeExtension>>(*created, [](auto& element) { element.Update(); });
   } else if (const KelINavigElement_var element{made.node.get()}) {
     element->Update();
   }

@@ -1,7 +1,6 @@
 // Expand and collapse: Dereference builds the children of a node, Undereference takes them out of
 // the view; the view's expand and action events toggle between the two.
 #include <memory>
-#include <typeinfo>
 #include <utility>
 
 #include "KelARXTrace.h"
@@ -281,7 +280,7 @@ void KelNodeExtension::ProcessAfterExpand() {
         parts.ownControl = true;
         if (parts.node->IsExpanded())
           self.Undereference();
-        else if (typeid(self) == typeid(KelNodeExtension))
+        else if (self.MayRunOnHeldParts())
           self.DereferenceWith(depth, &parts);  // the parts just taken, not taken again
         else
           self.Dereference(depth);
