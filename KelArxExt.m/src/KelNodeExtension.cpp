@@ -1,4 +1,6 @@
-// The node extension's identity, accessors, selection, removal, text and icon refresh.
+// The node extension's identity and destruction, the parts its operations take and the checks
+// that the node is still shown, its accessors, the calls of its hooks, selection, removal, and
+// the text and icon refresh.
 #include "KelNodeExtension.h"
 
 #include <memory>

@@ -9,6 +9,22 @@
 //   controller->PutInUpdateList(model); app.EndTransaction();   // Update: text, children, icon
 //
 // An extension whose main object is no KelNavigAdaptor is detached: its operations do nothing.
+//
+// Where the operations are:
+//   KelNodeExtension.cpp        bindings and destruction, the parts an operation takes and the
+//                               checks that the node is still shown, the accessors, the hooks'
+//                               calls, selection, removal, and the text and icon refresh;
+//   KelNodeExtensionUpdate.cpp  Update (text, children, icon in turn) and the children update,
+//                               collapsed (the recount) and expanded (matching the model's
+//                               children with the node's links);
+//   KelNodeExtensionCreate.cpp  the creation of a child's node and link (CreateNode and its steps),
+//                               and the node's display state;
+//   KelNodeExtensionExpand.cpp  expand and collapse (Dereference, Undereference, the view's expand
+//                               and action events) and the Opening of nodes to a depth
+//                               (KelNodeOpening.h).
+// The children update's parts are classes of their own: KelNodeFreshChildren (the model's
+// children), KelNodeShownInstance (what a child node shows), KelNodeChildMatching with
+// KelNodeOldChildTable (old links against fresh children) and KelNodeReorderTable (the reorder).
 #ifndef KelNodeExtension_H
 #define KelNodeExtension_H
 

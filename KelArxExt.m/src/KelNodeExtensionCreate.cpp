@@ -1,5 +1,6 @@
 // Node creation: the graph node and link of one child instance under a father node, and whether
-// the new node opens at once.
+// the new node opens at once; what the children of one father are made with (FatherParts), and
+// the display state a node shows.
 #include <memory>
 #include <typeinfo>
 

@@ -1,5 +1,6 @@
 // Expand and collapse: Dereference builds the children of a node, Undereference takes them out of
-// the view; the view's expand and action events toggle between the two.
+// the view; the view's expand and action events toggle between the two. Opening (KelNodeOpening.h)
+// opens a node and the new nodes that ask to open, from a list rather than by recursion.
 #include <memory>
 #include <utility>
 
