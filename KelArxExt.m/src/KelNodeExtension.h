@@ -200,21 +200,21 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   struct NewNode;
   // Takes the father's container, controller and factory, and the child's twin; false when the
   // father has no container or controller to make the node in.
-  static bool TakeFather(NewNode& made);
+  static inline bool TakeFather(NewNode& made);
   // Makes the node (or takes the shared twin's) and its link; false when the view makes no node.
-  static bool MakeNodeAndLink(NewNode& made);
+  static inline bool MakeNodeAndLink(NewNode& made);
   // Registers the link for the instances between the child and the father node's instance.
-  static void RegisterLinkAbove(NewNode& made);
+  static inline void RegisterLinkAbove(NewNode& made);
   // Shows the twin instead of the child, when there is one.
-  static void TakeTwin(NewNode& made);
+  static inline void TakeTwin(NewNode& made);
   // Registers the node's instance, which keeps the caller's count.
-  static void RegisterNode(NewNode& made);
+  static inline void RegisterNode(NewNode& made);
   // Updates the node and puts it in the view; false when the update took the node or its father out.
-  static bool UpdateAndShow(NewNode& made, OpenRequest& request);
+  static inline bool UpdateAndShow(NewNode& made, OpenRequest& request);
   // Whether the new node opens at once, and to how many levels.
-  static bool OpensAtOnce(const NewNode& made, int levels, int& openLevels);
+  static inline bool OpensAtOnce(const NewNode& made, int levels, int& openLevels);
   // Opens the new node, or leaves it in `request` for the caller (then true).
-  bool Open(NewNode& made, int openLevels, OpenRequest& request);
+  inline bool Open(NewNode& made, int openLevels, OpenRequest& request);
   // Opens what a creation asked for, when it asked.
   static void OpenRequested(OpenRequest& request);
   // Leaves a request unopened and gives back its count; `shown`: the node stays in the view, and

@@ -96,31 +96,6 @@ struct KelNodeExtension::NewNode {
   bool depthLeft = false;
 };
 
-void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherInstance,
-                                  KelNavigInstance* childInstance, int levels, OpenRequest& request) {
-  KelNodeTrace trace(this, "KelNodeExtension::CreateNode{", "KelNodeExtension::CreateNode}", "\n");
-  NewNode made(father, fatherInstance, childInstance);
-  if (!TakeFather(made)) return;
-  try {
-    if (!MakeNodeAndLink(made)) return;
-    if (!childInstance) KelFatalErrorSimple("pChildInst", "KelArxExt.m/src/KelNodeExtension", 1149);
-    RegisterLinkAbove(made);
-    TakeTwin(made);
-    if (made.shared) {
-      if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
-      return;
-    }
-    RegisterNode(made);
-    if (!UpdateAndShow(made, request)) return made.TakeOut();
-  } catch (...) {
-    made.TakeOut();
-    throw;
-  }
-  int openLevels = 0;
-  if (made.control && OpensAtOnce(made, levels, openLevels) && Open(made, openLevels, request)) return;
-  if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
-}
-
 bool KelNodeExtension::TakeFather(NewNode& made) {
   made.father.Refresh();
   made.controller = made.father.Controller();
@@ -266,4 +241,29 @@ bool KelNodeExtension::Open(NewNode& made, int openLevels, OpenRequest& request)
   if (!OnItsOwnPath(*made.instance)) made.control->Dereference(openLevels);
   if (created) created->_noUpdateElem = 0;
   return false;
+}
+
+void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherInstance,
+                                  KelNavigInstance* childInstance, int levels, OpenRequest& request) {
+  KelNodeTrace trace(this, "KelNodeExtension::CreateNode{", "KelNodeExtension::CreateNode}", "\n");
+  NewNode made(father, fatherInstance, childInstance);
+  if (!TakeFather(made)) return;
+  try {
+    if (!MakeNodeAndLink(made)) return;
+    if (!childInstance) KelFatalErrorSimple("pChildInst", "KelArxExt.m/src/KelNodeExtension", 1149);
+    RegisterLinkAbove(made);
+    TakeTwin(made);
+    if (made.shared) {
+      if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
+      return;
+    }
+    RegisterNode(made);
+    if (!UpdateAndShow(made, request)) return made.TakeOut();
+  } catch (...) {
+    made.TakeOut();
+    throw;
+  }
+  int openLevels = 0;
+  if (made.control && OpensAtOnce(made, levels, openLevels) && Open(made, openLevels, request)) return;
+  if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
 }
