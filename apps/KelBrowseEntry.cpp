@@ -145,6 +145,11 @@ bool KelBrowseEntry::Rescan() {
   return changed;
 }
 
+void KelBrowseEntry::Rename(const std::string& rawName) {
+  _rawName = rawName;
+  _displayName = KelBrowseName::Escape(_rawName);
+}
+
 void KelBrowseEntry::Forget() {
   for (const KelBrowseEntry_var& child : _children) child->_father = nullptr;
   _children.clear();

@@ -64,6 +64,9 @@ class KelBrowseEntry : public KelINavigateObject {
   const std::vector<KelBrowseEntry_var>& Children();
   // Reads the directory again; true when the shown entries or their kinds changed.
   bool Rescan();
+  // The entry under a new name (renamed on the disk): it keeps its object, so its node keeps its
+  // expansion and its mark.
+  void Rename(const std::string& rawName);
   // Lets go of the entries read; the next use reads them again.
   void Forget();
   // Reads the directory only until its first shown entry: whether it has one. A directory that

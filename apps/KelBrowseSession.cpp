@@ -834,6 +834,8 @@ void KelBrowseSession::ApplyWatcher() {
     StartRefreshAll("Too many changes at once: reading every open folder again");
     return;
   }
+  for (const KelBrowseWatcher::Rename& rename : changes.renames)
+    _tree->Renamed(rename.directory.get(), rename.from, rename.to);
   if (changes.directories.empty()) return;
   std::vector<KelBrowseEntry*> directories;
   for (const KelBrowseEntry_var& directory : changes.directories) directories.push_back(directory.get());

@@ -56,6 +56,7 @@ KelBrowseTree::KelBrowseTree(const KelBrowseEntry_var& root, int levels) : _root
 }
 
 KelBrowseTree::~KelBrowseTree() {
+  _renamed.clear();
   _marked.clear();
   _marks.clear();
   _current = Place();
@@ -226,6 +227,12 @@ bool KelBrowseTree::Refresh(const std::vector<KelBrowseEntry*>& directories) {
     changed = true;
     KelIRedrawEvent_var(static_cast<KelBaseUnknown*>(directory))->Redraw();
   }
+  // A renamed entry keeps its node; its text changes.
+  for (const KelBrowseEntry_var& renamed : _renamed) {
+    changed = true;
+    KelIRedrawEvent_var(static_cast<KelBaseUnknown*>(renamed.get()))->Redraw();
+  }
+  _renamed.clear();
   if (!changed) return false;
   _application.EndTransaction();
   FollowPlaces();
@@ -239,6 +246,13 @@ void KelBrowseTree::FollowPlaces() {
     KelTextViewGraphNode* successor = Successor(_current);
     _current = successor ? NodeOnly(successor) : Place();
   }
+}
+
+void KelBrowseTree::Renamed(KelBrowseEntry* directory, const std::string& from, const std::string& to) {
+  KelBrowseEntry* entry = directory ? directory->FindChild(from) : nullptr;
+  if (!entry || directory->FindChild(to)) return;
+  entry->Rename(to);
+  _renamed.emplace_back(entry);
 }
 
 std::vector<KelBrowseEntry*> KelBrowseTree::ExpandedDirectories() const {

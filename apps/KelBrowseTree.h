@@ -85,6 +85,10 @@ class KelBrowseTree {
   // that stay keep their place, expansion and marks. The marks of entries that went are dropped.
   // Gives whether anything changed.
   bool Refresh(const std::vector<KelBrowseEntry*>& directories);
+  // An entry of `directory` renamed on the disk from `from` to `to`: its object takes the new
+  // name, so that the next Refresh keeps its node (expansion, mark) and draws its new text. Passed
+  // over when `from` is not known or `to` already is.
+  void Renamed(KelBrowseEntry* directory, const std::string& from, const std::string& to);
   // The directories shown expanded, the root first.
   std::vector<KelBrowseEntry*> ExpandedDirectories() const;
   // The expanded directories' paths below the root ("." for the root), fathers before children.
@@ -133,6 +137,7 @@ class KelBrowseTree {
   // Drops the marks of entries no longer below the root.
   void DropGoneMarks();
 
+  std::vector<KelBrowseEntry_var> _renamed;  // to be drawn again by the next Refresh
   std::vector<KelBrowseEntry_var> _marks;
   std::unordered_set<const KelBrowseEntry*> _marked;  // the same, to tell a row's mark at once
   Place _current;

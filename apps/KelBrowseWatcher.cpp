@@ -107,6 +107,16 @@ void KelBrowseWatcher::Drain(Clock::time_point now) {
         _byWatch.erase(found);
         continue;
       }
+      // A rename within the directory keeps its entry: the two halves share a cookie.
+      if ((event->mask & IN_MOVED_FROM) && event->len > 0) {
+        if (_movedFrom.size() > 1024) _movedFrom.clear();  // halves that never came
+        _movedFrom[event->cookie] = {directory, event->name, {}};
+      } else if ((event->mask & IN_MOVED_TO) && event->len > 0) {
+        const auto from = _movedFrom.find(event->cookie);
+        if (from != _movedFrom.end() && from->second.directory == directory)
+          _renames.push_back({directory, std::move(from->second.from), event->name});
+        if (from != _movedFrom.end()) _movedFrom.erase(from);
+      }
       // A directory that left or was moved is read again through its father.
       KelBrowseEntry* changed = event->mask & (IN_DELETE_SELF | IN_MOVE_SELF) ? directory->Father() : directory.get();
       if (changed) Touch(changed, now);
@@ -129,6 +139,7 @@ KelBrowseWatcher::Changes KelBrowseWatcher::Take(Clock::time_point now) {
   Changes changes;
   if ((!_dirty.empty() || _overflow) && (now - _lastChange >= kQuiet || now - _firstChange >= kLongest)) {
     changes.directories.swap(_dirty);
+    changes.renames.swap(_renames);
     changes.everything = _overflow;
     _overflow = false;
   }

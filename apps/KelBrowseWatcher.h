@@ -16,7 +16,9 @@
 #define KelBrowseWatcher_H
 
 #include <chrono>
+#include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "KelBrowseEntry.h"
@@ -24,8 +26,15 @@
 class KelBrowseWatcher {
  public:
   using Clock = std::chrono::steady_clock;
+  // An entry renamed within its directory, as the kernel told it.
+  struct Rename {
+    KelBrowseEntry_var directory;
+    std::string from;
+    std::string to;
+  };
   struct Changes {
     std::vector<KelBrowseEntry_var> directories;  // to read again, each once
+    std::vector<Rename> renames;                  // in the order they were made
     bool everything = false;                      // the queue overflowed: read every directory again
   };
 
@@ -65,6 +74,8 @@ class KelBrowseWatcher {
   std::map<KelBrowseEntry*, int> _watchOf;
   std::vector<KelBrowseEntry_var> _unwatched;
   std::vector<KelBrowseEntry_var> _dirty;
+  std::vector<Rename> _renames;
+  std::map<std::uint32_t, Rename> _movedFrom;  // by cookie, until the other half comes
   bool _overflow = false;
   Clock::time_point _firstChange;
   Clock::time_point _lastChange;

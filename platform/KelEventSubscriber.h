@@ -24,7 +24,8 @@ class KelEventSubscriber : public KelBaseUnknown {
   KelEventSubscriber() = default;
   // A copy subscribes to nothing.
   KelEventSubscriber(const KelEventSubscriber& other) : KelBaseUnknown(other) {}
-  KelEventSubscriber& operator=(const KelEventSubscriber&) { return *this; }
+  // Assigning keeps the object's own subscriptions, so a self-assignment changes nothing.
+  KelEventSubscriber& operator=(const KelEventSubscriber&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   ~KelEventSubscriber() override;
 
   // Gives the callback number, or 0 when nothing was registered.

@@ -23,7 +23,7 @@ unsigned char KelNavigController::_LockRedraw = 0;
 KelListPtrKelBaseUnknown* KelNavigController::_ControllerList = nullptr;
 unsigned int KelNavigController::_IdCounter = 0;
 KelNavigController* KelNavigController::_CtrlerInLock = nullptr;
-unsigned long KelNavigController::_RemovalCount = 0;
+unsigned long KelNavigController::_removalCount = 0;
 
 namespace {
 
@@ -61,7 +61,7 @@ KelNavigController::KelNavigController(const KelINavigContainer_var& container, 
 }
 
 KelNavigController::~KelNavigController() {
-  ++_RemovalCount;
+  ++_removalCount;
   if (KelARXTrace* out = KelARXTrace::GetARXTraceOutAct())
     out->PrintController(this, "KelNavigController::~KelNavigController{ ", "\n");
   KelArxTracesStream::PrintControllerState(this, "destructor", true);
@@ -155,7 +155,7 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
 }
 
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
-  ++_RemovalCount;
+  ++_removalCount;
   if (!element) return 0;
   KelNavigInstance* instance = nullptr;
   // An element that never has an instance (a link of the library's) is not made to say so.

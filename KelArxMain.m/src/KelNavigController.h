@@ -100,7 +100,7 @@ class KelNavigController : public KelEventSubscriber {
   // Counts, process-wide, the elements unregistered and the controllers destroyed: code that calls
   // into the model compares it before and after, and has to look whether its node is still shown
   // only when it moved.
-  static unsigned long GetRemovalCount() { return _RemovalCount; }
+  static unsigned long GetRemovalCount() { return _removalCount; }
 
   // The interface through which model objects are navigated; null means KelINavigateObject.
   const GUID* GetNavigateIID() const { return _navigateIID; }
@@ -237,8 +237,8 @@ class KelNavigController : public KelEventSubscriber {
   bool _flushing = false;  // an end of transaction of this controller is running
 
   static KelListPtrKelBaseUnknown* _ControllerList; // NOLINT(bugprone-reserved-identifier): a documented name
-  static unsigned int _IdCounter;
-  static unsigned long _RemovalCount; // NOLINT(bugprone-reserved-identifier): a documented name
+  static unsigned int _IdCounter; // NOLINT(bugprone-reserved-identifier): a documented name
+  static unsigned long _removalCount;
   static KelNavigController* _CtrlerInLock; // NOLINT(bugprone-reserved-identifier): a documented name
 };
 

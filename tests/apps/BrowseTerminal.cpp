@@ -1,5 +1,6 @@
 #include "BrowseTerminal.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -43,10 +44,24 @@ BrowseTerminal::BrowseTerminal(const std::string& folder, const std::string& set
 }
 
 BrowseTerminal::~BrowseTerminal() {
+  EndProgram();
   Tmux("kill-server");
   std::remove(_socket.c_str());
   std::remove(StatusFile().c_str());
   std::remove(ConfigFile().c_str());
+  std::remove(PidFile().c_str());
+}
+
+// The program ignores hang-ups (the shell's trap), so closing the terminal does not end a run that
+// spins: it is killed by the pid its shell wrote before becoming the program.
+void BrowseTerminal::EndProgram() const {
+  std::ifstream file(PidFile());
+  pid_t pid = 0;
+  if (!(file >> pid) || pid <= 0) return;
+  // Only while that pid is still the program: an ended run's pid may belong to another process now.
+  std::ifstream commandLine("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string program;
+  if (std::getline(commandLine, program, '\0') && program == BrowseProcess::Program()) kill(pid, SIGKILL);
 }
 
 std::string BrowseTerminal::Tmux(const std::string& arguments) const {
@@ -58,13 +73,17 @@ std::string BrowseTerminal::Command(const std::string& environment, bool unprivi
   std::string as;
   if (unprivileged)
     for (const std::string& word : BrowseProcess::Unprivileged()) as += Quoted(word) + " ";
-  return as + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment +
+  // The program's shell writes its pid before becoming the program, for EndProgram.
+  const std::string becomesTheProgram = "sh -c " + Quoted("echo $$ > " + Quoted(PidFile()) + "; exec \"$@\"") + " sh ";
+  return as + becomesTheProgram + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment +
          " " + Quoted(BrowseProcess::Program()) + " " + options + " " + Quoted(_folder) +
          (output.empty() ? "" : " > " + Quoted(output));
 }
 
 void BrowseTerminal::Run(const std::string& command) {
   std::remove(StatusFile().c_str());
+  EndProgram();
+  std::remove(PidFile().c_str());
   Tmux("kill-session -t browse");
   Tmux("new-session -d -s browse -x 100 -y 30 " + Quoted(command));
 }

@@ -63,6 +63,9 @@ class BrowseTerminal {
   void Run(const std::string& command);
   std::string StatusFile() const { return _socket + ".status"; }
   std::string ConfigFile() const { return _socket + ".conf"; }
+  std::string PidFile() const { return _socket + ".pid"; }
+  // Kills the program of the last Start when it still runs.
+  void EndProgram() const;
 
   std::string _folder;
   std::string _settingsFolder;

@@ -639,6 +639,20 @@ TEST_F(BrowseSession, ARenamedFileMovesAndTheRestStays) {
   EXPECT_NE(screen.find("\u25BE roses/"), std::string::npos) << screen;
 }
 
+TEST_F(BrowseSession, RenamesKeepAFolderOpenAndAMarkOnItsEntry) {
+  OpenRoses();
+  terminal->Keys({"Down", "Space"});  // red marked, the cursor on white
+  ASSERT_TRUE(terminal->WaitFor("garden/roses/white  5/7  1 marked")) << terminal->Screen();
+  ASSERT_EQ(std::rename(scratch.Path("garden/roses").c_str(), scratch.Path("garden/petals").c_str()), 0);
+  ASSERT_TRUE(terminal->WaitFor("garden/petals/white  5/7  1 marked", 3000)) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("\u25BE petals/"), std::string::npos) << terminal->Screen();
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith(" red"))) << terminal->Screen();
+  ASSERT_EQ(std::rename(scratch.Path("garden/petals/red").c_str(), scratch.Path("garden/petals/scarlet").c_str()), 0);
+  ASSERT_TRUE(terminal->WaitFor(" scarlet", 3000)) << terminal->Screen();
+  EXPECT_TRUE(StartsWithMark(terminal->LineWith(" scarlet"))) << terminal->Screen();
+  EXPECT_NE(terminal->Screen().find("1 marked"), std::string::npos) << terminal->Screen();
+}
+
 TEST_F(BrowseSession, AMarkedFileRemovedTakesItsMarkAlong) {
   OpenRoses();
   terminal->Keys({"Down", "Space", "Up"});  // marks red; the cursor back on it

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 
@@ -119,6 +121,27 @@ TEST_F(BrowseWatcher, AnOverflowedQueueAsksForEverything) {
   DrainAt(watcher, start);
   const KelBrowseWatcher::Changes changes = watcher.Take(start + milliseconds(100));
   EXPECT_TRUE(changes.everything);
+}
+
+TEST_F(BrowseWatcher, RenamesWithinAFolderAreToldWithTheirNames) {
+  KelBrowseWatcher watcher;
+  watcher.Watch(a);
+  watcher.Watch(b);
+  scratch.File("a/old");
+  const Clock::time_point start = Clock::now();
+  DrainAt(watcher, start);
+  watcher.Take(start + milliseconds(1000));
+  ASSERT_EQ(std::rename(scratch.Path("a/old").c_str(), scratch.Path("a/new").c_str()), 0);
+  ASSERT_EQ(std::rename(scratch.Path("a/new").c_str(), scratch.Path("b/moved").c_str()), 0);  // to another: no rename
+  const Clock::time_point later = Clock::now();
+  DrainAt(watcher, later);
+  const KelBrowseWatcher::Changes changes = watcher.Take(later + milliseconds(1000));
+  ASSERT_EQ(changes.renames.size(), 1u);
+  EXPECT_EQ(changes.renames[0].directory.get(), a);
+  EXPECT_EQ(changes.renames[0].from, "old");
+  EXPECT_EQ(changes.renames[0].to, "new");
+  EXPECT_NE(std::find(changes.directories.begin(), changes.directories.end(), KelBrowseEntry_var(b)),
+            changes.directories.end());
 }
 
 }  // namespace

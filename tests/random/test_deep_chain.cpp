@@ -108,10 +108,10 @@ bool RunOnStack(std::size_t bytes, std::function<void()> work) {
   return made && pthread_join(thread, nullptr) == 0;
 }
 
-// The expanded-node memory keeps the whole path of each open node, so the memory of an open
-// chain grows with the square of its depth: 3,000 levels keep the test small.
-TEST(DeepChainOnASmallStack, ThreeThousandLevelsOpenAtDepthMinusOneAndAreUpdatedOn256KiB) {
-  constexpr int kDeep = 3000;
+// Opening works from a list and the expanded-node memory keeps each path as its father's entry and
+// its own string, so a chain as deep as this opens in linear time and memory on a small stack.
+TEST(DeepChainOnASmallStack, AHundredThousandLevelsOpenAtDepthMinusOneAndAreUpdatedOn256KiB) {
+  constexpr int kDeep = 100000;
   int nodes = 0;
   int expanded = 0;
   {
