@@ -40,10 +40,8 @@ KelNavigAdaptor* KelLinkExtension::Attached(const char* expression, int line) {
 void KelLinkExtension::Update() {
   if (!Attached("GetImpl()", 41)) return;
   KelNavigInstance* instance = GetAssociatedInstance();
-  if (KelArxAnswersItself<TIEKelINavigModify<KelLinkExtension>>(this))
-    UpdateElem(instance);
-  else if (const KelINavigModify_var modify{this})
-    modify->UpdateElem(instance);
+  KelArxCallAnswerer<TIEKelINavigModify<KelLinkExtension>>(*this,
+                                                           [instance](auto& modify) { modify.UpdateElem(instance); });
 }
 
 KelINavigContainer* KelLinkExtension::GetFatherContainer() {

@@ -1,8 +1,11 @@
-// The node extension's identity, accessors, selection, removal, text and icon refresh.
+// The node extension's identity and destruction, the parts its operations take and the checks
+// that the node is still shown, its accessors, the calls of its hooks, selection, removal, and
+// the text and icon refresh.
 #include "KelNodeExtension.h"
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "KelARXTrace.h"
 #include "KelArxAdaptorOf.h"
@@ -117,6 +120,12 @@ bool KelNodeExtension::OnItsOwnPath(const KelNavigInstance& instance) {
   return false;
 }
 
+bool KelNodeExtension::MayRunOnHeldParts() {
+  return typeid(*this) == typeid(KelNodeExtension) &&
+         KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(this) &&
+         KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this);
+}
+
 KelNavigAdaptor* KelNodeExtension::Adaptor() {
   KelBaseUnknown* main = GetImpl(0);
   return main == this ? nullptr : KelArxAdaptorOf(main);
@@ -158,25 +167,21 @@ void KelNodeExtension::GetExpansionMode(KelINavigNodeCtrl::ExpansionMode& mode) 
 
 KelINavigNodeCtrl::ExpansionMode KelNodeExtension::ExpansionModeOfNode(bool ownControl) {
   KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
-  if (ownControl || KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this))
+  if (ownControl)
     GetExpansionMode(mode);
-  else if (const KelINavigNodeCtrl_var control{this})
-    control->GetExpansionMode(mode);
+  else
+    KelArxCallAnswerer<TIEKelINavigNodeCtrl<KelNodeExtension>>(
+        *this, [&mode](auto& control) { control.GetExpansionMode(mode); });
   return mode;
 }
 
 void KelNodeExtension::ModifyUpdateElem(KelNavigInstance* instance) {
-  if (KelArxAnswersItself<TIEKelINavigModify<KelNodeExtension>>(this))
-    UpdateElem(instance);
-  else if (const KelINavigModify_var modify{this})
-    modify->UpdateElem(instance);
+  KelArxCallAnswerer<TIEKelINavigModify<KelNodeExtension>>(*this,
+                                                           [instance](auto& modify) { modify.UpdateElem(instance); });
 }
 
 void KelNodeExtension::ModifySelect(int mode) {
-  if (KelArxAnswersItself<TIEKelINavigModify<KelNodeExtension>>(this))
-    Select(mode);
-  else if (const KelINavigModify_var modify{this})
-    modify->Select(mode);
+  KelArxCallAnswerer<TIEKelINavigModify<KelNodeExtension>>(*this, [mode](auto& modify) { modify.Select(mode); });
 }
 
 void KelNodeExtension::CallUpdateElem(KelNavigAdaptor& adaptor, KelNavigController& controller,
@@ -265,17 +270,14 @@ int KelNodeExtension::UpdateIcon(const Parts& parts) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateIcon[", "KelNodeExtension::UpdateIcon]", "\n");
   KelNavigInstance* instance = parts.Instance();
   if (!instance || !parts.node) return 0;
-  const bool own = KelArxAnswersItself<TIEKelINavigModify<KelNodeExtension>>(this);
-  const KelINavigModify_var modify = own ? KelINavigModify_var() : KelINavigModify_var(parts.node.get());
-  if (!own && !modify) return 0;
   KelNavigAdaptor* adaptor = parts.adaptor;
   const KelArxKept marked(adaptor->GetMarked(), [adaptor](int kept) { adaptor->SetMarked(kept); });
-  adaptor->SetMarked(0);
-  if (own) {
-    UpdateElem(instance);
-  } else {
-    if (parts.recounted) parts.recounted->reset();  // the hook may change the model
-    modify->UpdateElem(instance);
-  }
+  adaptor->SetMarked(0);  // the hook marks the node when it changed its icon
+  KelArxCallAnswerer<TIEKelINavigModify<KelNodeExtension>>(
+      *this, [instance](KelNodeExtension& self) { self.UpdateElem(instance); },
+      [&parts, instance](KelINavigModify& modify) {
+        if (parts.recounted) parts.recounted->reset();  // the hook may change the model
+        modify.UpdateElem(instance);
+      });
   return adaptor->GetMarked() ? 1 : 0;  // read before the flag is put back
 }

@@ -9,6 +9,22 @@
 //   controller->PutInUpdateList(model); app.EndTransaction();   // Update: text, children, icon
 //
 // An extension whose main object is no KelNavigAdaptor is detached: its operations do nothing.
+//
+// Where the operations are:
+//   KelNodeExtension.cpp        bindings and destruction, the parts an operation takes and the
+//                               checks that the node is still shown, the accessors, the hooks'
+//                               calls, selection, removal, and the text and icon refresh;
+//   KelNodeExtensionUpdate.cpp  Update (text, children, icon in turn) and the children update,
+//                               collapsed (the recount) and expanded (matching the model's
+//                               children with the node's links);
+//   KelNodeExtensionCreate.cpp  the creation of a child's node and link (CreateNode and its steps),
+//                               and the node's display state;
+//   KelNodeExtensionExpand.cpp  expand and collapse (Dereference, Undereference, the view's expand
+//                               and action events) and the Opening of nodes to a depth
+//                               (KelNodeOpening.h).
+// The children update's parts are classes of their own: KelNodeFreshChildren (the model's
+// children), KelNodeShownInstance (what a child node shows), KelNodeChildMatching with
+// KelNodeOldChildTable (old links against fresh children) and KelNodeReorderTable (the reorder).
 #ifndef KelNodeExtension_H
 #define KelNodeExtension_H
 
@@ -152,6 +168,10 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   static bool OnItsOwnPath(const KelNavigInstance& instance);
   // Whether one of the live controllers registers `instance` (which is not dereferenced).
   static bool RegisteredByLiveController(const KelListPtrKelBaseUnknown& live, KelNavigInstance* instance);
+  // Whether the node may skip its interfaces and run its update and opening on parts its caller
+  // already holds: it is of this very class (no hook overridden) and answers KelINavigElement and
+  // KelINavigNodeCtrl itself, so no application code can run in between.
+  bool MayRunOnHeldParts();
   // The node's main object, or null when the extension is detached.
   KelNavigAdaptor* Adaptor();
   // The controller attached to a view container, through its navigation interface; not counted, or null.
@@ -176,6 +196,25 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // through its control. What was made for a child whose creation fails is taken out again.
   void CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance, int levels,
                   OpenRequest& request);
+  // The steps of CreateNode, in their order, on what they share (in KelNodeExtensionCreate.cpp).
+  struct NewNode;
+  // Takes the father's container, controller and factory, and the child's twin; false when the
+  // father has no container or controller to make the node in.
+  static inline bool TakeFather(NewNode& made);
+  // Makes the node (or takes the shared twin's) and its link; false when the view makes no node.
+  static inline bool MakeNodeAndLink(NewNode& made);
+  // Registers the link for the instances between the child and the father node's instance.
+  static inline void RegisterLinkAbove(NewNode& made);
+  // Shows the twin instead of the child, when there is one.
+  static inline void TakeTwin(NewNode& made);
+  // Registers the node's instance, which keeps the caller's count.
+  static inline void RegisterNode(NewNode& made);
+  // Updates the node and puts it in the view; false when the update took the node or its father out.
+  static inline bool UpdateAndShow(NewNode& made, OpenRequest& request);
+  // Whether the new node opens at once, and to how many levels.
+  static inline bool OpensAtOnce(const NewNode& made, int levels, int& openLevels);
+  // Opens the new node, or leaves it in `request` for the caller (then true).
+  inline bool Open(NewNode& made, int openLevels, OpenRequest& request);
   // Opens what a creation asked for, when it asked.
   static void OpenRequested(OpenRequest& request);
   // Leaves a request unopened and gives back its count; `shown`: the node stays in the view, and

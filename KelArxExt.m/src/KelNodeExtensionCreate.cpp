@@ -1,5 +1,6 @@
 // Node creation: the graph node and link of one child instance under a father node, and whether
-// the new node opens at once.
+// the new node opens at once; what the children of one father are made with (FatherParts), and
+// the display state a node shows.
 #include <memory>
 #include <typeinfo>
 
@@ -52,167 +53,217 @@ void KelNodeExtension::FatherParts::Refresh() {
 
 KelNavigController* KelNodeExtension::FatherParts::Controller() const { return ControllerOf(_navigation.get()); }
 
-void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherInstance, KelNavigInstance* childInstance,
-                                  int levels, OpenRequest& request) {
-  KelNodeTrace trace(this, "KelNodeExtension::CreateNode{", "KelNodeExtension::CreateNode}", "\n");
-  // The caller handed over the child's count: given back on every way out until a registration
-  // keeps it, so that the child and its hold on the father do not leak.
-  KelNodeInstanceHold child(childInstance, KelNodeInstanceHold::Take);
-  const KelIGraphNode_var& fatherNode = father.Node();
-  father.Refresh();
-  KelNavigController* controller = father.Controller();
-  if (fatherInstance && childInstance) childInstance->SetDepth(fatherInstance->GetDepth() - 1);
-  if (!controller) return;
-  // Held for the whole creation: the model's and the application's code may let them go.
-  const KelBaseUnknown_var controllerHeld(controller);
-  const KelIGraphContainer_var& container = father.Container();
-  const KelIGraphFactory_var& factory = father.Factory();
-  if (!container || !factory) return;
-
-  KelNavigInstance* twin = controller->GetFirstTwinInstance(childInstance, KelIGraphNode::ClassName());
-  const bool shared = twin && container->AcceptsSeveralFathers();
-  KelIGraphNode_var node;
-  KelIGraphLink_var link;
+// What the steps of one creation share. Its members go in the order the creation takes them, so
+// that they are given back in the reverse order.
+struct KelNodeExtension::NewNode {
+  NewNode(FatherParts& fatherParts, KelNavigInstance* fatherOfChild, KelNavigInstance* childInstance)
+      : father(fatherParts),
+        fatherInstance(fatherOfChild),
+        childInstance(childInstance),
+        child(childInstance, KelNodeInstanceHold::Take),
+        instance(childInstance) {}
   // Until the node is in the view, a failure takes out what was made for it: the link (and the
   // node below it), or the node alone; the view's removal events unregister them.
-  const auto takeOut = [&] {
+  void TakeOut() {
     try {
       if (link)
-        container->RemoveChildLink(link);
+        father.Container()->RemoveChildLink(link);
       else if (node && !shared)
-        container->RemoveGraphNode(node);
+        father.Container()->RemoveGraphNode(node);
     } catch (...) {
       // The first error is the one reported; a view that cannot take the node out keeps it.
     }
-  };
-  KelNavigInstance* instance = childInstance;
+  }
+
+  FatherParts& father;
+  KelNavigInstance* fatherInstance;
+  KelNavigInstance* childInstance;
+  // The caller handed over the child's count: given back on every way out until a registration
+  // keeps it, so that the child and its hold on the father do not leak.
+  KelNodeInstanceHold child;
+  KelNavigController* controller = nullptr;
+  // Held for the whole creation: the model's and the application's code may let it go.
+  KelBaseUnknown_var controllerHeld;
+  KelNavigInstance* twin = nullptr;
+  bool shared = false;  // the twin's node gets one more father
+  KelIGraphNode_var node;
+  KelIGraphLink_var link;
+  KelNavigInstance* instance;        // the one the node shows: the child, or its twin
   KelNodeInstanceHold instanceHeld;  // the registered instance, across the node's update
   KelNodeExtension* created = nullptr;
   KelINavigNodeCtrl_var control;
   bool libraryNode = false;
   bool depthLeft = false;
+};
+
+bool KelNodeExtension::TakeFather(NewNode& made) {
+  made.father.Refresh();
+  made.controller = made.father.Controller();
+  if (made.fatherInstance && made.childInstance) made.childInstance->SetDepth(made.fatherInstance->GetDepth() - 1);
+  if (!made.controller) return false;
+  made.controllerHeld = KelBaseUnknown_var(made.controller);
+  if (!made.father.Container() || !made.father.Factory()) return false;
+  made.twin = made.controller->GetFirstTwinInstance(made.childInstance, KelIGraphNode::ClassName());
+  made.shared = made.twin && made.father.Container()->AcceptsSeveralFathers();
+  return true;
+}
+
+bool KelNodeExtension::MakeNodeAndLink(NewNode& made) {
+  const KelIGraphNode_var& fatherNode = made.father.Node();
+  const KelIGraphFactory_var& factory = made.father.Factory();
+  KelNavigController* controller = made.controller;
+  if (made.shared) {
+    made.node = KelIGraphNode_var(controller->GetAssociatedElement(made.twin));
+    if (!made.node) return true;
+    made.link = KelIGraphLink_var::Adopt(factory->CreateGraphLink(fatherNode, made.node));
+    const auto activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
+    KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
+    if (activators)
+      if (const KelINavigNodeCtrl_var nodeControl{made.node.get()}) nodeControl->GetExpansionMode(mode);
+    UpdateGraphNodeState(*made.node, activators, mode, fatherNode->GetNbChildLinks(),
+                         static_cast<unsigned char>(made.node->IsExpanded() != 0));
+    return true;
+  }
+  made.node = KelIGraphNode_var::Adopt(
+      factory->CreateGraphNode(fatherNode, made.childInstance, controller->GetExtensionMode()));
+  if (!made.node) return false;
+  made.link = KelIGraphLink_var::Adopt(factory->CreateGraphLink(fatherNode, made.node));
+  return true;
+}
+
+void KelNodeExtension::RegisterLinkAbove(NewNode& made) {
+  if (!made.link) return;
+  // Instances between the child and its father node's instance show this link too; each such
+  // registration keeps a count of its own.
+  bool met = false;
+  for (KelNavigInstance* above = made.childInstance->GetFather(); above && above != made.fatherInstance;
+       above = above->GetFather()) {
+    above->AddRef();
+    made.controller->AddElement(above, made.link, 0);
+    met = true;
+  }
+  if (!met) made.controller->AddElement(nullptr, made.link, 0);
+}
+
+void KelNodeExtension::TakeTwin(NewNode& made) {
+  if (!made.twin) return;
+  // A twin above its new place (the model leads back to it) keeps its father: hanging it below
+  // its own descendant would make a loop of counts that nothing ever gives back.
+  if (!IsAbove(made.twin, made.childInstance->GetFather())) made.twin->SetFather(made.childInstance->GetFather());
+  made.child.Reset();
+  made.instance = made.twin;
+}
+
+void KelNodeExtension::RegisterNode(NewNode& made) {
+  KelNavigInstance* instance = made.instance;
+  if (const KelIGraphNodeInit_var init{made.node.get()}) init->InitGraphNode(instance);
+  if (made.twin) instance->AddRef();  // the controller keeps one count per registration
+  made.controller->AddElement(instance, made.node, 0);
+  made.child.Release();  // the registration keeps the caller's count now
+  made.instanceHeld = KelNodeInstanceHold(instance, KelNodeInstanceHold::AddOne);
+}
+
+bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
+  KelNavigController* controller = made.controller;
+  const KelIGraphContainer_var& container = made.father.Container();
+  made.control = KelINavigNodeCtrl_var(made.node.get());
+  if (!made.control) {
+    container->AddGraphNode(nullptr, made.node);
+    return true;
+  }
+  KelBaseUnknown* implementation = made.control->GetImpl(1);
+  const bool exactClass = implementation && typeid(*implementation) == typeid(KelNodeExtension);
+  made.created =
+      exactClass ? static_cast<KelNodeExtension*>(implementation) : dynamic_cast<KelNodeExtension*>(implementation);
+  KelNodeExtension* created = made.created;
+  made.control->PutAssociatedInstance(made.instance);
+  // The library's own node is updated and opened with the parts this creation holds, instead of
+  // taking them again.
+  made.libraryNode = created && created->MayRunOnHeldParts();
+  const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
+  const unsigned long removals = KelNavigController::GetRemovalCount();
+  if (made.libraryNode) {
+    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation());
+    request.parts.ownControl = true;
+    // The node may be opened right after its update: the children its recount reads from
+    // the model then serve the opening too, unless the instances being made are watched.
+    if (!KelNodeFreshChildren::InstancesWatched()) request.parts.recounted = &request.recounted;
+    created->UpdateWith(&request.parts);
+  } else if (created) {
+    KelArxCallAnswerer<TIEKelINavigElement<KelNodeExtension>>(*created, [](auto& element) { element.Update(); });
+  } else if (const KelINavigElement_var element{made.node.get()}) {
+    element->Update();
+  }
+  // The update ran the model's code, which may have taken the father, or the node, out.
+  if (KelNavigController::GetRemovalCount() != removals) {
+    const KelIGraphContainer_var fatherContainer =
+        KelIGraphContainer_var::Adopt(made.father.Node()->GetGraphContainer());
+    const KelIGraphContainer_var nodeContainer = KelIGraphContainer_var::Adopt(made.node->GetGraphContainer());
+    if (fatherContainer.get() != container.get() || nodeContainer.get() != container.get() ||
+        !controller->GetAssociatedElement(made.instance))
+      return false;
+  }
+  container->AddGraphNode(nullptr, made.node);
+  made.depthLeft = controller->GetDepth() != 0;
+  return true;
+}
+
+bool KelNodeExtension::OpensAtOnce(const NewNode& made, int levels, int& openLevels) {
+  if (levels != 1 && made.depthLeft) {
+    openLevels = levels - 1;
+    return true;
+  }
+  KelNavigController* controller = made.controller;
+  if (controller->GetNbExpandedNodes() && !controller->GetFixDepthMode() &&
+      controller->ListedExpandedNode(made.instance)) {
+    openLevels = levels;
+    return true;
+  }
+  return false;
+}
+
+bool KelNodeExtension::Open(NewNode& made, int openLevels, OpenRequest& request) {
+  KelNodeExtension* created = made.created;
+  // Creation has just updated the new node; one of the two openings skips its UpdateElem.
+  if (KelArxSwitches::CreateNodeUpdateElem() < 1)
+    _noUpdateElem = 1;
+  else if (created)
+    created->_noUpdateElem = 1;
+  if (made.libraryNode) {
+    // Left to the caller, which opens nodes from a list rather than by recursion.
+    RefreshParts(request.parts);
+    request.extension = created;
+    request.levels = openLevels;
+    request.link = made.link;
+    request.held = made.instanceHeld.Release();
+    return true;
+  }
+  if (!OnItsOwnPath(*made.instance)) made.control->Dereference(openLevels);
+  if (created) created->_noUpdateElem = 0;
+  return false;
+}
+
+void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherInstance,
+                                  KelNavigInstance* childInstance, int levels, OpenRequest& request) {
+  KelNodeTrace trace(this, "KelNodeExtension::CreateNode{", "KelNodeExtension::CreateNode}", "\n");
+  NewNode made(father, fatherInstance, childInstance);
+  if (!TakeFather(made)) return;
   try {
-    if (shared) {
-      node = KelIGraphNode_var(controller->GetAssociatedElement(twin));
-      if (node) {
-        link = KelIGraphLink_var::Adopt(factory->CreateGraphLink(fatherNode, node));
-        const auto activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
-        KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
-        if (activators)
-          if (const KelINavigNodeCtrl_var nodeControl{node.get()}) nodeControl->GetExpansionMode(mode);
-        UpdateGraphNodeState(*node, activators, mode, fatherNode->GetNbChildLinks(),
-                             static_cast<unsigned char>(node->IsExpanded() != 0));
-      }
-    } else {
-      node = KelIGraphNode_var::Adopt(factory->CreateGraphNode(fatherNode, childInstance, controller->GetExtensionMode()));
-      if (!node) return;
-      link = KelIGraphLink_var::Adopt(factory->CreateGraphLink(fatherNode, node));
-    }
+    if (!MakeNodeAndLink(made)) return;
     if (!childInstance) KelFatalErrorSimple("pChildInst", "KelArxExt.m/src/KelNodeExtension", 1149);
-
-    if (link) {
-      // Instances between the child and its father node's instance show this link too; each such
-      // registration keeps a count of its own.
-      bool met = false;
-      for (KelNavigInstance* above = childInstance->GetFather(); above && above != fatherInstance;
-           above = above->GetFather()) {
-        above->AddRef();
-        controller->AddElement(above, link, 0);
-        met = true;
-      }
-      if (!met) controller->AddElement(nullptr, link, 0);
-    }
-
-    if (twin) {
-      // A twin above its new place (the model leads back to it) keeps its father: hanging it below
-      // its own descendant would make a loop of counts that nothing ever gives back.
-      if (!IsAbove(twin, childInstance->GetFather())) twin->SetFather(childInstance->GetFather());
-      child.Reset();
-      instance = twin;
-    }
-
-    if (shared) {
-      if (link) KelLinkExtension::UpdateNewLink(link.get());
+    RegisterLinkAbove(made);
+    TakeTwin(made);
+    if (made.shared) {
+      if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
       return;
     }
-    if (const KelIGraphNodeInit_var init{node.get()}) init->InitGraphNode(instance);
-    if (twin) instance->AddRef();  // the controller keeps one count per registration
-    controller->AddElement(instance, node, 0);
-    child.Release();  // the registration keeps the caller's count now
-    instanceHeld = KelNodeInstanceHold(instance, KelNodeInstanceHold::AddOne);
-
-    control = KelINavigNodeCtrl_var(node.get());
-    if (control) {
-      KelBaseUnknown* implementation = control->GetImpl(1);
-      const bool exactClass = implementation && typeid(*implementation) == typeid(KelNodeExtension);
-      created = exactClass ? static_cast<KelNodeExtension*>(implementation) : dynamic_cast<KelNodeExtension*>(implementation);
-      control->PutAssociatedInstance(instance);
-      // The library's own node (of this very class, answering its element and control itself) is
-      // updated and opened with the parts this creation holds, instead of taking them again.
-      const bool ownElement = created && KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(created);
-      libraryNode = ownElement && exactClass && KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(created);
-      const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
-      const unsigned long removals = KelNavigController::GetRemovalCount();
-      if (libraryNode) {
-        request.parts = created->PartsOfNewNode(node, container, father.Navigation());
-        request.parts.ownControl = true;
-        // The node may be opened right after its update: the children its recount reads from
-        // the model then serve the opening too, unless the instances being made are watched.
-        if (!KelNodeFreshChildren::InstancesWatched()) request.parts.recounted = &request.recounted;
-        created->UpdateWith(&request.parts);
-      } else if (ownElement) {
-        created->Update();
-      } else if (const KelINavigElement_var element{node.get()}) {
-        element->Update();
-      }
-      // The update ran the model's code, which may have taken the father, or the node, out.
-      if (KelNavigController::GetRemovalCount() != removals) {
-        const KelIGraphContainer_var fatherContainer = KelIGraphContainer_var::Adopt(fatherNode->GetGraphContainer());
-        const KelIGraphContainer_var nodeContainer = KelIGraphContainer_var::Adopt(node->GetGraphContainer());
-        if (fatherContainer.get() != container.get() || nodeContainer.get() != container.get() ||
-            !controller->GetAssociatedElement(instance))
-          return takeOut();
-      }
-      container->AddGraphNode(nullptr, node);
-      depthLeft = controller->GetDepth() != 0;
-    } else {
-      container->AddGraphNode(nullptr, node);
-    }
+    RegisterNode(made);
+    if (!UpdateAndShow(made, request)) return made.TakeOut();
   } catch (...) {
-    takeOut();
+    made.TakeOut();
     throw;
   }
-
-  if (control) {
-    int expandLevels = 0;
-    bool expand = false;
-    if (levels != 1 && depthLeft) {
-      expand = true;
-      expandLevels = levels - 1;
-    } else if (controller->GetNbExpandedNodes() && !controller->GetFixDepthMode() &&
-               controller->ListedExpandedNode(instance)) {
-      expand = true;
-      expandLevels = levels;
-    }
-    if (expand) {
-      // Creation has just updated the new node; one of the two openings skips its UpdateElem.
-      if (KelArxSwitches::CreateNodeUpdateElem() < 1)
-        _noUpdateElem = 1;
-      else if (created)
-        created->_noUpdateElem = 1;
-      if (libraryNode) {
-        // Left to the caller, which opens nodes from a list rather than by recursion.
-        RefreshParts(request.parts);
-        request.extension = created;
-        request.levels = expandLevels;
-        request.link = link;
-        request.held = instanceHeld.Release();
-        return;
-      }
-      if (!OnItsOwnPath(*instance)) control->Dereference(expandLevels);
-      if (created) created->_noUpdateElem = 0;
-    }
-  }
-
-  if (link) KelLinkExtension::UpdateNewLink(link.get());
+  int openLevels = 0;
+  if (made.control && OpensAtOnce(made, levels, openLevels) && Open(made, openLevels, request)) return;
+  if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
 }

@@ -1,7 +1,7 @@
 // Expand and collapse: Dereference builds the children of a node, Undereference takes them out of
-// the view; the view's expand and action events toggle between the two.
+// the view; the view's expand and action events toggle between the two. Opening (KelNodeOpening.h)
+// opens a node and the new nodes that ask to open, from a list rather than by recursion.
 #include <memory>
-#include <typeinfo>
 #include <utility>
 
 #include "KelARXTrace.h"
@@ -274,22 +274,25 @@ void KelNodeExtension::ProcessAfterExpand() {
   if (!parts.container) KEL_THROW(KelNullHandleError(KelIGraphContainer::ClassName()));
   if (!parts.controller) return;
   // Through the node's control, so that an application's own control changes the event.
-  const bool own = KelArxAnswersItself<TIEKelINavigNodeCtrl<KelNodeExtension>>(this);
-  parts.ownControl = own;
-  const KelINavigNodeCtrl_var control = own ? KelINavigNodeCtrl_var() : KelINavigNodeCtrl_var(this);
-  if (!own && !control) return;
-  const bool expanded = parts.node->IsExpanded() != 0;
-  if (own && expanded)
-    Undereference();
-  else if (own && typeid(*this) == typeid(KelNodeExtension))
-    DereferenceWith(parts.controller->GetDepth(), &parts);  // the parts just taken, not taken again
-  else if (own)
-    Dereference(parts.controller->GetDepth());
-  else if (expanded)
-    control->Undereference();
-  else
-    control->Dereference(parts.controller->GetDepth());
-  parts.container->UpdateView();
+  const int depth = parts.controller->GetDepth();
+  const bool answered = KelArxCallAnswerer<TIEKelINavigNodeCtrl<KelNodeExtension>>(
+      *this,
+      [&parts, depth](KelNodeExtension& self) {
+        parts.ownControl = true;
+        if (parts.node->IsExpanded())
+          self.Undereference();
+        else if (self.MayRunOnHeldParts())
+          self.DereferenceWith(depth, &parts);  // the parts just taken, not taken again
+        else
+          self.Dereference(depth);
+      },
+      [&parts, depth](KelINavigNodeCtrl& control) {
+        if (parts.node->IsExpanded())
+          control.Undereference();
+        else
+          control.Dereference(depth);
+      });
+  if (answered) parts.container->UpdateView();
 }
 
 void KelNodeExtension::ProcessAfterAction() { ProcessAfterExpand(); }

@@ -1,8 +1,9 @@
-// The node update: text, children and icon. The children update brings a node's child links in
-// step with its model object without rebuilding the children that stay: old children are matched
-// with the model's by the identity of their model objects (in order while they agree, then with at
-// most one table look-up per child), the gone ones are removed, the new ones created, and the
-// links reordered with one call.
+// The node update: Update refreshes text, children and icon in turn (the text and icon refresh
+// are in KelNodeExtension.cpp), stopping when the node leaves its view. The children update
+// brings a node's child links in step with its model object without rebuilding the children that
+// stay: old children are matched with the model's by the identity of their model objects (in
+// order while they agree, then with at most one table look-up per child), the gone ones are
+// removed, the new ones created, and the links reordered with one call.
 #include <memory>
 #include <vector>
 

@@ -1,3 +1,9 @@
+// KelNavigInstancePrivateData's cache: the node path read from the model (the forced read, and
+// the lazy obsolescence marks of the controllers), the versions that tell whether a cached
+// concatenated path still says what a walk would compute, and the fast reads that answer from it
+// without a model call. It guarantees that a read answered from the cache equals a fresh walk;
+// checked builds verify that at the read (CheckCachedPath). The walks themselves are in
+// KelNavigInstancePathWalks.cpp.
 #include "KelNavigInstancePrivateData.h"
 
 #include <algorithm>
@@ -13,6 +19,23 @@
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
 #include "KelNavigPathMemory.h"
+#include "KelNavigPathShared.h"
+
+namespace KelArxPaths {
+
+std::uint64_t g_chainGeneration = 1;
+int g_walksInProgress = 0;
+
+const KelUnicodeString& PathSeparator() {
+  static const KelUnicodeString separator("!-!");
+  return separator;
+}
+
+}  // namespace KelArxPaths
+
+using KelArxPaths::g_chainGeneration;
+using KelArxPaths::g_walksInProgress;
+using KelArxPaths::PathSeparator;
 
 namespace {
 
@@ -31,29 +54,7 @@ std::vector<KelNavigControllerPrivateData*>& ControllersThatMarked() {
 
 // Counts the lazy "every path is obsolete" marks of all controllers.
 std::uint64_t g_obsolescenceCount = 0;
-// Bumped whenever a cached concatenated path may have gone stale.
-std::uint64_t g_chainGeneration = 1;
 std::uint64_t g_chainVersions = 0;
-// Walks in progress: a path asked for from inside a walk (a model object naming itself through
-// another instance's path) takes the walk too, so the cycle guard sees it.
-int g_walksInProgress = 0;
-
-// A father's path longer than this is not kept: along a very deep chain the caches would cost
-// the square of its length.
-constexpr std::size_t kLongestKeptChain = 4096;
-
-const KelUnicodeString& PathSeparator() {
-  static const KelUnicodeString separator("!-!");
-  return separator;
-}
-
-// The instances whose concatenated path is being computed right now: a cycle in the father chain
-// stops at the first instance met twice.
-// Open addressing: a walk enters and leaves it without an allocation per step.
-KelHashObject& InstancesBeingVisited() {
-  static KelHashObject visited(64);
-  return visited;
-}
 
 void FlushObsoleteControllers() {
   std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
@@ -80,26 +81,6 @@ KelUnicodeString Joined(const std::string& fatherPath, const KelUnicodeString& o
 
 }  // namespace
 
-// Takes the walked instances out of the visited set on every way out, exceptions included.
-class KelNavigInstancePrivateData::Walk {
- public:
-  Walk() { ++g_walksInProgress; }
-  Walk(const Walk&) = delete;
-  Walk& operator=(const Walk&) = delete;
-  ~Walk() {
-    for (KelNavigInstance* instance : _instances) InstancesBeingVisited().RemoveValue(instance);
-    --g_walksInProgress;
-  }
-  // False when the instance is null or already being visited.
-  bool Enter(KelNavigInstance* instance) {
-    if (!instance || !InstancesBeingVisited().Insert(instance, instance)) return false;
-    _instances.push_back(instance);
-    return true;
-  }
-
- private:
-  std::vector<KelNavigInstance*> _instances;
-};
 
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(KelNavigInstance* instance)
     : _instance(instance),
@@ -266,53 +247,6 @@ void KelNavigInstancePrivateData::StoreChain(const std::string* text, std::uint6
   _chain->entry = nullptr;
 }
 
-bool KelNavigInstancePrivateData::EnsureChain(Walk& walk) {
-  if (ChainIsCurrent()) return true;
-  // Up to the first father whose cache is confirmed, reading each obsolete path on the way, then
-  // down: a cache still built from what its path and its father's say is kept (with the memory
-  // entry found for it), any other is built again from its father's, carrying the hash (and the
-  // text while it is short). A chain of any length costs no stack.
-  std::vector<KelNavigInstancePrivateData*> steps;
-  KelNavigInstancePrivateData* top = nullptr;
-  for (KelNavigInstancePrivateData* step = this; step; step = step->FatherData()) {
-    if (!walk.Enter(step->_instance)) return false;
-    if (step != this && step->_chain && step->_chain->checkedAt == g_chainGeneration) {
-      top = step;
-      break;
-    }
-    step->GetNodePath(0, nullptr);
-    steps.push_back(step);
-  }
-  const Chain* father = top ? top->_chain.get() : nullptr;
-  for (std::size_t i = steps.size(); i-- > 0;) {
-    KelNavigInstancePrivateData* step = steps[i];
-    // A path that could not be read stays obsolete: nothing is cached on it.
-    if (!step->OwnPathIsCurrent(nullptr)) return false;
-    const std::uint64_t fatherVersion = father ? father->version : 0;
-    Chain* chain = step->_chain.get();
-    if (!chain || chain->ownVersion != step->_pathVersion || chain->fatherVersion != fatherVersion) {
-      const std::string& own = step->_path.Str();
-      std::uint64_t hash = KelNavigPathMemory::kHashSeed;
-      std::string text;
-      bool hasText = !father || father->hasText;
-      if (father) {
-        hash = KelNavigPathMemory::Continue(father->hash, PathSeparator().Str());
-        if (hasText) text = father->text + PathSeparator().Str();
-      }
-      hash = KelNavigPathMemory::Continue(hash, own);
-      if (hasText) {
-        text += own;
-        hasText = text.size() <= kLongestKeptChain;
-      }
-      step->StoreChain(hasText ? &text : nullptr, hash, fatherVersion);
-      chain = step->_chain.get();
-    }
-    father = chain;
-  }
-  for (KelNavigInstancePrivateData* step : steps) step->_chain->checkedAt = g_chainGeneration;
-  return true;
-}
-
 KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
   PathKey key;
   // From inside a walk (a model that asks for a path while its own is read), the walk's guard
@@ -322,14 +256,8 @@ KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
   KelNavigInstancePrivateData* father = FatherData();
   // Usually the path is read and the father's cache confirmed: no walk, no model call.
   if (!OwnPathIsCurrent(nullptr) || (father && !father->ChainIsCurrent())) {
-    Walk walk;
-    if (!walk.Enter(_instance)) return key;
-    GetNodePath(0, nullptr);
-    if (!OwnPathIsCurrent(nullptr)) return key;
+    if (!WalkForKey()) return key;
     father = FatherData();
-    if (father && !father->EnsureChain(walk)) return key;
-    // The walk may have read paths: this one must still be the one read.
-    if (!OwnPathIsCurrent(nullptr)) return key;
   }
   if (father) {
     key.hash = KelNavigPathMemory::Continue(
@@ -405,67 +333,6 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned cha
     }
   }
   return WalkChain(force, navigateIID);
-}
-
-KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, const GUID* navigateIID) {
-  // Walked leaf first, as a loop: a chain of any length costs no stack. Each step's own component
-  // is computed before its father's, and only the leaf uses the identifier. The walk stops at a
-  // father whose cache is current: above it, every step would answer from its cache.
-  std::vector<KelNavigInstancePrivateData*> steps;
-  std::vector<KelUnicodeString> components;
-  KelNavigInstancePrivateData* cachedTop = nullptr;
-  bool cycle = false;
-  {
-    Walk visited;
-    KelNavigInstancePrivateData* step = this;
-    const GUID* stepIID = navigateIID;
-    while (step) {
-      if (!visited.Enter(step->_instance)) {
-        // The instance met twice contributes an empty component, still joined by the separator.
-        components.emplace_back();
-        cycle = true;
-        break;
-      }
-      if (step != this && !force && step->ChainIsCurrent() && step->_chain->hasText) {
-        cachedTop = step;
-        break;
-      }
-      components.push_back(step->GetNodePath(force, stepIID));
-      steps.push_back(step);
-      stepIID = nullptr;
-      step = step->FatherData();
-    }
-  }
-
-  std::string text;
-  bool keeping = !cycle;
-  std::uint64_t fatherVersion = 0;
-  std::uint64_t hash = KelNavigPathMemory::kHashSeed;
-  if (cachedTop) {
-    text = cachedTop->_chain->text;
-    fatherVersion = cachedTop->_chain->version;
-    hash = cachedTop->_chain->hash;
-  }
-  std::vector<KelNavigInstancePrivateData*> kept;
-  const bool joinFirst = cachedTop != nullptr;
-  for (std::size_t i = components.size(); i-- > 0;) {
-    if (i + 1 != components.size() || joinFirst) {
-      text += PathSeparator().Str();
-      hash = KelNavigPathMemory::Continue(hash, PathSeparator().Str());
-    }
-    text += components[i].Str();
-    hash = KelNavigPathMemory::Continue(hash, components[i].Str());
-    if (cycle && i + 1 == components.size()) continue;  // the empty component of the cycle
-    KelNavigInstancePrivateData* step = steps[i];
-    if (step == this || !keeping) continue;
-    keeping = text.size() <= kLongestKeptChain && step->OwnPathIsCurrent(nullptr);
-    if (!keeping) continue;
-    step->StoreChain(&text, hash, fatherVersion);
-    fatherVersion = step->_chain->version;
-    kept.push_back(step);
-  }
-  for (KelNavigInstancePrivateData* step : kept) step->_chain->checkedAt = g_chainGeneration;
-  return KelUnicodeString(std::move(text));
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(KelNavigInstance* instance, unsigned char force,

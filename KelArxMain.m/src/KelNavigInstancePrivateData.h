@@ -125,6 +125,9 @@ class KelNavigInstancePrivateData {
   // false when the walk meets a cycle or a path that cannot be read.
   class Walk;
   bool EnsureChain(Walk& walk);
+  // Reads this path and makes its father's chain current by a walk; false when a path cannot be
+  // read or the chain meets a cycle.
+  bool WalkForKey();
   // Applies the lazy marks and a change of identifier; true when the path must be read (or `force`).
   bool NeedsReading(unsigned char force, const GUID* navigateIID);
   // Reads the strings from the model into the cache; gives the list read, or null when nothing answered.

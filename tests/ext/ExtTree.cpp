@@ -54,6 +54,18 @@ void ExtHookNode::Bind() {
   std::call_once(bound, [] { KelFillDictionary::RegisterExtension("ExtHookTreeNode", MetaObject()); });
 }
 
+void ExtHookNode::Use(KelTextViewOptions& options) {
+  Bind();
+  options.nodeClass = "ExtHookTreeNode";
+}
+
+void ExtHookNode::Clear() {
+  onUpdateElem = nullptr;
+  onUpdate = nullptr;
+  updateElemCalls.clear();
+  dereferenceLevels.clear();
+}
+
 void ExtHookNode::UpdateElem(KelNavigInstance*) {
   const KelIGraphNode_var node(this);
   std::string shown;
@@ -76,9 +88,8 @@ void ExtHookNode::Dereference(int levels) {
 KEL_IMPLEMENT_CLASS(ExtWalkContainer, KelContainerExtension, KelTypeOfClass_DataExtension, "KelNull", "ArborixExtTests")
 
 KelTextViewOptions ExtHookTreeFixture::ViewOptions() const {
-  ExtHookNode::Bind();
   KelTextViewOptions options;
-  options.nodeClass = "ExtHookTreeNode";
+  ExtHookNode::Use(options);
   AddOptions(options);
   return options;
 }
@@ -92,10 +103,7 @@ void ExtHookTreeFixture::SetUp() {
 }
 
 void ExtHookTreeFixture::TearDown() {
-  ExtHookNode::onUpdateElem = nullptr;
-  ExtHookNode::onUpdate = nullptr;
-  ExtHookNode::updateElemCalls.clear();
-  ExtHookNode::dereferenceLevels.clear();
+  ExtHookNode::Clear();
   ExtTreeFixture::TearDown();
 }
 

@@ -11,7 +11,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "KelContainerExtension.h"
@@ -48,6 +50,10 @@ class ExtHookNode : public KelNodeExtension {
  public:
   static KelBaseUnknown* CreateItself() { return new ExtHookNode; }
   static void Bind();
+  // Makes the tree's nodes ExtHookNodes.
+  static void Use(KelTextViewOptions& options);
+  // Takes the hooks out and forgets the calls seen.
+  static void Clear();
   void UpdateElem(KelNavigInstance* instance) override;
   void Update() override;
   void Dereference(int levels) override;
@@ -70,6 +76,51 @@ class ExtHookTreeFixture : public ExtTreeFixture {
 
   std::vector<std::string> updates;
 };
+
+// The node classes a table of node operations runs on: the library's own node extension, and
+// ExtHookNode, whose overrides take each operation off the library node's own way.
+enum class ExtNodeClass { Library, Hooks };
+inline void PrintTo(ExtNodeClass nodeClass, std::ostream* os) {
+  *os << (nodeClass == ExtNodeClass::Hooks ? "hook node" : "library node");
+}
+
+// A fixture for a table of cases that must hold whichever node class makes the tree: its
+// parameter is a case and a node class. Derived fixtures add their view options in AddOptions.
+//
+//   class MyTable : public ExtNodeClassFixture<MyCase> {};
+//   INSTANTIATE_TEST_SUITE_P(Cases, MyTable, ::testing::Combine(::testing::Values(...), ExtBothNodeClasses()),
+//                            ExtCaseAndNodeClassName<MyCase>);
+template <class Case>
+class ExtNodeClassFixture : public ExtTreeFixture,
+                            public ::testing::WithParamInterface<std::tuple<Case, ExtNodeClass>> {
+ protected:
+  const Case& TheCase() const { return std::get<0>(this->GetParam()); }
+  // That the view node is made of the node class of the parameter.
+  void ExpectNodeClass(KelBaseUnknown* node) {
+    const bool hooks = std::get<1>(this->GetParam()) == ExtNodeClass::Hooks;
+    EXPECT_EQ(dynamic_cast<ExtHookNode*>(ExtensionOf(node)) != nullptr, hooks);
+  }
+  KelTextViewOptions ViewOptions() const final {
+    KelTextViewOptions options;
+    AddOptions(options);
+    if (std::get<1>(this->GetParam()) == ExtNodeClass::Hooks) ExtHookNode::Use(options);
+    return options;
+  }
+  virtual void AddOptions(KelTextViewOptions&) const {}
+  void TearDown() override {
+    ExtHookNode::Clear();
+    ExtTreeFixture::TearDown();
+  }
+};
+
+inline auto ExtBothNodeClasses() { return ::testing::Values(ExtNodeClass::Library, ExtNodeClass::Hooks); }
+
+// The test name of a case (its `name`) on a node class.
+template <class Case>
+std::string ExtCaseAndNodeClassName(const ::testing::TestParamInfo<std::tuple<Case, ExtNodeClass>>& info) {
+  const bool hooks = std::get<1>(info.param) == ExtNodeClass::Hooks;
+  return std::string(std::get<0>(info.param).name) + (hooks ? "_hookNode" : "_libraryNode");
+}
 
 // A container built on the library's that reaches the walk's steps, as a derived container may.
 class ExtWalkContainer : public KelContainerExtension {

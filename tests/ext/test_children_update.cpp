@@ -23,13 +23,9 @@ struct ChildrenCase {
 };
 void PrintTo(const ChildrenCase& c, std::ostream* os) { *os << c.name; }
 
-class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterface<ChildrenCase> {
+class ChildrenUpdate : public ExtNodeClassFixture<ChildrenCase> {
  protected:
-  KelTextViewOptions ViewOptions() const override {
-    KelTextViewOptions options;
-    options.journal = true;
-    return options;
-  }
+  void AddOptions(KelTextViewOptions& options) const override { options.journal = true; }
   // One model object per name, made on first use; the empty name stands for a null child.
   KitModelObject* Named(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -39,7 +35,7 @@ class ChildrenUpdate : public ExtTreeFixture, public ::testing::WithParamInterfa
   }
   void TearDown() override {
     byName.clear();
-    ExtTreeFixture::TearDown();
+    ExtNodeClassFixture::TearDown();
   }
   std::map<std::string, KitModelObject_var> byName;
 };
@@ -53,11 +49,12 @@ std::string Drawn(const std::vector<std::string>& children) {
 }
 
 TEST_P(ChildrenUpdate, KeepsTheNodesThatStayAndSendsOneFullReorder) {
-  const ChildrenCase& c = GetParam();
+  const ChildrenCase& c = TheCase();
   models.push_back(Model("R"));
   KitModelObject* root = models.back().get();
   for (const std::string& name : c.before) root->AddChild(Named(name));
   AddRoot(models.back());
+  ExpectNodeClass(NodeShowing("R"));
   View().Expand(NodeShowing("R"));
   ExpectRender(View(), Drawn(c.before));
   std::map<std::string, KelBaseUnknown*> nodes;
@@ -78,33 +75,39 @@ TEST_P(ChildrenUpdate, KeepsTheNodesThatStayAndSendsOneFullReorder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChildrenUpdate,
-    ::testing::Values(
-        ChildrenCase{"unchanged", {"a", "b", "c"}, {"a", "b", "c"}, 0, {}, 0, 0},
-        ChildrenCase{"removedAtTheEnd", {"a", "b", "c"}, {"a", "b"}, 1, {}, 0, 1},
-        ChildrenCase{"removedInTheMiddle", {"a", "b", "c"}, {"a", "c"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
-        ChildrenCase{"removedAtTheFront", {"a", "b", "c"}, {"b", "c"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
-        ChildrenCase{"swapped", {"a", "b"}, {"b", "a"}, 1, {"ReorderChildLinks(node1, 2 1)"}, 0, 0},
-        ChildrenCase{"insertedInFront", {"a", "b"}, {"X", "a", "b"}, 1, {"ReorderChildLinks(node1, 2 3 1)"}, 1, 0},
-        // An old child matched out of place before the kept ones still gets its entry.
-        ChildrenCase{"movedOutOfPlace", {"a", "b", "c"}, {"Y", "b", "a"}, 1, {"ReorderChildLinks(node1, 3 2 1)"}, 1, 1},
-        ChildrenCase{"newChildIsATwin", {"a", "b"}, {"a", "b", "a"}, 1, {"ReorderChildLinks(node1, 1 2 3)"}, 1, 0},
-        ChildrenCase{"twinRemoved", {"a", "a", "b"}, {"a", "b"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
-        ChildrenCase{"allGone", {"a", "b"}, {}, 1, {}, 0, 2},
-        // The children that stay in the model's order are matched in order up to the first
-        // difference, the rest side by side; the outcome is the table's.
-        ChildrenCase{"swappedAfterTheSameFirstOnes", {"a", "b", "c", "d"}, {"a", "b", "d", "c"}, 1,
-                     {"ReorderChildLinks(node1, 1 2 4 3)"}, 0, 0},
-        ChildrenCase{"appendedAtTheEnd", {"a", "b"}, {"a", "b", "X"}, 1, {"ReorderChildLinks(node1, 1 2 3)"}, 1, 0},
-        ChildrenCase{"twinsReordered", {"a", "b", "a"}, {"a", "a", "b"}, 1, {"ReorderChildLinks(node1, 1 3 2)"}, 0, 0},
-        // A null child of the model has no place among the children.
-        ChildrenCase{"nullChildSkipped", {"a", "b"}, {"a", "", "b"}, 0, {}, 0, 0},
-        ChildrenCase{"nullChildBeforeANewOne", {"a", "b"}, {"", "a", "X", "b"}, 1, {"ReorderChildLinks(node1, 1 3 2)"}, 1,
-                     0},
-        ChildrenCase{"onlyNullChildren", {"a", "b"}, {"", ""}, 1, {}, 0, 2},
-        ChildrenCase{"onlyNullChildrenBefore", {"", ""}, {"a", ""}, 1, {"ReorderChildLinks(node1, 1)"}, 1, 0}),
-    [](const ::testing::TestParamInfo<ChildrenCase>& info) { return info.param.name; });
+const ChildrenCase kChildrenCases[] = {
+    ChildrenCase{"unchanged", {"a", "b", "c"}, {"a", "b", "c"}, 0, {}, 0, 0},
+    ChildrenCase{"removedAtTheEnd", {"a", "b", "c"}, {"a", "b"}, 1, {}, 0, 1},
+    ChildrenCase{"removedInTheMiddle", {"a", "b", "c"}, {"a", "c"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
+    ChildrenCase{"removedAtTheFront", {"a", "b", "c"}, {"b", "c"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
+    ChildrenCase{"swapped", {"a", "b"}, {"b", "a"}, 1, {"ReorderChildLinks(node1, 2 1)"}, 0, 0},
+    ChildrenCase{"insertedInFront", {"a", "b"}, {"X", "a", "b"}, 1, {"ReorderChildLinks(node1, 2 3 1)"}, 1, 0},
+    // An old child matched out of place before the kept ones still gets its entry.
+    ChildrenCase{"movedOutOfPlace", {"a", "b", "c"}, {"Y", "b", "a"}, 1, {"ReorderChildLinks(node1, 3 2 1)"}, 1, 1},
+    ChildrenCase{"newChildIsATwin", {"a", "b"}, {"a", "b", "a"}, 1, {"ReorderChildLinks(node1, 1 2 3)"}, 1, 0},
+    ChildrenCase{"twinRemoved", {"a", "a", "b"}, {"a", "b"}, 1, {"ReorderChildLinks(node1, 1 2)"}, 0, 1},
+    ChildrenCase{"allGone", {"a", "b"}, {}, 1, {}, 0, 2},
+    // The children that stay in the model's order are matched in order up to the first
+    // difference, the rest side by side; the outcome is the table's.
+    ChildrenCase{"swappedAfterTheSameFirstOnes",
+                 {"a", "b", "c", "d"},
+                 {"a", "b", "d", "c"},
+                 1,
+                 {"ReorderChildLinks(node1, 1 2 4 3)"},
+                 0,
+                 0},
+    ChildrenCase{"appendedAtTheEnd", {"a", "b"}, {"a", "b", "X"}, 1, {"ReorderChildLinks(node1, 1 2 3)"}, 1, 0},
+    ChildrenCase{"twinsReordered", {"a", "b", "a"}, {"a", "a", "b"}, 1, {"ReorderChildLinks(node1, 1 3 2)"}, 0, 0},
+    // A null child of the model has no place among the children.
+    ChildrenCase{"nullChildSkipped", {"a", "b"}, {"a", "", "b"}, 0, {}, 0, 0},
+    ChildrenCase{
+        "nullChildBeforeANewOne", {"a", "b"}, {"", "a", "X", "b"}, 1, {"ReorderChildLinks(node1, 1 3 2)"}, 1, 0},
+    ChildrenCase{"onlyNullChildren", {"a", "b"}, {"", ""}, 1, {}, 0, 2},
+    ChildrenCase{"onlyNullChildrenBefore", {"", ""}, {"a", ""}, 1, {"ReorderChildLinks(node1, 1)"}, 1, 0}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildrenUpdate,
+                         ::testing::Combine(::testing::ValuesIn(kChildrenCases), ExtBothNodeClasses()),
+                         ExtCaseAndNodeClassName<ChildrenCase>);
 
 class CollapsedRecount : public ExtTreeFixture {};
 

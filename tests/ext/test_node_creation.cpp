@@ -45,23 +45,25 @@ struct DepthCase {
 };
 void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name << " (depth " << c.depth << ")"; }
 
-class NodeCreationDepth : public ExtTreeFixture, public ::testing::WithParamInterface<DepthCase> {};
+class NodeCreationDepth : public ExtNodeClassFixture<DepthCase> {};
 
 TEST_P(NodeCreationDepth, ARootOpensAsManyLevelsAsTheControllerDepthAsks) {
-  Controller().SetDepth(GetParam().depth);
+  Controller().SetDepth(TheCase().depth);
   models.push_back(ChainModel());
   AddRoot(models.back());
-  ExpectRender(View(), GetParam().render);
-  EXPECT_EQ(Controller().GetDepth(), GetParam().depth);
+  ExpectNodeClass(NodeShowing("R"));
+  ExpectRender(View(), TheCase().render);
+  EXPECT_EQ(Controller().GetDepth(), TheCase().depth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Depths, NodeCreationDepth,
-    ::testing::Values(DepthCase{"zero", 0, "[+] R\n"}, DepthCase{"one", 1, "[+] R\n"},
-                      DepthCase{"three", 3, "[-] R\n  [-] A\n    [+] A1\n  [ ] B\n"},
-                      DepthCase{"all", -1,
-                                "[-] R\n  [-] A\n    [-] A1\n      [-] A11\n        [ ] A111\n  [ ] B\n"}),
-    [](const ::testing::TestParamInfo<DepthCase>& info) { return info.param.name; });
+const DepthCase kDepthCases[] = {
+    DepthCase{"zero", 0, "[+] R\n"}, DepthCase{"one", 1, "[+] R\n"},
+    DepthCase{"three", 3, "[-] R\n  [-] A\n    [+] A1\n  [ ] B\n"},
+    DepthCase{"all", -1, "[-] R\n  [-] A\n    [-] A1\n      [-] A11\n        [ ] A111\n  [ ] B\n"}};
+
+INSTANTIATE_TEST_SUITE_P(Depths, NodeCreationDepth,
+                         ::testing::Combine(::testing::ValuesIn(kDepthCases), ExtBothNodeClasses()),
+                         ExtCaseAndNodeClassName<DepthCase>);
 
 class NodeCreationTest : public ExtTreeFixture {};
 
