@@ -8,9 +8,9 @@
 #include "BenchLine.h"
 #include "BenchProcess.h"
 #include "BenchWorkloads.h"
-#include "KelIGraphNode.h"
 #include "KelCallbackManager.h"
 #include "KelComponent.h"
+#include "KelIGraphNode.h"
 #include "KelMetaClass.h"
 #include "KelNavigAdaptor.h"
 #include "KelNavigInstance.h"
@@ -52,16 +52,16 @@ void AddBreakdown(BenchLine& line, long heapBytes, int nodes, KelNavigController
     if (name == "KelNavigInstance")
       instances += static_cast<double>(alive) * sizeof(KelNavigInstance);  // its path data inside
     else if (name.compare(0, 3, "TIE") == 0)
-      ties += static_cast<double>(alive) * (sizeof(KelBaseUnknown) + sizeof(void*));  // a TIE: the base and its implementation
-    else if (name == "KelNavigAdaptor")  // a view's main object, made over the class it stands for
+      ties += static_cast<double>(alive) *
+              (sizeof(KelBaseUnknown) + sizeof(void*));  // a TIE: the base and its implementation
+    else if (name == "KelNavigAdaptor")                  // a view's main object, made over the class it stands for
       components += static_cast<double>(alive) * (sizeof(KelNavigAdaptor) + sizeof(KelComponent));
     else
       components += static_cast<double>(alive) * static_cast<double>(meta->GetInstanceSize());
   }
-  const double callbacks =
-      static_cast<double>(KelCallbackManager::Get().GetLiveCount()) * sizeof(KelCallbackRecord);
-  const double registries = static_cast<double>(controller->GetElementsList()->SlotBytes() +
-                                                controller->GetInstancesList()->SlotBytes());
+  const double callbacks = static_cast<double>(KelCallbackManager::Get().GetLiveCount()) * sizeof(KelCallbackRecord);
+  const double registries =
+      static_cast<double>(controller->GetElementsList()->SlotBytes() + controller->GetInstancesList()->SlotBytes());
   const double perNode = 1.0 / nodes;
   line.Set("heap_B_per_node", heapBytes * perNode, 0);
   line.Set("instance_B", instances * perNode, 0);

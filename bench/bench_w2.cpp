@@ -44,7 +44,8 @@ bool ShowsTheList(const std::vector<BenchViewChild>& shown, const BenchChildList
 }  // namespace
 
 int RunChildrenUpdate(bool churn) {
-  BenchLine line(std::string("W2 children=") + std::to_string(kChildren) + " update=" + (churn ? "churn" : "unchanged") + ":");
+  BenchLine line(std::string("W2 children=") + std::to_string(kChildren) +
+                 " update=" + (churn ? "churn" : "unchanged") + ":");
   bool ok = true;
   for (int repetition = 0; repetition < 3 && ok; ++repetition) {
     BenchProcess::Clock::time_point start = BenchProcess::Clock::now();

@@ -53,8 +53,8 @@ bool OpenExactlyE(KelTextView& view) {
 }  // namespace
 
 int RunExpansionRestore(bool fastMode) {
-  BenchLine line(std::string("W3 nodes=") + std::to_string(kNodes) + " expanded=10000 mode=" +
-                 (fastMode ? "fast" : "plain") + ":");
+  BenchLine line(std::string("W3 nodes=") + std::to_string(kNodes) +
+                 " expanded=10000 mode=" + (fastMode ? "fast" : "plain") + ":");
   bool ok = true;
   for (int repetition = 0; repetition < 3 && ok; ++repetition) {
     BenchProcess::Clock::time_point start = BenchProcess::Clock::now();

@@ -103,13 +103,14 @@ void BM_RemoveByNumberNewestFirst(benchmark::State& state) {
     for (BenchSubscriber* s : subscribers)
       numbers.push_back(s->AddCallback(publisher, "KelNotification", KelCallback(&BenchSubscriber::OnEvent)));
     state.ResumeTiming();
-    for (int i = count - 1; i >= 0; --i) benchmark::DoNotOptimize(subscribers[i]->RemoveCallback(publisher, numbers[i]));
+    for (int i = count - 1; i >= 0; --i)
+      benchmark::DoNotOptimize(subscribers[i]->RemoveCallback(publisher, numbers[i]));
   }
   for (BenchSubscriber* s : subscribers) s->Release();
   publisher->Release();
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["per_removal"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_removal"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
@@ -117,6 +118,11 @@ void BM_RemoveByNumberNewestFirst(benchmark::State& state) {
 BENCHMARK(BM_AddAndRemoveCallback)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_Dispatch)->Arg(1000)->Arg(1000000);
 BENCHMARK(BM_DispatchShuffled)->Arg(1000000);
-BENCHMARK(BM_RemoveByNumberNewestFirst)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveByNumberNewestFirst)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RemoveCallbacksOn)->Arg(1000)->Arg(1000000);
 BENCHMARK_MAIN();

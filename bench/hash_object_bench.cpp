@@ -56,7 +56,7 @@ void BM_HashObjectInsertAndLookup(benchmark::State& state) {
   state.counters["insert_ns"] = insertSeconds * 1e9 / elements;
   state.counters["lookup_ns"] = lookupSeconds * 1e9 / elements;
   state.counters["per_element"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

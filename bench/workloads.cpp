@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   if (workload == "W3" && (variant == "plain" || variant == "fast")) return RunExpansionRestore(variant == "fast");
   if (workload == "SCALE" && argc > 3) return RunScaling(variant, std::atoi(argv[3]));
   if (workload == "CHAIN" && std::atoi(variant.c_str()) > 1) return RunChainOpening(std::atoi(variant.c_str()));
-  std::fprintf(stderr, "usage: %s W1 5|6 | W2 churn|unchanged | W3 plain|fast | SCALE update|churn|expand|flush N | CHAIN LEVELS\n",
-               argv[0]);
+  std::fprintf(
+      stderr,
+      "usage: %s W1 5|6 | W2 churn|unchanged | W3 plain|fast | SCALE update|churn|expand|flush N | CHAIN LEVELS\n",
+      argv[0]);
   return 2;
 }

@@ -70,7 +70,7 @@ class KelARXTrace {
   int _refCount;
   KelTrace* _trace;
 
-  static KelARXTrace* _TheTrace; // NOLINT(bugprone-reserved-identifier): a documented name
+  static KelARXTrace* _TheTrace;  // NOLINT(bugprone-reserved-identifier): a documented name
 };
 
 #endif

@@ -6,13 +6,13 @@
 
 class KelArxSwitches {
  public:
-  static int TracesLevel();          // "KelARXTracesLevel", default 0
-  static int TracesInst();           // "KelARXTracesInst", default 0
-  static const char* TraceDir();     // "KelTraceDir", null when unset
-  static int RedrawLock();           // "KelARXRedrawLock", default 1
-  static int CreateNodeUpdateElem(); // "KelARXCreateNodeUpdateElem", default 1
-  static bool ForceInstancePathLoad(); // "ARX_FORCE_INSTANCE_PATH_LOAD" defined
-  static const char* ArxTraces();    // "ARX_TRACES", null when unset
+  static int TracesLevel();             // "KelARXTracesLevel", default 0
+  static int TracesInst();              // "KelARXTracesInst", default 0
+  static const char* TraceDir();        // "KelTraceDir", null when unset
+  static int RedrawLock();              // "KelARXRedrawLock", default 1
+  static int CreateNodeUpdateElem();    // "KelARXCreateNodeUpdateElem", default 1
+  static bool ForceInstancePathLoad();  // "ARX_FORCE_INSTANCE_PATH_LOAD" defined
+  static const char* ArxTraces();       // "ARX_TRACES", null when unset
 
   // The integer conversion the switches use: leading blanks and sign, then digits.
   static int ToInteger(const char* text, int defaultValue);

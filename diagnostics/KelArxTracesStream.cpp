@@ -68,7 +68,8 @@ namespace {
 // The paths of either table, in the table's own order.
 template <class Each>
 void ForEachPath(const KelHashTable* table, Each each) {
-  for (void* item = table->Next(nullptr); item; item = table->Next(item)) each(*static_cast<const KelUnicodeString*>(item));
+  for (void* item = table->Next(nullptr); item; item = table->Next(item))
+    each(*static_cast<const KelUnicodeString*>(item));
 }
 
 template <class Each>
@@ -130,7 +131,8 @@ void KelArxTracesStream::PrintInstanceState(KelNavigInstance* instance, const ch
   KelTextStream& out = Stream();
   if (heading) out << heading << "\n";
   out << "Print INSTANCE with address " << static_cast<const void*>(instance) << "\n";
-  if (const KelNavigInstancePrivateData* data = instance->GetPvtData()) out << "Path : " << data->GetCachedPath() << "\n";
+  if (const KelNavigInstancePrivateData* data = instance->GetPvtData())
+    out << "Path : " << data->GetCachedPath() << "\n";
   out << "Reference Impl : " << static_cast<const void*>(instance->GetReferenceImpl()) << "\n";
   if (closingLine) out << "\n";
 }

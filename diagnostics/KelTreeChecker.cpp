@@ -238,15 +238,14 @@ class TreeCheck {
     }
     const long alive = KelNavigInstance::MetaObject()->GetAliveCount();
     if (alive > static_cast<long>(registered.size()))
-      Report() << alive - static_cast<long>(registered.size())
-               << " live instances are registered with no controller\n";
+      Report() << alive - static_cast<long>(registered.size()) << " live instances are registered with no controller\n";
   }
 
   KelNavigController* _controller;
   std::ostringstream _message;
   std::unordered_set<KelBaseUnknown*> _visited;
   std::unordered_set<KelNavigInstance*> _shown;
-  std::unordered_set<KelBaseUnknown*> _expandedObjects;  // the model objects of expanded nodes
+  std::unordered_set<KelBaseUnknown*> _expandedObjects;                   // the model objects of expanded nodes
   std::vector<std::pair<KelBaseUnknown*, std::string>> _listedCollapsed;  // model object, path
   std::unique_ptr<std::unordered_map<KelNavigInstance*, int>> _childCounts;
 };

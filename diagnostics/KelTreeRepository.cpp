@@ -12,7 +12,7 @@ struct CarriedSetting {
 };
 
 constexpr CarriedSetting kCarried[] = {
-    {"StructState", 1, nullptr}, {"Orientation", 0, "V"},    {"LeavesSize", 8, nullptr},
+    {"StructState", 1, nullptr},     {"Orientation", 0, "V"},    {"LeavesSize", 8, nullptr},
     {"LeavesDependant", 1, nullptr}, {"ShowNoShow", 1, nullptr},
 };
 

@@ -1,7 +1,10 @@
 #include "KelArxInterfaceIds.h"
 
 // Never change these: components and stored data depend on them.
-#define ARX_IID(n) {0x4b454ca0u + (n), 0x4152, 0x4958, {0x8a, 0x72, 0x62, 0x6f, 0x72, 0x69, 0x78, (n)}}
+#define ARX_IID(n)                                                                       \
+  {                                                                                      \
+    0x4b454ca0u + (n), 0x4152, 0x4958, { 0x8a, 0x72, 0x62, 0x6f, 0x72, 0x69, 0x78, (n) } \
+  }
 const IID IID_KelIGraphContainer = ARX_IID(1);
 const IID IID_KelIGraphFactory = ARX_IID(2);
 const IID IID_KelIGraphLink = ARX_IID(3);

@@ -58,9 +58,9 @@ KelRegistrationFunction registrationTable[] = {
 
 }  // namespace
 
-KelModule KelArborixModule("Arborix", KelModuleInfo{registrationTable + 1,
-                                                    registrationTable + sizeof registrationTable /
-                                                                            sizeof *registrationTable - 1});
+KelModule KelArborixModule("Arborix",
+                           KelModuleInfo{registrationTable + 1,
+                                         registrationTable + sizeof registrationTable / sizeof *registrationTable - 1});
 
 // The module's identification export.
 extern "C" int KelArborixModuleIdentity() { return 1; }

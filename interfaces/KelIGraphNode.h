@@ -15,12 +15,12 @@ class KelIGraphNode : public KelBaseUnknown {
   // Display state: bit 0 expanded, bit 1 expand activator hidden.
   enum DisplayBits { Expanded = 1, ActivatorHidden = 2 };
 
-  virtual KelIGraphContainer* GetGraphContainer() = 0;    // one reference, or null
+  virtual KelIGraphContainer* GetGraphContainer() = 0;  // one reference, or null
   // How many links lead to the node, and lead from it.
   virtual int GetNbFatherLinks() = 0;
-  virtual KelIGraphLink* GetFatherLink(int index) = 0;    // one reference, or null
+  virtual KelIGraphLink* GetFatherLink(int index) = 0;  // one reference, or null
   virtual int GetNbChildLinks() = 0;
-  virtual KelIGraphLink* GetChildLink(int index) = 0;     // one reference, or null
+  virtual KelIGraphLink* GetChildLink(int index) = 0;  // one reference, or null
   // Entry k is the new 1-based position of the node's k-th current child link.
   virtual void ReorderChildLinks(KelRawCollint& newPositions) = 0;
   // Shows the strings as the node's text; the list stays the caller's.

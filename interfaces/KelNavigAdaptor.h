@@ -3,8 +3,9 @@
 // application gives each kind of view object a class of its own, to which the dictionary binds
 // extensions; it carries one data pointer and the element's marked flag.
 //
-//   KelMetaClass* nodeClass = RetrieveMetaObject("MyTreeNode", KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), ...);
-//   auto node = KelMake<KelNavigAdaptor>(nodeClass);   // node->IsA() is "MyTreeNode"
+//   KelMetaClass* nodeClass = RetrieveMetaObject("MyTreeNode", KelTypeOfClass_Implementation,
+//   KelNavigAdaptor::MetaObject(), ...); auto node = KelMake<KelNavigAdaptor>(nodeClass);   // node->IsA() is
+//   "MyTreeNode"
 #ifndef KelNavigAdaptor_H
 #define KelNavigAdaptor_H
 

@@ -34,9 +34,9 @@ int KelApplication::RemoveSubscribe(int kind, KelCommand* command) {
     }
   // While EndTransaction walks the list, cancelled entries stay in place and are swept after it.
   if (_running == 0)
-    _subscriptions.erase(std::remove_if(_subscriptions.begin(), _subscriptions.end(),
-                                        [](const Subscription& s) { return s.cancelled; }),
-                         _subscriptions.end());
+    _subscriptions.erase(
+        std::remove_if(_subscriptions.begin(), _subscriptions.end(), [](const Subscription& s) { return s.cancelled; }),
+        _subscriptions.end());
   return removed;
 }
 

@@ -115,51 +115,50 @@ class KelBaseUnknown {
   }
 
 // Defines what KEL_DECLARE_CLASS declares; the meta-object is made on first use.
-#define KEL_IMPLEMENT_CLASS(Class, Base, TypeOfClass, LateTypeName, ModuleName)                        \
-  KelMetaClass* Class::MetaObject() {                                                                  \
-    static KelMetaClass* meta = [] {                                                                   \
-      std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());                                \
-      KelMetaClass* made = RetrieveMetaObject(#Class, TypeOfClass, Base::MetaObject(), LateTypeName,   \
-                                              ModuleName, sizeof(Class));                              \
-      made->SetCreateItself(&Class::CreateItself);                                                     \
-      return made;                                                                                     \
-    }();                                                                                               \
-    return meta;                                                                                       \
-  }                                                                                                    \
-  const char* Class::ClassName() { return MetaObject()->GetName(); }                                   \
-  const CLSID& Class::ClassId() { return MetaObject()->GetClassId(); }                                 \
-  KelMetaClass* Class::GetMetaObject() const { return MetaObject(); }                                  \
-  const char* Class::IsA() const { return ClassName(); }                                               \
+#define KEL_IMPLEMENT_CLASS(Class, Base, TypeOfClass, LateTypeName, ModuleName)                                 \
+  KelMetaClass* Class::MetaObject() {                                                                           \
+    static KelMetaClass* meta = [] {                                                                            \
+      std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());                                         \
+      KelMetaClass* made =                                                                                      \
+          RetrieveMetaObject(#Class, TypeOfClass, Base::MetaObject(), LateTypeName, ModuleName, sizeof(Class)); \
+      made->SetCreateItself(&Class::CreateItself);                                                              \
+      return made;                                                                                              \
+    }();                                                                                                        \
+    return meta;                                                                                                \
+  }                                                                                                             \
+  const char* Class::ClassName() { return MetaObject()->GetName(); }                                            \
+  const CLSID& Class::ClassId() { return MetaObject()->GetClassId(); }                                          \
+  KelMetaClass* Class::GetMetaObject() const { return MetaObject(); }                                           \
+  const char* Class::IsA() const { return ClassName(); }                                                        \
   int Class::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }
 
 // Declares an interface's identity: its identifier is available before any meta-object exists.
 // `Interface` names the class itself, where parentheses would not compile.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define KEL_DECLARE_INTERFACE(Interface)      \
- public:                                      \
-  static const IID& ClassId();                \
-  static const char* ClassName();             \
-  static KelMetaClass* MetaObject();          \
-  Interface() = default;                      \
-  Interface(const Interface&) = default;      \
-  Interface(Interface&&) = default;           \
+#define KEL_DECLARE_INTERFACE(Interface)            \
+ public:                                            \
+  static const IID& ClassId();                      \
+  static const char* ClassName();                   \
+  static KelMetaClass* MetaObject();                \
+  Interface() = default;                            \
+  Interface(const Interface&) = default;            \
+  Interface(Interface&&) = default;                 \
   Interface& operator=(const Interface&) = default; \
   Interface& operator=(Interface&&) = default;
 // NOLINTEND(bugprone-macro-parentheses)
 
 // Defines an interface's identity; `IdentifierSymbol` is its exported IID_ constant.
-#define KEL_IMPLEMENT_INTERFACE(Interface, BaseInterface, IdentifierSymbol, ModuleName)                  \
-  const IID& Interface::ClassId() { return IdentifierSymbol; }                                           \
-  KelMetaClass* Interface::MetaObject() {                                                                \
-    static KelMetaClass* meta = [] {                                                                     \
-      std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());                                  \
-      KelMetaClass* made = InitMetaObjectItf(IdentifierSymbol, BaseInterface::MetaObject(), #Interface,  \
-                                             ModuleName);                                                \
-      InitMetaObjectItfEpilog(made, ModuleName, IdentifierSymbol);                                       \
-      return made;                                                                                       \
-    }();                                                                                                 \
-    return meta;                                                                                         \
-  }                                                                                                      \
+#define KEL_IMPLEMENT_INTERFACE(Interface, BaseInterface, IdentifierSymbol, ModuleName)                              \
+  const IID& Interface::ClassId() { return IdentifierSymbol; }                                                       \
+  KelMetaClass* Interface::MetaObject() {                                                                            \
+    static KelMetaClass* meta = [] {                                                                                 \
+      std::lock_guard<std::recursive_mutex> guard(KelMetaObjectLock());                                              \
+      KelMetaClass* made = InitMetaObjectItf(IdentifierSymbol, BaseInterface::MetaObject(), #Interface, ModuleName); \
+      InitMetaObjectItfEpilog(made, ModuleName, IdentifierSymbol);                                                   \
+      return made;                                                                                                   \
+    }();                                                                                                             \
+    return meta;                                                                                                     \
+  }                                                                                                                  \
   const char* Interface::ClassName() { return MetaObject()->GetName(); }
 
 #endif

@@ -10,8 +10,8 @@
 #endif
 
 #include "KelComponent.h"
-#include "KelEventSubscriber.h"
 #include "KelErrorReport.h"
+#include "KelEventSubscriber.h"
 #include "KelNotification.h"
 #include "KelObjectPool.h"
 
@@ -81,8 +81,8 @@ KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber*
     KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
     throw;
   }
-  new (subscription) KelCallbackSubscription{subscriber, name, method, clientData, nullptr,
-                                             subscriber->_firstSubscription, nullptr, nullptr};
+  new (subscription) KelCallbackSubscription{
+      subscriber, name, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr};
   if (subscriber->_firstSubscription) subscriber->_firstSubscription->previous = subscription;
   subscriber->_firstSubscription = subscription;
   return subscriber->_lastUsedSubscription = subscription;
@@ -97,7 +97,8 @@ void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
     subscriber->_firstSubscription = subscription->next;
   if (subscription->next) subscription->next->previous = subscription->previous;
   if (subscriber->_lastUsedSubscription == subscription) subscriber->_lastUsedSubscription = nullptr;
-  _subscriptions.erase(SubscriptionKey{subscriber, subscription->eventName, subscription->method, subscription->clientData});
+  _subscriptions.erase(
+      SubscriptionKey{subscriber, subscription->eventName, subscription->method, subscription->clientData});
   KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
 }
 
@@ -105,7 +106,9 @@ KelComponent* KelCallbackManager::ComponentOf(KelBaseUnknown* publisher) const {
   return publisher ? publisher->Main()->Component(false) : nullptr;
 }
 
-void KelCallbackManager::FreeRecord(KelCallbackRecord* record) { KelObjectPool::Free(record, sizeof(KelCallbackRecord)); }
+void KelCallbackManager::FreeRecord(KelCallbackRecord* record) {
+  KelObjectPool::Free(record, sizeof(KelCallbackRecord));
+}
 
 int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
                             KelCallbackMethod method, void* clientData) {
@@ -116,8 +119,8 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
   KelCallbackRecord* record = nullptr;
   try {
     record = static_cast<KelCallbackRecord*>(KelObjectPool::Allocate(sizeof(KelCallbackRecord)));
-    new (record) KelCallbackRecord{component->lastCallback, nullptr, subscription->lastRecord, nullptr,
-                                   component, subscription, 0};
+    new (record) KelCallbackRecord{
+        component->lastCallback, nullptr, subscription->lastRecord, nullptr, component, subscription, 0};
     _numbers.Assign(record);
   } catch (...) {
     if (record) FreeRecord(record);
@@ -266,7 +269,8 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
     if (r->number) {
       // A copy: the callback may remove its record, and with the last one the subscription.
       const KelCallbackSubscription subscription = *r->subscription;
-      if ((eventName && SameName(subscription.eventName, eventName)) || notification->IsAKindOf(subscription.eventName)) {
+      if ((eventName && SameName(subscription.eventName, eventName)) ||
+          notification->IsAKindOf(subscription.eventName)) {
         ++called;
         (subscription.subscriber->*(subscription.method))(subscription.eventName, publisher, notification,
                                                           subscription.clientData, r->number);

@@ -13,7 +13,9 @@ KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta) c
   return Find(Packed(extensionMeta, false));
 }
 
-KelBaseUnknown* KelComponent::FindTie(const KelMetaClass* interfaceMeta) const { return Find(Packed(interfaceMeta, true)); }
+KelBaseUnknown* KelComponent::FindTie(const KelMetaClass* interfaceMeta) const {
+  return Find(Packed(interfaceMeta, true));
+}
 
 void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
   // A short-lived TIE is usually the newest part: look from the newest end.
@@ -29,9 +31,9 @@ bool KelComponent::PopNewest(Part& part) {
   if (count == 0) return false;
   const Slot& newest = At(count - 1);
   // The key's low bit tags the part's kind; clearing it gives back the key's address.
-  part = Part{reinterpret_cast<const void*>(newest.keyAndKind & ~std::uintptr_t{1}),  // NOLINT(performance-no-int-to-ptr)
-              newest.object,
-              (newest.keyAndKind & 1u) != 0};
+  part =
+      Part{reinterpret_cast<const void*>(newest.keyAndKind & ~std::uintptr_t{1}),  // NOLINT(performance-no-int-to-ptr)
+           newest.object, (newest.keyAndKind & 1u) != 0};
   EraseAt(count - 1);
   return true;
 }

@@ -23,7 +23,7 @@ class KelComponent {
   static void operator delete(void* record, std::size_t size) { KelObjectPool::Free(record, size); }
 
   struct Part {
-    const void* key;          // extension: its meta-class; TIE: the interface meta-class it answers
+    const void* key;  // extension: its meta-class; TIE: the interface meta-class it answers
     KelBaseUnknown* object;
     bool isTie;
   };
@@ -52,7 +52,9 @@ class KelComponent {
     return reinterpret_cast<std::uintptr_t>(key) | (isTie ? 1u : 0u);
   }
   std::size_t Count() const { return _inlineCount + (_moreParts ? _moreParts->size() : 0); }
-  Slot& At(std::size_t index) { return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts]; }
+  Slot& At(std::size_t index) {
+    return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts];
+  }
   const Slot& At(std::size_t index) const {
     return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts];
   }

@@ -78,8 +78,7 @@ class KelDictionary {
     const std::size_t mask = _cache.size() - 1;
     for (std::size_t index = Mix(mainClass, asked) & mask; _cache[index].cls; index = (index + 1) & mask) {
       const CacheEntry& entry = _cache[index];
-      if (entry.cls == mainClass && entry.iid.low == asked.low && entry.iid.high == asked.high)
-        return entry.resolution;
+      if (entry.cls == mainClass && entry.iid.low == asked.low && entry.iid.high == asked.high) return entry.resolution;
     }
     return ResolveFirstTime(mainClass, iid);
   }

@@ -13,8 +13,7 @@ KelReportListener& Listener() {
 
 const char* Safe(const char* text) { return text ? text : ""; }
 
-void Deliver(KelReport::Kind kind, int severity, const char* source, int line, const char* tag,
-             const char* text) {
+void Deliver(KelReport::Kind kind, int severity, const char* source, int line, const char* tag, const char* text) {
   KelReportListener& listener = Listener();
   if (listener) listener(KelReport{kind, severity, Safe(source), line, Safe(tag), Safe(text)});
 }
@@ -48,7 +47,6 @@ void KelSysLogAbend(const char* text, const char* source, int line) {
 }
 
 void KelErrorLog::Write(int severity, const char* source, int line, const char* tag, const char* text) {
-  std::fprintf(stderr, "[%s] severity %d, %s line %d: %s\n", Safe(tag), severity, Safe(source), line,
-               Safe(text));
+  std::fprintf(stderr, "[%s] severity %d, %s line %d: %s\n", Safe(tag), severity, Safe(source), line, Safe(text));
   Deliver(KelReport::Log, severity, source, line, tag, text);
 }

@@ -17,8 +17,8 @@ struct KelReport {
   int severity;        // error log severity; 0 for the other kinds
   std::string source;  // source location, such as "KelArxMain.m/src/KelNavigController"
   int line;
-  std::string tag;     // error log tag; empty for the other kinds
-  std::string text;    // expression or message
+  std::string tag;   // error log tag; empty for the other kinds
+  std::string text;  // expression or message
 };
 
 // A function that receives every report while its scope is open (tests use it to see reports).

@@ -36,10 +36,10 @@ int KelEventSubscriber::RemoveSubscriberCallbacks(KelBaseUnknown* publisher) {
 
 KelCallbackManager* KelEventSubscriber::GetCallbackManager() const { return &KelCallbackManager::Get(); }
 
-int KelEventSubscriber::AddSubscription(KelBaseUnknown* publisher, const IID& interfaceId,
-                                        const char* notificationName, KelCallbackMethod method, void* clientData) {
-  KelInterfaceEvents_var events(KelInterfaceEvents_var::Adopt(
-      static_cast<KelInterfaceEvents*>(KelQueryInterface(publisher, interfaceId))));
+int KelEventSubscriber::AddSubscription(KelBaseUnknown* publisher, const IID& interfaceId, const char* notificationName,
+                                        KelCallbackMethod method, void* clientData) {
+  KelInterfaceEvents_var events(
+      KelInterfaceEvents_var::Adopt(static_cast<KelInterfaceEvents*>(KelQueryInterface(publisher, interfaceId))));
   if (!events) return 0;
   KelMetaClass* meta = QueryMetaObjectOfInterface(interfaceId);
   return events->AddSubscription(this, notificationName, method, meta ? meta->GetName() : nullptr, clientData);
@@ -53,8 +53,8 @@ int KelEventSubscriber::AddSubscription(KelBaseUnknown* publisher, const char* i
 
 int KelEventSubscriber::RemoveSubscriptionsOn(KelBaseUnknown* publisher, const IID& interfaceId,
                                               const char* notificationName, void* clientData) {
-  KelInterfaceEvents_var events(KelInterfaceEvents_var::Adopt(
-      static_cast<KelInterfaceEvents*>(KelQueryInterface(publisher, interfaceId))));
+  KelInterfaceEvents_var events(
+      KelInterfaceEvents_var::Adopt(static_cast<KelInterfaceEvents*>(KelQueryInterface(publisher, interfaceId))));
   if (!events) return 0;
   KelMetaClass* meta = QueryMetaObjectOfInterface(interfaceId);
   return events->RemoveSubscriptionsOn(this, notificationName, meta ? meta->GetName() : nullptr, clientData);
@@ -67,8 +67,8 @@ int KelEventSubscriber::RemoveSubscriptionsOn(KelBaseUnknown* publisher, const c
 }
 
 int KelEventSubscriber::RemoveInterfaceSubscriptions(KelBaseUnknown* publisher, const IID& interfaceId) {
-  KelInterfaceEvents_var events(KelInterfaceEvents_var::Adopt(
-      static_cast<KelInterfaceEvents*>(KelQueryInterface(publisher, interfaceId))));
+  KelInterfaceEvents_var events(
+      KelInterfaceEvents_var::Adopt(static_cast<KelInterfaceEvents*>(KelQueryInterface(publisher, interfaceId))));
   if (!events) return 0;
   KelMetaClass* meta = QueryMetaObjectOfInterface(interfaceId);
   return events->RemoveInterfaceSubscriptions(this, meta ? meta->GetName() : nullptr);

@@ -25,7 +25,9 @@ class KelEventSubscriber : public KelBaseUnknown {
   // A copy subscribes to nothing.
   KelEventSubscriber(const KelEventSubscriber& other) : KelBaseUnknown(other) {}
   // Assigning keeps the object's own subscriptions, so a self-assignment changes nothing.
-  KelEventSubscriber& operator=(const KelEventSubscriber&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
+  KelEventSubscriber& operator=(const KelEventSubscriber&) {
+    return *this;
+  }  // NOLINT(bugprone-unhandled-self-assignment)
   ~KelEventSubscriber() override;
 
   // Gives the callback number, or 0 when nothing was registered.
@@ -43,8 +45,8 @@ class KelEventSubscriber : public KelBaseUnknown {
                               KelCallbackMethod method, void* clientData = nullptr);
   virtual int RemoveSubscriptionsOn(KelBaseUnknown* publisher, const IID& interfaceId, const char* notificationName,
                                     void* clientData = nullptr);
-  virtual int RemoveSubscriptionsOn(KelBaseUnknown* publisher, const char* interfaceName,
-                                    const char* notificationName, void* clientData = nullptr);
+  virtual int RemoveSubscriptionsOn(KelBaseUnknown* publisher, const char* interfaceName, const char* notificationName,
+                                    void* clientData = nullptr);
   virtual int RemoveInterfaceSubscriptions(KelBaseUnknown* publisher, const IID& interfaceId);
   virtual int RemoveInterfaceSubscriptions(KelBaseUnknown* publisher, const char* interfaceName);
 

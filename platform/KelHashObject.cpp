@@ -21,8 +21,7 @@ std::uint64_t NextSeed() {
 }  // namespace
 
 KelHashObject::KelHashObject(int sizeHint)
-    : _seed(NextSeed()),
-      _initialCapacity(sizeHint > 0 ? CapacityFor(static_cast<std::size_t>(sizeHint)) : 0) {
+    : _seed(NextSeed()), _initialCapacity(sizeHint > 0 ? CapacityFor(static_cast<std::size_t>(sizeHint)) : 0) {
   if (_initialCapacity) Allocate(_initialCapacity);
 }
 

@@ -85,13 +85,13 @@ class KelHashObject {
   // never fill a slot and backward shifts never cross an empty one, so entries only ever move
   // to earlier positions of the walk: stepping the cursor back onto the slot of a removed
   // produced entry is all it takes to visit whatever moved into it.
-  std::size_t _origin = kNone;   // kNone until chosen; an insert into it or a rehash drops it
-  std::size_t _firstHint = 1;    // positions 1 .. _firstHint-1 are empty
-  std::size_t _cursor = 0;       // next position to examine
-  std::size_t _produced = kNone; // position of the entry Next produced last
+  std::size_t _origin = kNone;    // kNone until chosen; an insert into it or a rehash drops it
+  std::size_t _firstHint = 1;     // positions 1 .. _firstHint-1 are empty
+  std::size_t _cursor = 0;        // next position to examine
+  std::size_t _produced = kNone;  // position of the entry Next produced last
   bool _iterating = false;
-  bool _nullPending = false;     // the null key is still to be produced
-  bool _walkBroken = false;      // an Insert ended the walk
+  bool _nullPending = false;  // the null key is still to be produced
+  bool _walkBroken = false;   // an Insert ended the walk
 };
 
 #endif

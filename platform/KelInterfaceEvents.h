@@ -19,8 +19,8 @@ class KelInterfaceEvents : public KelBaseUnknown {
   // Subscriptions to the notifications of the component that answers the interface, and its callback manager.
   virtual int AddSubscription(KelBaseUnknown* subscriber, const char* notificationName, KelCallbackMethod method,
                               const char* interfaceName, void* clientData) = 0;
-  virtual int RemoveSubscriptionsOn(KelBaseUnknown* subscriber, const char* notificationName,
-                                    const char* interfaceName, void* clientData) = 0;
+  virtual int RemoveSubscriptionsOn(KelBaseUnknown* subscriber, const char* notificationName, const char* interfaceName,
+                                    void* clientData) = 0;
   virtual int RemoveInterfaceSubscriptions(KelBaseUnknown* subscriber, const char* interfaceName) = 0;
   virtual KelCallbackManager* GetCallbackManager() = 0;
 };

@@ -42,9 +42,13 @@ class KelLargePageAllocator {
 
   // Every allocator of this kind can free what another one allocated.
   template <class U>
-  bool operator==(const KelLargePageAllocator<U>&) const { return true; }
+  bool operator==(const KelLargePageAllocator<U>&) const {
+    return true;
+  }
   template <class U>
-  bool operator!=(const KelLargePageAllocator<U>&) const { return false; }
+  bool operator!=(const KelLargePageAllocator<U>&) const {
+    return false;
+  }
 
  private:
   static std::size_t RoundUp(std::size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }

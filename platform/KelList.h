@@ -90,8 +90,7 @@ class KelList {
   int Remove(const KelList& other) {
     const KelList copy(other);  // `other` may be this list
     const std::size_t before = _items.size();
-    _items.erase(std::remove_if(_items.begin(), _items.end(),
-                                [&](const T& each) { return copy.Locate(each) != 0; }),
+    _items.erase(std::remove_if(_items.begin(), _items.end(), [&](const T& each) { return copy.Locate(each) != 0; }),
                  _items.end());
     return static_cast<int>(before - _items.size());
   }

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -125,9 +125,12 @@ bool WriteAtomically(const std::string& path, const std::string& bytes, std::str
   int failure = 0;
   for (std::size_t written = 0; written < bytes.size() && !failure;) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n > 0) written += static_cast<std::size_t>(n);
-    else if (n == 0) failure = EIO;
-    else if (errno != EINTR) failure = errno;
+    if (n > 0)
+      written += static_cast<std::size_t>(n);
+    else if (n == 0)
+      failure = EIO;
+    else if (errno != EINTR)
+      failure = errno;
   }
   if (!failure && ::fsync(fd) != 0) failure = errno;
   if (::close(fd) != 0 && !failure) failure = errno;
@@ -224,7 +227,8 @@ KelSettingRepository::Snapshot KelSettingRepository::ReadFile() const {
     char buffer[8192];
     for (;;) {
       const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) content.append(buffer, static_cast<std::size_t>(n));
+      if (n > 0)
+        content.append(buffer, static_cast<std::size_t>(n));
       else if (n == 0 || errno != EINTR) {
         if (n < 0) readErrno = errno;
         break;
@@ -285,7 +289,8 @@ int KelSettingRepository::Load() {
                          (snapshot.badLines > 1 ? " (" + std::to_string(snapshot.badLines) + " bad lines in all)"
                                                 : std::string()) +
                          "; the readable settings are kept. At the next change the file is rewritten without the "
-                         "bad lines and the original is kept as " + path + ".corrupt; restore lost values from that copy.");
+                         "bad lines and the original is kept as " +
+                         path + ".corrupt; restore lost values from that copy.");
   }
   return 0;
 }
@@ -310,8 +315,9 @@ bool KelSettingRepository::PreserveDamagedOriginal(const Snapshot& disk) {
 
 bool KelSettingRepository::EnsureFolder() {
   if (_folder.empty()) {
-    Report(__LINE__, "settings: no settings folder; set ARBORIX_SETTINGS_DIR, XDG_CONFIG_HOME or HOME. "
-                     "The change was not saved.");
+    Report(__LINE__,
+           "settings: no settings folder; set ARBORIX_SETTINGS_DIR, XDG_CONFIG_HOME or HOME. "
+           "The change was not saved.");
     return false;
   }
   std::error_code ec;
@@ -350,7 +356,8 @@ int KelSettingRepository::Store(const std::string& key, Value value) {
   // change only this key.
   KelFileLock lock(_path.Str() + ".lock");
   if (!lock.IsHeld()) {
-    Report(__LINE__, "settings: " + lock.GetError() + "; the change was not saved. Fix permissions in " + _folder + ".");
+    Report(__LINE__,
+           "settings: " + lock.GetError() + "; the change was not saved. Fix permissions in " + _folder + ".");
     return kStorageFailed;
   }
   Snapshot disk = ReadFile();
@@ -361,7 +368,8 @@ int KelSettingRepository::Store(const std::string& key, Value value) {
   if (damaged && !PreserveDamagedOriginal(disk)) return kStorageFailed;
   std::string error;
   if (!WriteAtomically(_path.Str(), Serialize(merged), &error)) {
-    Report(__LINE__, "settings: " + error + "; the change was not saved. Free space or fix permissions in " + _folder + ".");
+    Report(__LINE__,
+           "settings: " + error + "; the change was not saved. Free space or fix permissions in " + _folder + ".");
     return kStorageFailed;
   }
   _values = std::move(merged);

@@ -72,11 +72,11 @@ class KelSettingRepository {
   // What one reading of the file found.
   struct Snapshot {
     FileState state = FileMissing;
-    Values values;          // the readable settings
-    std::string original;   // Damaged: the file's bytes, saved before it is rewritten
-    int firstBadLine = 0;   // Damaged: where, and how many lines could not be read
+    Values values;         // the readable settings
+    std::string original;  // Damaged: the file's bytes, saved before it is rewritten
+    int firstBadLine = 0;  // Damaged: where, and how many lines could not be read
     int badLines = 0;
-    std::string problem;    // Unreadable: why, as it ends the sentence "settings file <path> ..."
+    std::string problem;  // Unreadable: why, as it ends the sentence "settings file <path> ..."
   };
 
   KelSettingRepository(const std::string& folder, const std::string& name);

@@ -47,8 +47,6 @@ KelTextStream& KelTextStream::operator<<(unsigned int value) {
 }
 
 KelTextStream& KelTextStream::operator<<(const void* address) {
-  if (_file)
-    std::fprintf(_file, "0x%llx",
-                 static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
+  if (_file) std::fprintf(_file, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address)));
   return *this;
 }

@@ -63,8 +63,8 @@ class KelTie : public Interface {
 
   // The TIE class's meta-class, made on first use.
   static KelMetaClass* MetaObject() {
-    static KelMetaClass* meta = Tie_InitMetaObject(Interface::ClassId(), Interface::ClassName(), Interface::MetaObject(),
-                                                   Implementation::MetaObject(), 7);
+    static KelMetaClass* meta = Tie_InitMetaObject(Interface::ClassId(), Interface::ClassName(),
+                                                   Interface::MetaObject(), Implementation::MetaObject(), 7);
     return meta;
   }
   // A short-lived TIE, made and freed on each query that no handle holds, reuses a pooled block.

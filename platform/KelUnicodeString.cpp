@@ -85,9 +85,7 @@ int KelUnicodeString::GetLengthInChar() const {
 
 void KelUnicodeString::BuildFromNum(int value, const char* format) { _text = Format(value, format, "%d"); }
 
-void KelUnicodeString::BuildFromNum(unsigned int value, const char* format) {
-  _text = Format(value, format, "%u");
-}
+void KelUnicodeString::BuildFromNum(unsigned int value, const char* format) { _text = Format(value, format, "%u"); }
 
 unsigned int KelUnicodeString::ComputeHashKey() const {
   unsigned int hash = 2166136261u;

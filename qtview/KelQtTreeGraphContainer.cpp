@@ -24,7 +24,7 @@ constexpr const char* kSource = "qtview/KelQtTreeGraphContainer";
 
 // The positions of a longest increasing run (not necessarily contiguous) of `values`.
 std::vector<bool> InLongestIncreasing(const std::vector<int>& values) {
-  std::vector<int> tails;        // tails[l]: index of the smallest last value of a run of length l + 1
+  std::vector<int> tails;  // tails[l]: index of the smallest last value of a run of length l + 1
   std::vector<int> before(values.size(), -1);
   for (std::size_t i = 0; i < values.size(); ++i) {
     auto at = std::lower_bound(tails.begin(), tails.end(), values[i],

@@ -92,8 +92,8 @@ class KelQtTreeGraphNode : public KelIGraphNode {
   std::string _icon;
   KelUnicodeString _shortHelp;
   void* _userData = nullptr;
-  int _row = 0;              // among the father's child links, or among the roots
-  std::size_t _slot = 0;     // in the container's node table
+  int _row = 0;           // among the father's child links, or among the roots
+  std::size_t _slot = 0;  // in the container's node table
   int _displayState = 0;
   std::uint8_t _flags = 0;
 };

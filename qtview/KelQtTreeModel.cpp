@@ -9,8 +9,7 @@
 KelQtTreeModel::KelQtTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 KelQtTreeGraphNode* KelQtTreeModel::NodeAt(const QModelIndex& index) const {
-  return index.isValid() && index.model() == this ? static_cast<KelQtTreeGraphNode*>(index.internalPointer())
-                                                  : nullptr;
+  return index.isValid() && index.model() == this ? static_cast<KelQtTreeGraphNode*>(index.internalPointer()) : nullptr;
 }
 
 QModelIndex KelQtTreeModel::IndexOf(const KelQtTreeGraphNode* node) const {
@@ -58,7 +57,8 @@ QVariant KelQtTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return QString::fromStdString(node->DisplayText());
     case Qt::DecorationRole:
-      return node->IconName().empty() ? QVariant() : QVariant(QIcon::fromTheme(QString::fromStdString(node->IconName())));
+      return node->IconName().empty() ? QVariant()
+                                      : QVariant(QIcon::fromTheme(QString::fromStdString(node->IconName())));
     case Qt::ToolTipRole:
       return node->GetShortHelp().IsEmpty() ? QVariant() : QVariant(QString::fromStdString(node->GetShortHelp().Str()));
     case IconNameRole:

@@ -50,9 +50,10 @@ KelQtTreeView::KelQtTreeView(QWidget* parent) : QTreeView(parent) {
   KelIGraphContainer_var container(_component.get());
   _container = dynamic_cast<KelQtTreeGraphContainer*>(container.get());
   if (!_container)
-    KelFatalErrorSimple("KelQtTreeView: class KelQtTreeContainer answers KelIGraphContainer with another extension; "
-                        "bind no other container extension to it",
-                        "qtview/KelQtTreeView", __LINE__);
+    KelFatalErrorSimple(
+        "KelQtTreeView: class KelQtTreeContainer answers KelIGraphContainer with another extension; "
+        "bind no other container extension to it",
+        "qtview/KelQtTreeView", __LINE__);
   _model = new KelQtTreeModel(this);
   _container->Configure(_model, StandIn(kNodeClass), StandIn(kLinkClass));
   setModel(_model);
@@ -89,9 +90,10 @@ bool KelQtTreeView::Publish(const QModelIndex& index, const KelVar<KelNotificati
     qWarning("KelQtTreeView: the answer to the user's %s failed: %s; the tree shows what was done before the failure",
              gesture, error.what());
   } catch (...) {
-    qWarning("KelQtTreeView: the answer to the user's %s failed with an unknown exception; the tree shows what was "
-             "done before the failure",
-             gesture);
+    qWarning(
+        "KelQtTreeView: the answer to the user's %s failed with an unknown exception; the tree shows what was "
+        "done before the failure",
+        gesture);
   }
   return false;
 }

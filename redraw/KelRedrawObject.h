@@ -31,8 +31,7 @@ class KelRedrawObject : public KelEventSubscriber {
   // Asks every controller that shows the object for its refresh at the end of the transaction.
   void Redraw();
   // A callback (the runtime's signature) that redraws; its arguments are not used.
-  void CBRedraw(const char* eventName, void* publisher, KelNotification* notification, void* data,
-                int callbackNumber);
+  void CBRedraw(const char* eventName, void* publisher, KelNotification* notification, void* data, int callbackNumber);
   HRESULT RedrawParent();
   HRESULT RedrawNodeVisu();
   HRESULT RedrawChildren();

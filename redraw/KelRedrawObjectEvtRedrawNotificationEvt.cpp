@@ -1,4 +1,4 @@
 #include "KelRedrawObjectEvtRedrawNotificationEvt.h"
 
-KEL_IMPLEMENT_CLASS(KelRedrawObjectEvtRedrawNotificationEvt, KelNotification, KelTypeOfClass_Implementation,
-                    "KelNull", "Arborix")
+KEL_IMPLEMENT_CLASS(KelRedrawObjectEvtRedrawNotificationEvt, KelNotification, KelTypeOfClass_Implementation, "KelNull",
+                    "Arborix")

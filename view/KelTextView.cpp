@@ -110,7 +110,9 @@ int KelTextView::Expand(KelBaseUnknown* element) {
 int KelTextView::Delete(KelBaseUnknown* element) {
   return Publish(element, KelMake<KelTextViewDeleteNotification>(), "Delete");
 }
-int KelTextView::Edit(KelBaseUnknown* element) { return Publish(element, KelMake<KelTextViewEditNotification>(), "Edit"); }
+int KelTextView::Edit(KelBaseUnknown* element) {
+  return Publish(element, KelMake<KelTextViewEditNotification>(), "Edit");
+}
 int KelTextView::Methods(KelBaseUnknown* element) {
   return Publish(element, KelMake<KelTextViewMethodsNotification>(), "Methods");
 }

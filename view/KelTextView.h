@@ -76,8 +76,8 @@ class KelTextView {
 
   // Main objects of the view's components; no reference is given.
   std::vector<KelBaseUnknown*> Roots() const;
-  std::vector<KelBaseUnknown*> Nodes() const;  // every node the view holds, in creation order
-  std::vector<KelBaseUnknown*> Links() const;  // every link the view holds, in creation order
+  std::vector<KelBaseUnknown*> Nodes() const;   // every node the view holds, in creation order
+  std::vector<KelBaseUnknown*> Links() const;   // every link the view holds, in creation order
   KelBaseUnknown* Node(unsigned number) const;  // by creation number; null once it left the view
   KelBaseUnknown* Link(unsigned number) const;
   // The creation number of a node or link of this view, 0 for anything else.

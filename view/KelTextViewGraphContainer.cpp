@@ -61,7 +61,8 @@ KelTextViewGraphNode* KelTextViewGraphContainer::Held(KelBaseUnknown* element, c
   KelTextViewGraphNode* node = NodeOf(element);
   if (node && node->_container == this) return node;
   if (operation) {
-    const std::string text = std::string(operation) + ": " + (node ? NameOf(node) + " has left" : "the node is not one") +
+    const std::string text = std::string(operation) + ": " +
+                             (node ? NameOf(node) + " has left" : "the node is not one") +
                              " of this view; make the node with this view's factory and keep it in the view";
     KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
   }
@@ -149,7 +150,8 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   from->_children.Append(link);
   to->_fathers.Append(link);
   ++_linkCount;
-  if (_journal.IsOn()) _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
+  if (_journal.IsOn())
+    _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
   return graphLink;
 }
 

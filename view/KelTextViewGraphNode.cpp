@@ -271,5 +271,6 @@ int KelTextViewGraphNode::IsHidden() { return Has(Hidden) ? 1 : 0; }
 void KelTextViewGraphNode::InitGraphNode(KelNavigInstance* instance) {
   _instance = instance;
   Set(Initialised, true);
-  if (KelTextViewJournal* journal = JournalIfOn()) journal->Add("InitGraphNode(" + KelTextViewJournal::NodeName(_number) + ")");
+  if (KelTextViewJournal* journal = JournalIfOn())
+    journal->Add("InitGraphNode(" + KelTextViewJournal::NodeName(_number) + ")");
 }

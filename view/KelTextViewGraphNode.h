@@ -78,15 +78,15 @@ class KelTextViewGraphNode : public KelIGraphNode {
   friend class KelTextViewRender;
 
   enum Flag : std::uint16_t {
-    Added = 1,          // AddGraphNode was called
-    MadeForRoot = 2,    // created without a father
-    Root = 4,           // among the container's roots
+    Added = 1,        // AddGraphNode was called
+    MadeForRoot = 2,  // created without a father
+    Root = 4,         // among the container's roots
     Selected = 8,
     Highlighted = 16,
     Editable = 32,
     Hidden = 64,
     Initialised = 128,
-    Mark = 256,         // traversal marks, cleared by whoever sets them
+    Mark = 256,  // traversal marks, cleared by whoever sets them
     Keep = 512,
     Emitted = 1024,
   };

@@ -38,8 +38,7 @@ void KelTextViewRemoval::KeepWhatIsHeld(Node* forced) {
   for (Node* node : _below) {
     if (node == forced) continue;
     bool held = node->Has(Node::Root);
-    for (Link* link : node->_fathers)
-      held = held || (!link->Has(Link::Cut) && !link->_father->Has(Node::Mark));
+    for (Link* link : node->_fathers) held = held || (!link->Has(Link::Cut) && !link->_father->Has(Node::Mark));
     if (!held) continue;
     node->Set(Node::Keep, true);
     stack.push_back(node);

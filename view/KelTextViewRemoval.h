@@ -48,7 +48,7 @@ class KelTextViewRemoval {
 
   KelTextViewGraphContainer& _container;
   std::vector<KelTextViewGraphNode*> _below;  // the nodes below the removed part
-  bool _mayBeHeld = false;                     // whether anything below may be held from outside
+  bool _mayBeHeld = false;                    // whether anything below may be held from outside
   std::vector<KelTextViewGraphNode*> _goneNodes;
   std::vector<KelTextViewGraphLink*> _goneLinks;
   // The components in the order they publish, each with the view's reference: they stay alive

@@ -71,7 +71,8 @@ void KelContainerExtension::ChooseNavigateInterface(KelNavigController& controll
   std::memcpy(name + sizeof kNavigatePrefix - 1, className, length - (sizeof kNavigatePrefix - 1));
   name[length - kCut] = '\0';
   const KelMetaClass* navigate = QueryMetaObject(name);
-  if (navigate && navigate->GetTypeOfClass() == KelTypeOfClass_Interface) controller.SetNavigateIID(navigate->GetClassId());
+  if (navigate && navigate->GetTypeOfClass() == KelTypeOfClass_Interface)
+    controller.SetNavigateIID(navigate->GetClassId());
 }
 
 void KelContainerExtension::SetController(const KelNavigController* controller) {

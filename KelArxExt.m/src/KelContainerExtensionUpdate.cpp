@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "KelContainerExtension.h"
 #include "KelArxKept.h"
+#include "KelContainerExtension.h"
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphLink.h"

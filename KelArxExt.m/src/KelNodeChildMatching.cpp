@@ -7,8 +7,8 @@
 #include "KelNodeOldChildTable.h"
 #include "KelNodeShownInstance.h"
 
-KelNodeChildMatching::KelNodeChildMatching(KelIGraphNode& node, KelNodeShownInstance& shown, KelNodeFreshChildren& fresh,
-                                           int inPlace)
+KelNodeChildMatching::KelNodeChildMatching(KelIGraphNode& node, KelNodeShownInstance& shown,
+                                           KelNodeFreshChildren& fresh, int inPlace)
     : _fresh(fresh) {
   const int linkCount = node.GetNbChildLinks();
   const int freshCount = fresh.Count();
@@ -27,7 +27,8 @@ KelNodeChildMatching::KelNodeChildMatching(KelIGraphNode& node, KelNodeShownInst
   for (;;) {
     while (!current.key && i <= linkCount) {
       KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(i));
-      const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
+      const KelBaseUnknown_var childNode =
+          link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
       const int index = i++ - inPlace - 1;
       if (!childNode) continue;
       ++withChild;

@@ -44,7 +44,8 @@ KelNodeExtension::~KelNodeExtension() {
     KelNavigInstance* instance = parts.Instance();
     // Only a registered instance is surely alive: the registration holds a count on it.
     if (!parts.controller || !instance || !parts.controller->GetAssociatedElement(instance)) return;
-    if (KelNavigControllerPrivateData* data = KelNavigControllerPrivateData::GetPrivateDataFromController(parts.controller))
+    if (KelNavigControllerPrivateData* data =
+            KelNavigControllerPrivateData::GetPrivateDataFromController(parts.controller))
       data->RemoveNodeFromImplOnly(instance->GetReferenceImpl());
   } catch (...) {
   }

@@ -39,8 +39,8 @@ void KelNodeExtension::UpdateGraphNodeState(KelIGraphNode& node, unsigned char a
                                             KelINavigNodeCtrl::ExpansionMode mode, int childCount,
                                             unsigned char expanded) {
   const int expandedBit = expanded ? KelIGraphNode::Expanded : 0;
-  node.SetDisplayState(ShowsActivator(activatorsVisible, mode, childCount) ? expandedBit
-                                                                            : expandedBit | KelIGraphNode::ActivatorHidden);
+  node.SetDisplayState(
+      ShowsActivator(activatorsVisible, mode, childCount) ? expandedBit : expandedBit | KelIGraphNode::ActivatorHidden);
 }
 
 void KelNodeExtension::FatherParts::Refresh() {

@@ -7,10 +7,10 @@
 #include "KelARXTrace.h"
 #include "KelArxAnswersItself.h"
 #include "KelErrorReport.h"
+#include "KelLinkExtension.h"
 #include "KelListPtrKelNavigInstance.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
-#include "KelLinkExtension.h"
 #include "KelNodeExtension.h"
 #include "KelNodeOpening.h"
 

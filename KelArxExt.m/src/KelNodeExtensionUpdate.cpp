@@ -36,16 +36,16 @@ void TraceRemoved(KelIGraphLink* link) {
   KelNavigInstance* instance = element ? element->GetAssociatedInstance() : nullptr;
   KelArxTracesHold hold;
   KelArxTracesLine() << "UpdateChildren Node Removed :" << static_cast<const void*>(link) << " "
-                     << KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 1, nullptr) << " id="
-                     << (instance ? static_cast<int>(instance->GetId()) : -1);
+                     << KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 1, nullptr)
+                     << " id=" << (instance ? static_cast<int>(instance->GetId()) : -1);
 }
 
 void TraceCreated(KelNavigInstance* instance) {
   KelArxTracesHold hold;
   KelArxTracesLine() << "UpdateChildren Node Created : Ref"
                      << static_cast<const void*>(instance ? instance->GetReference().get() : nullptr) << " "
-                     << KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 1, nullptr) << " id="
-                     << (instance ? static_cast<int>(instance->GetId()) : -1);
+                     << KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 1, nullptr)
+                     << " id=" << (instance ? static_cast<int>(instance->GetId()) : -1);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "KelNavigInstancePrivateData.h"
 
 bool KelNodeFreshChildren::InstancesWatched() {
-  return KelARXTrace::GetARXTraceOutAct() || KelARXTrace::GetARXTraceFlwAct() || KelArxSwitches::ForceInstancePathLoad();
+  return KelARXTrace::GetARXTraceOutAct() || KelARXTrace::GetARXTraceFlwAct() ||
+         KelArxSwitches::ForceInstancePathLoad();
 }
 
 KelNodeFreshChildren::KelNodeFreshChildren(KelNavigInstance& father, const GUID* navigateIID) : _father(father) {
@@ -19,7 +20,8 @@ KelNodeFreshChildren::KelNodeFreshChildren(KelNavigInstance& father, const GUID*
   }
   const KelBaseUnknown_var& reference = father.GetReference();
   if (!reference) return;
-  const KelINavigateObject_var navigate = KelNavigInstancePrivateData::GetKelINavigateObject(reference.get(), navigateIID);
+  const KelINavigateObject_var navigate =
+      KelNavigInstancePrivateData::GetKelINavigateObject(reference.get(), navigateIID);
   if (!navigate) return;
   _objects.reset(navigate->GetChildren());
   if (!_objects) return;

@@ -71,16 +71,18 @@ KelNavigController::~KelNavigController() {
   _pvtData = nullptr;
   if (KelApplication* application = KelApplication::MainApplication()) application->RemoveSubscribe(1, _childCommand);
   if (_elementsList) {
-    KelNavigElementsMap(_elementsList).ForEachByAddress(
-        [](KelBaseUnknown*, ElementList* elements) { delete elements; });
+    KelNavigElementsMap(_elementsList).ForEachByAddress([](KelBaseUnknown*, ElementList* elements) {
+      delete elements;
+    });
     delete _elementsList;
     _elementsList = nullptr;
   }
   if (_instancesList) {
     // One count per registration still held: a father is itself registered, so releasing a child
     // never deletes an instance not yet visited.
-    KelNavigInstancesMap(_instancesList).ForEachByAddress(
-        [](KelNavigInstance* instance, KelBaseUnknown*) { instance->Release(); });
+    KelNavigInstancesMap(_instancesList).ForEachByAddress([](KelNavigInstance* instance, KelBaseUnknown*) {
+      instance->Release();
+    });
     _extraRegistrations.ReleaseAll();
     delete _instancesList;
     _instancesList = nullptr;
@@ -127,8 +129,8 @@ void KelNavigController::TraceElement(const char* verb, const char* failure, Kel
   KelArxTracesLine line;
   line << verb << static_cast<const void*>(key) << "(ref) " << (key ? key->IsA() : "") << " - "
        << static_cast<const void*>(element.get()) << "(element) " << static_cast<const void*>(implementation)
-       << "(elementImpl) " << (implementation ? implementation->IsA() : "") << " "
-       << static_cast<const void*>(instance) << "(inst id=" << instance->GetId() << ") "
+       << "(elementImpl) " << (implementation ? implementation->IsA() : "") << " " << static_cast<const void*>(instance)
+       << "(inst id=" << instance->GetId() << ") "
        << KelNavigInstancePrivateData::GetConcanetedNodePath(instance, 0, nullptr);
 }
 
@@ -184,13 +186,12 @@ int KelNavigController::UnregisterInstance(const KelBaseUnknown_var& element, Ke
   const bool held = (_instancesList && _instancesList->RemoveValue(instance)) || _extraRegistrations.Remove(instance);
   if (_elementsList && key)
     if (ElementList* elements = ElementsOf(_elementsList, key)) elements->RemoveValue(element);
-  TraceElement("Removed : ",
-               "[E] Failed to remove an element : at least one of KelNavigController map is not allocated !", key,
-               element, instance);
+  TraceElement(
+      "Removed : ", "[E] Failed to remove an element : at least one of KelNavigController map is not allocated !", key,
+      element, instance);
   if (held) instance->Release();
   return 1;
 }
-
 
 KelBaseUnknown* KelNavigController::GetAssociatedElement(KelNavigInstance* instance) {
   return KelNavigInstancesMap(_instancesList).Get(instance);

@@ -28,10 +28,10 @@
 #include "KelCommand.h"
 #include "KelEventSubscriber.h"
 #include "KelHashObject.h"
-#include "KelNavigPathMemory.h"
 #include "KelINavigContainer.h"
 #include "KelINavigElementEvents.h"
 #include "KelListValKelUnicodeString.h"
+#include "KelNavigPathMemory.h"
 #include "KelUnicodeString.h"
 #include "KelVar.h"
 
@@ -163,7 +163,7 @@ class KelNavigController : public KelEventSubscriber {
   KelListValKelBaseUnknown_var* GetSelectedObjects() const { return nullptr; }
   unsigned char IsControllerLockForRedraw();
   static unsigned char IsRedrawLocked() { return 0; }
-  static unsigned char _LockRedraw; // NOLINT(bugprone-reserved-identifier): a documented name
+  static unsigned char _LockRedraw;  // NOLINT(bugprone-reserved-identifier): a documented name
 
   // Expanded-node memory, in fast mode (a transaction is started) or plain mode.
   int AddExpandedNode(KelNavigInstance* instance);
@@ -236,10 +236,10 @@ class KelNavigController : public KelEventSubscriber {
   KelNavigControllerPrivateData* _pvtData = nullptr;
   bool _flushing = false;  // an end of transaction of this controller is running
 
-  static KelListPtrKelBaseUnknown* _ControllerList; // NOLINT(bugprone-reserved-identifier): a documented name
-  static unsigned int _IdCounter; // NOLINT(bugprone-reserved-identifier): a documented name
+  static KelListPtrKelBaseUnknown* _ControllerList;  // NOLINT(bugprone-reserved-identifier): a documented name
+  static unsigned int _IdCounter;                    // NOLINT(bugprone-reserved-identifier): a documented name
   static unsigned long _removalCount;
-  static KelNavigController* _CtrlerInLock; // NOLINT(bugprone-reserved-identifier): a documented name
+  static KelNavigController* _CtrlerInLock;  // NOLINT(bugprone-reserved-identifier): a documented name
 };
 
 #endif

@@ -22,9 +22,10 @@ KelArxCallbackStatistics& Statistics() {
 void PrintStatisticsAtUnload() {
   if (!KelArxTracesStream::IsActive()) return;
   const KelArxCallbackStatistics& s = Statistics();
-  std::printf("Total Loop : %d\nSelect Loop : %d\nExt Select Loop : %d\nAction Loop : %d\nExpand Loop : %d\n"
-              "Delete Loop : %d\nMethod Loop : %d\nDelete Transaction : %d\n",
-              s.total, s.select, s.extSelect, s.action, s.expand, s.deleteLoop, s.methods, s.deleteTransaction);
+  std::printf(
+      "Total Loop : %d\nSelect Loop : %d\nExt Select Loop : %d\nAction Loop : %d\nExpand Loop : %d\n"
+      "Delete Loop : %d\nMethod Loop : %d\nDelete Transaction : %d\n",
+      s.total, s.select, s.extSelect, s.action, s.expand, s.deleteLoop, s.methods, s.deleteTransaction);
   std::fflush(stdout);
 }
 
@@ -63,13 +64,15 @@ class KindCache {
   // The notification's kinds for the publisher, which answers KelINavigElementEvents.
   unsigned Kinds(KelBaseUnknown* publisher, KelNotification* notification) {
     KelMetaClass* elementClass = publisher->GetImpl(0)->GetMetaObject();
-    const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(elementClass, KelINavigElementEvents::ClassId());
+    const KelDictionary::Resolution& how =
+        KelDictionary::Get().Resolve(elementClass, KelINavigElementEvents::ClassId());
     const KelMetaClass* notificationClass = notification->GetMetaObject();
     for (const Slot& slot : _slots)
       if (slot.elementClass == elementClass && slot.notificationClass == notificationClass &&
           slot.creator == how.creator && slot.extension == how.extension)
         return slot.kinds;
-    const Slot found{elementClass, how.creator, how.extension, notificationClass, KindsAskedOf(publisher, notification)};
+    const Slot found{elementClass, how.creator, how.extension, notificationClass,
+                     KindsAskedOf(publisher, notification)};
     _slots[_next++ % kSlots] = found;
     return found.kinds;
   }

@@ -74,7 +74,7 @@ class KelNavigControllerPrivateData {
   template <class Path>
   int RemoveFromMapAndSet(const Path& path, KelBaseUnknown* implementation);
 
-  KelPointerSet _ExpandedNodesFromImpl;        // NOLINT(bugprone-reserved-identifier): a documented name
+  KelPointerSet _ExpandedNodesFromImpl;       // NOLINT(bugprone-reserved-identifier): a documented name
   KelNavigPathMemory _ExpandedNodesFromPath;  // NOLINT(bugprone-reserved-identifier): a documented name
   int _fastLookupCounter;
   KelNavigController* _controller;

@@ -53,7 +53,7 @@ void KelNavigController::EndTransaction(KelCommand*, int, void* data) {
   auto* controller = static_cast<KelNavigController*>(data);
   if (!controller) return;
   if (!controller->_pvtData) KelFatalErrorSimple("contPrivateData", kReportSource, kNoPrivateDataLine);
-  if (controller->_flushing) return;  // the running flush takes what was queued meanwhile
+  if (controller->_flushing) return;               // the running flush takes what was queued meanwhile
   const KelBaseUnknown_var keepAlive(controller);  // an element update may let the application drop it
   KelNavigPathUpdateScope scope(controller->_pvtData);
   if (scope.IsOutermost()) KelNavigInstancePrivateData::RegisterPathOfControllerAsObsolete(controller->_pvtData);
@@ -82,7 +82,8 @@ void KelNavigController::EndTransaction(KelCommand*, int, void* data) {
     if (toBeUpdated) container->Update();
     container->SetMarked(0);
   } catch (KelError& error) {
-    if (KelARXTrace* err = KelARXTrace::GetARXTraceErrAct()) err->Print("KelNavigController::EndTransaction : Error throw\n");
+    if (KelARXTrace* err = KelARXTrace::GetARXTraceErrAct())
+      err->Print("KelNavigController::EndTransaction : Error throw\n");
     UnlockControllerForRedraw();
     const char* file = error.GetSourceFile() ? error.GetSourceFile() : "undefined";
     KelUnicodeString line;

@@ -39,8 +39,8 @@ void LoadConcatenatedPath(KelNavigInstancePrivateData* privateData) {
 }  // namespace
 
 KelMetaClass* KelNavigInstance::MetaObject() {
-  static KelMetaClass* meta =
-      RetrieveMetaObject("KelNavigInstance", KelTypeOfClass_Implementation, nullptr, "KelNull", "Arborix", sizeof(KelNavigInstance));
+  static KelMetaClass* meta = RetrieveMetaObject("KelNavigInstance", KelTypeOfClass_Implementation, nullptr, "KelNull",
+                                                 "Arborix", sizeof(KelNavigInstance));
   return meta;
 }
 

@@ -171,4 +171,3 @@ KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, con
   for (KelNavigInstancePrivateData* step : kept) step->_chain->checkedAt = g_chainGeneration;
   return KelUnicodeString(std::move(text));
 }
-

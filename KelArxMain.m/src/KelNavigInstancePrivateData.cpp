@@ -81,13 +81,8 @@ KelUnicodeString Joined(const std::string& fatherPath, const KelUnicodeString& o
 
 }  // namespace
 
-
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(KelNavigInstance* instance)
-    : _instance(instance),
-      _pathIID(nullptr),
-      _pathToUpdate(1),
-      _pathVersion(0),
-      _settledAt(g_obsolescenceCount) {}
+    : _instance(instance), _pathIID(nullptr), _pathToUpdate(1), _pathVersion(0), _settledAt(g_obsolescenceCount) {}
 
 // The cached concatenated path belongs to the instance's place in its tree: a copy starts without.
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other)
@@ -260,8 +255,8 @@ KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
     father = FatherData();
   }
   if (father) {
-    key.hash = KelNavigPathMemory::Continue(
-        KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()), _path.Str());
+    key.hash = KelNavigPathMemory::Continue(KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()),
+                                            _path.Str());
   } else {
     key.hash = KelNavigPathMemory::Hash(_path.Str());
   }
@@ -324,9 +319,9 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned cha
       if (father->ChainIsCurrent() && father->_chain->hasText) {
         KelUnicodeString joined = Joined(father->_chain->text, _path);
 #if ARBORIX_CHECK_CACHES
-        CheckCachedPath(&joined.Str(), KelNavigPathMemory::Continue(
-                                           KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()),
-                                           _path.Str()));
+        CheckCachedPath(&joined.Str(),
+                        KelNavigPathMemory::Continue(
+                            KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()), _path.Str()));
 #endif
         return joined;
       }

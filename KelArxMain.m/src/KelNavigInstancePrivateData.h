@@ -93,8 +93,8 @@ class KelNavigInstancePrivateData {
  private:
   // The concatenated path of an instance that has children, with what it was built from.
   struct Chain {
-    std::string text;             // kept while short: along a very deep chain it would cost the square of its length
-    std::uint64_t hash;           // of the whole concatenated path, kept at any depth
+    std::string text;    // kept while short: along a very deep chain it would cost the square of its length
+    std::uint64_t hash;  // of the whole concatenated path, kept at any depth
     bool hasText;
     std::uint64_t version;        // unique in the process: a rebuilt or new cache never matches an old record
     std::uint64_t fatherVersion;  // the father's cache version it was built on; 0 for a root

@@ -17,7 +17,7 @@ class KelNavigSONotification : public KelNotification {
   void PutXSO(void* set) { _XSO = set; }
 
  private:
-  void* _XSO; // NOLINT(bugprone-reserved-identifier): a documented name
+  void* _XSO;  // NOLINT(bugprone-reserved-identifier): a documented name
 };
 
 #endif

@@ -35,7 +35,7 @@ int main() {
   KelTextView view;  // its default classes carry the engine's navigation extensions
   KelINavigContainer_var container(view.GetContainer());
   auto tree = KelMake<KelNavigController>(container, nullptr);  // let go of before the view
-  tree->SetDepth(3);  // roots open two levels deep
+  tree->SetDepth(3);                                            // roots open two levels deep
 
   auto garden = KelMake<Plant>("Garden");
   auto roses = KelMake<Plant>("Roses");

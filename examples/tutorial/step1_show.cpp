@@ -11,10 +11,10 @@ int main() {
   KelTextView view;                          // the reference view, with the engine's extensions
   KelINavigContainer_var container(view.GetContainer());
   auto tree = KelMake<KelNavigController>(container, nullptr);  // one tree over the view
-  tree->SetDepth(2);                         // a new root opens one level
+  tree->SetDepth(2);                                            // a new root opens one level
 
-  container->AddRoot(SampleGarden());        // the garden's nodes are made
+  container->AddRoot(SampleGarden());  // the garden's nodes are made
   application.EndTransaction();
   std::cout << view.Render();
-  return 0;                                  // the tree goes first, then the view
+  return 0;  // the tree goes first, then the view
 }

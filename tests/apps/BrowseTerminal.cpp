@@ -75,9 +75,9 @@ std::string BrowseTerminal::Command(const std::string& environment, bool unprivi
     for (const std::string& word : BrowseProcess::Unprivileged()) as += Quoted(word) + " ";
   // The program's shell writes its pid before becoming the program, for EndProgram.
   const std::string becomesTheProgram = "sh -c " + Quoted("echo $$ > " + Quoted(PidFile()) + "; exec \"$@\"") + " sh ";
-  return as + becomesTheProgram + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) + " LC_ALL=C.UTF-8 TERM=screen " + environment +
-         " " + Quoted(BrowseProcess::Program()) + " " + options + " " + Quoted(_folder) +
-         (output.empty() ? "" : " > " + Quoted(output));
+  return as + becomesTheProgram + "env ARBORIX_SETTINGS_DIR=" + Quoted(_settingsFolder) +
+         " LC_ALL=C.UTF-8 TERM=screen " + environment + " " + Quoted(BrowseProcess::Program()) + " " + options + " " +
+         Quoted(_folder) + (output.empty() ? "" : " > " + Quoted(output));
 }
 
 void BrowseTerminal::Run(const std::string& command) {

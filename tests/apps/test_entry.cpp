@@ -87,7 +87,7 @@ TEST_F(BrowseEntry, PeeksIntoAFoldersFirstSubFoldersOnly) {
     }
     return seen;
   };
-  std::vector<int> expected(static_cast<std::size_t>(folders), 0);  // every folder is empty...
+  std::vector<int> expected(static_cast<std::size_t>(folders), 0);    // every folder is empty...
   expected[expected.size() - 2] = expected[expected.size() - 1] = 1;  // ...the last two are not peeked into
   EXPECT_EQ(answers(), expected);
   root->Rescan();  // read again: the peeks start over

@@ -13,12 +13,21 @@ TEST_F(BrowseMatch, FoldsLettersAsTheLocaleDoes) {
     const char* name;
     bool in;
   } cases[] = {
-      {"wh", "White", true}, {"WH", "white", true},   {"aCO", "Acorn", true},          {"été", "ÉTÉ.txt", true},
-      {"ΑΒ", "αβγ", true},   {"ÉTÉ", "ete", false},   {"x", "\x1B[7m", false},  // the escape a screen shows holds an x;
-                                                                                // the name does not
-      {"1b", "\x1B", false}, {"\\", "a\\b", true},    {"é", "caf\xC3", false},  // a byte cut from a character matches
-                                                                                // no character
-      {"fé", "café", true},  {"", "anything", false}, {"longer than it", "it", false},
+      {"wh", "White", true},
+      {"WH", "white", true},
+      {"aCO", "Acorn", true},
+      {"été", "ÉTÉ.txt", true},
+      {"ΑΒ", "αβγ", true},
+      {"ÉTÉ", "ete", false},
+      {"x", "\x1B[7m", false},  // the escape a screen shows holds an x;
+                                // the name does not
+      {"1b", "\x1B", false},
+      {"\\", "a\\b", true},
+      {"é", "caf\xC3", false},  // a byte cut from a character matches
+                                // no character
+      {"fé", "café", true},
+      {"", "anything", false},
+      {"longer than it", "it", false},
   };
   for (const auto& c : cases) EXPECT_EQ(KelBrowseMatch(c.text).In(c.name), c.in) << c.text << " in " << c.name;
 }

@@ -14,9 +14,7 @@ void CoreControllerFixture::MakeController(KelCommand* father) {
   controller = KelMake<KelNavigController>(handle, father);
 }
 
-void CoreControllerFixture::DestroyController() {
-  controller = nullptr;
-}
+void CoreControllerFixture::DestroyController() { controller = nullptr; }
 
 void CoreControllerFixture::TearDown() {
   DestroyController();

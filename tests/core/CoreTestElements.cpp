@@ -24,8 +24,8 @@ KEL_IMPLEMENT_CLASS(CoreTestLifeCycle, LifeCycleObject, KelTypeOfClass_DataExten
 namespace {
 
 KelMetaClass* ViewClass(const char* name) {
-  return RetrieveMetaObject(name, KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), "KelNull",
-                            "CoreTests", sizeof(KelNavigAdaptor));
+  return RetrieveMetaObject(name, KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), "KelNull", "CoreTests",
+                            sizeof(KelNavigAdaptor));
 }
 
 // Binds the test extensions to their view classes once per process.
@@ -50,7 +50,7 @@ template <class Extension, class Interface>
 Extension* MakeComponent(const char* viewClass) {
   BindOnce();
   KelBaseUnknown* main = new KelNavigAdaptor(ViewClass(viewClass));
-  KelVar<Interface> query(main);  // makes the extension
+  KelVar<Interface> query(main);                      // makes the extension
   return static_cast<Extension*>(query->GetImpl(1));  // the creation's reference is the caller's
 }
 

@@ -24,9 +24,9 @@ class KelNavigInstance;
 using CoreJournal = std::vector<std::string>;
 
 // The notifications a CoreTestElement publishes, one class per user action.
-#define CORE_NOTIFICATION(Name)       \
-  class Name : public KelGREvent {    \
-    KEL_DECLARE_CLASS(Name)           \
+#define CORE_NOTIFICATION(Name)    \
+  class Name : public KelGREvent { \
+    KEL_DECLARE_CLASS(Name)        \
   };
 CORE_NOTIFICATION(CoreSelectEvent)
 CORE_NOTIFICATION(CoreExtSelectEvent)

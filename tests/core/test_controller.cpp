@@ -230,8 +230,10 @@ TEST_F(ControllerTest, NamedModesAreTheIntegerModes) {
   const struct {
     int fixDepthMode;
     KelNavigExpansion expansion;
-  } readCases[] = {{0, KelNavigExpansion::Remembered}, {1, KelNavigExpansion::FixedDepth},
-                   {7, KelNavigExpansion::FixedDepth}, {-1, KelNavigExpansion::FixedDepth}};
+  } readCases[] = {{0, KelNavigExpansion::Remembered},
+                   {1, KelNavigExpansion::FixedDepth},
+                   {7, KelNavigExpansion::FixedDepth},
+                   {-1, KelNavigExpansion::FixedDepth}};
   for (const auto& c : readCases) {
     controller->SetFixDepthMode(c.fixDepthMode);
     EXPECT_EQ(controller->GetExpansion(), c.expansion) << "fix-depth mode " << c.fixDepthMode;
@@ -357,16 +359,15 @@ TEST_P(ControllerRouting, EachKindReachesItsElementOperation) {
     EXPECT_TRUE(journal.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ControllerRouting,
-                         ::testing::Values(NotificationCase{"select", &CoreTestElement::PublishSelect, "ProcessAfterSelect"},
-                                           NotificationCase{"extselect", &CoreTestElement::PublishExtSelect,
-                                                            "ProcessAfterExtSelect"},
-                                           NotificationCase{"action", &CoreTestElement::PublishAction, "ProcessAfterAction"},
-                                           NotificationCase{"expand", &CoreTestElement::PublishExpand, "ProcessAfterExpand"},
-                                           NotificationCase{"methods", &CoreTestElement::PublishMethods,
-                                                            "ProcessAfterMethod"},
-                                           NotificationCase{"other", &CoreTestElement::PublishOther, ""}),
-                         [](const ::testing::TestParamInfo<NotificationCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ControllerRouting,
+    ::testing::Values(NotificationCase{"select", &CoreTestElement::PublishSelect, "ProcessAfterSelect"},
+                      NotificationCase{"extselect", &CoreTestElement::PublishExtSelect, "ProcessAfterExtSelect"},
+                      NotificationCase{"action", &CoreTestElement::PublishAction, "ProcessAfterAction"},
+                      NotificationCase{"expand", &CoreTestElement::PublishExpand, "ProcessAfterExpand"},
+                      NotificationCase{"methods", &CoreTestElement::PublishMethods, "ProcessAfterMethod"},
+                      NotificationCase{"other", &CoreTestElement::PublishOther, ""}),
+    [](const ::testing::TestParamInfo<NotificationCase>& info) { return info.param.name; });
 
 // The kind of a notification is the publisher's to say: one notification class reaches another
 // operation for an element of a class that names it otherwise, whichever class was sorted first.

@@ -16,7 +16,9 @@ namespace {
 
 class EndOfTransactionTest : public CoreControllerFixture {
  protected:
-  int CountOf(const std::string& line) const { return static_cast<int>(std::count(journal.begin(), journal.end(), line)); }
+  int CountOf(const std::string& line) const {
+    return static_cast<int>(std::count(journal.begin(), journal.end(), line));
+  }
   int Entries() const { return controller->GetUpdateList() ? controller->GetUpdateList()->Size() : 0; }
   // The object's component count, seen through a short-lived extra reference.
   static ULONG Count(KelBaseUnknown* object) {
@@ -255,8 +257,8 @@ TEST_F(EndOfTransactionTest, ObjectsAreFlushedInTheOrderTheyWereFirstQueued) {
   for (const KitModelObject_var& model : models) controller->PutInUpdateList(model);
   controller->PutInUpdateList(models[0]);  // queued again: keeps its place
   application->EndTransaction();
-  EXPECT_EQ(journal, (CoreJournal{"e:Update", "b:Update", "d:Update", "a:Update", "c:Update",
-                                  "container:SetMarked(0)"}));
+  EXPECT_EQ(journal,
+            (CoreJournal{"e:Update", "b:Update", "d:Update", "a:Update", "c:Update", "container:SetMarked(0)"}));
 }
 
 TEST_F(EndOfTransactionTest, AnObjectQueuedAgainDuringTheFlushIsFlushedAgainOnlyOnceItsEntryWasTaken) {

@@ -14,9 +14,7 @@ class ExpandedNodesTest : public CoreControllerFixture {
     AddRegisteredElement(model, "n", &instance);
     return instance;
   }
-  KelINavigElement_var AnElement() {
-    return KelINavigElement_var(elements.empty() ? nullptr : elements.front().get());
-  }
+  KelINavigElement_var AnElement() { return KelINavigElement_var(elements.empty() ? nullptr : elements.front().get()); }
 };
 
 TEST_F(ExpandedNodesTest, TransactionBracketCountsOnceAndClosesWhenDestroyed) {

@@ -313,8 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                           c.middleModel->ResetCalls();
                         },
                         "r!-!M!-!b", 0, 1},
-        StaleFatherCase{"middle_moved_to_the_root",
-                        [](Chain& c) { c.middle->SetFather(nullptr); }, "m!-!b", 0, 0},
+        StaleFatherCase{"middle_moved_to_the_root", [](Chain& c) { c.middle->SetFather(nullptr); }, "m!-!b", 0, 0},
         StaleFatherCase{"root_given_a_father",
                         [](Chain& c) {
                           auto* top = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"t"})), nullptr);

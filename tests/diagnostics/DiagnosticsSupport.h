@@ -26,9 +26,10 @@
 namespace diag {
 
 // The switches the engine reads at load.
-inline const char* const kSwitchNames[] = {"KelARXTracesLevel",          "KelARXTracesInst", "KelTraceDir",
-                                    "KelARXRedrawLock",           "KelARXCreateNodeUpdateElem",
-                                    "ARX_FORCE_INSTANCE_PATH_LOAD", "ARX_TRACES"};
+inline const char* const kSwitchNames[] = {
+    "KelARXTracesLevel", "KelARXTracesInst",           "KelTraceDir",
+    "KelARXRedrawLock",  "KelARXCreateNodeUpdateElem", "ARX_FORCE_INSTANCE_PATH_LOAD",
+    "ARX_TRACES"};
 
 inline std::string StdoutOf(const std::function<void()>& action) {
   ::testing::internal::CaptureStdout();
@@ -86,7 +87,8 @@ inline std::filesystem::path OwnedFolder(const char* value) {
   const char* scratch = std::getenv("ARBORIX_DIAG_SCRATCH");
   if (!value || !*value || !scratch || !*scratch) return {};
   const std::filesystem::path folder = std::filesystem::absolute(value).lexically_normal();
-  const std::filesystem::path relative = folder.lexically_relative(std::filesystem::absolute(scratch).lexically_normal());
+  const std::filesystem::path relative =
+      folder.lexically_relative(std::filesystem::absolute(scratch).lexically_normal());
   if (relative.empty() || relative == "." || *relative.begin() == "..") return {};
   return folder;
 }
@@ -112,7 +114,8 @@ class FolderFixture : public ::testing::Test {
 // An address as the platform's text stream writes it.
 inline std::string Address(const void* pointer) {
   char text[2 + 16 + 1];
-  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer)));
+  std::snprintf(text, sizeof text, "0x%llx",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer)));
   return text;
 }
 

@@ -26,7 +26,8 @@ using ::testing::internal::GetCapturedStdout;
 class ArxTracesUnset : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(diag::IsUnset("ARX_TRACES") && diag::AllTraceSwitchesUnset()) << "plain entries run with every switch unset";
+    ASSERT_TRUE(diag::IsUnset("ARX_TRACES") && diag::AllTraceSwitchesUnset())
+        << "plain entries run with every switch unset";
   }
 };
 

@@ -11,14 +11,14 @@
 #include "KelIGraphFactory.h"
 #include "KelIGraphLink.h"
 #include "KelIGraphNode.h"
+#include "KelINavigContainer.h"
 #include "KelINavigElement.h"
 #include "KelINavigateObject.h"
 #include "KelIRedrawEvent.h"
 #include "KelMetaClass.h"
+#include "KelNavigController.h"
 #include "KelNavigInstance.h"
 #include "KelTreeChecker.h"
-#include "KelINavigContainer.h"
-#include "KelNavigController.h"
 #include "KitModelObject.h"
 #include "KitTree.h"
 #include "RedrawTestElements.h"
@@ -313,20 +313,19 @@ TEST_F(TreeCheckerModes, AnObjectShownExpandedOnceAndCollapsedElsewhereIsNoFault
   EXPECT_EQ(KelTreeChecker::Check(tree->controller), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, TreeCheckerModes,
-    ::testing::Values(ModeCase{"plain", false, false, 1, false, false},
-                      ModeCase{"severalFathers", false, true, 1, false, false},
-                      ModeCase{"noDuplicate", true, false, 1, false, false},
-                      ModeCase{"noDuplicateSeveralFathers", true, true, 1, false, false},
-                      ModeCase{"noDuplicateDepthThree", true, false, 3, false, false},
-                      ModeCase{"noDuplicateSeveralFathersDepthThree", true, true, 3, false, false},
-                      ModeCase{"depthEverything", false, false, -1, false, false},
-                      ModeCase{"noDuplicateDepthEverything", true, false, -1, false, false},
-                      ModeCase{"noDuplicateFixDepth", true, false, 2, true, false},
-                      ModeCase{"transaction", false, false, 1, false, true},
-                      ModeCase{"transactionSeveralFathers", false, true, 1, false, true},
-                      ModeCase{"transactionNoDuplicate", true, false, 1, false, true}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, TreeCheckerModes,
+                         ::testing::Values(ModeCase{"plain", false, false, 1, false, false},
+                                           ModeCase{"severalFathers", false, true, 1, false, false},
+                                           ModeCase{"noDuplicate", true, false, 1, false, false},
+                                           ModeCase{"noDuplicateSeveralFathers", true, true, 1, false, false},
+                                           ModeCase{"noDuplicateDepthThree", true, false, 3, false, false},
+                                           ModeCase{"noDuplicateSeveralFathersDepthThree", true, true, 3, false, false},
+                                           ModeCase{"depthEverything", false, false, -1, false, false},
+                                           ModeCase{"noDuplicateDepthEverything", true, false, -1, false, false},
+                                           ModeCase{"noDuplicateFixDepth", true, false, 2, true, false},
+                                           ModeCase{"transaction", false, false, 1, false, true},
+                                           ModeCase{"transactionSeveralFathers", false, true, 1, false, true},
+                                           ModeCase{"transactionNoDuplicate", true, false, 1, false, true}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,11 +27,13 @@ struct CarryOverCase {
   std::vector<const char*> absentAfter;
 };
 
-const std::vector<Setting> kDefaults = {{"OldSettings", 0, nullptr}, {"StructState", 1, nullptr},
-                                        {"Orientation", 0, "V"},     {"LeavesSize", 8, nullptr},
+const std::vector<Setting> kDefaults = {{"OldSettings", 0, nullptr},     {"StructState", 1, nullptr},
+                                        {"Orientation", 0, "V"},         {"LeavesSize", 8, nullptr},
                                         {"LeavesDependant", 1, nullptr}, {"ShowNoShow", 1, nullptr}};
-const std::vector<Setting> kOldValues = {{"StructState", 0, nullptr}, {"Orientation", 0, "H"},
-                                         {"LeavesSize", 12, nullptr}, {"LeavesDependant", 0, nullptr},
+const std::vector<Setting> kOldValues = {{"StructState", 0, nullptr},
+                                         {"Orientation", 0, "H"},
+                                         {"LeavesSize", 12, nullptr},
+                                         {"LeavesDependant", 0, nullptr},
                                          {"ShowNoShow", 0, nullptr}};
 
 void Write(KelSettingRepository* repository, const Setting& setting) {
@@ -89,8 +91,11 @@ TEST(TreeRepository, CarriesTheOldSettingsOverOnceWithADefaultForEachMissingValu
        {},
        kDefaults,
        {}},
-      {"a nonzero OldSettings asks for the carry-over", {{"OldSettings", 7, nullptr}}, kOldValues,
-       With({{"OldSettings", 0, nullptr}}, kOldValues), {}},
+      {"a nonzero OldSettings asks for the carry-over",
+       {{"OldSettings", 7, nullptr}},
+       kOldValues,
+       With({{"OldSettings", 0, nullptr}}, kOldValues),
+       {}},
       {"a carry-over already done leaves Tree untouched",
        {{"OldSettings", 0, nullptr}, {"LeavesSize", 5, nullptr}},
        kOldValues,

@@ -74,9 +74,9 @@ std::vector<DocCheck::Finding> DocCheck::Undescribed(const std::vector<std::stri
   std::vector<Finding> findings;
   std::vector<Scope> scopes{{true, true}};  // namespace scope at the bottom
   bool paragraphDescribed = false;
-  int bodyDepth = 0;        // inside a function body or an enum's braces
-  bool inMacro = false;     // a preprocessor line continued with a backslash
-  std::string statement;    // a declaration spread over several lines
+  int bodyDepth = 0;      // inside a function body or an enum's braces
+  bool inMacro = false;   // a preprocessor line continued with a backslash
+  std::string statement;  // a declaration spread over several lines
   int statementLine = 0;
   bool statementCommented = false;
 
@@ -114,7 +114,7 @@ std::vector<DocCheck::Finding> DocCheck::Undescribed(const std::vector<std::stri
         if (scopes.size() > 1) scopes.pop_back();
         continue;
       }
-      if (code == "{") continue;  // the brace of a class head on the line above
+      if (code == "{") continue;    // the brace of a class head on the line above
       if (StartsWith(code, ":")) {  // a constructor's initialisers, after its head
         bodyDepth = Count(code, '{') - Count(code, '}');
         if (bodyDepth < 0) bodyDepth = 0;
@@ -168,8 +168,8 @@ std::vector<DocCheck::Finding> DocCheck::Undescribed(const std::vector<std::stri
     const bool isOperator = declaration.find("operator") != std::string::npos;
     const bool isFunction = paren != std::string::npos && (assign == std::string::npos || paren < assign || isOperator);
     // An alias names a type; a using-declaration (using Base::Base;) only brings a name in.
-    const bool isAlias = (StartsWith(declaration, "using ") && assign != std::string::npos) ||
-                         StartsWith(declaration, "typedef ");
+    const bool isAlias =
+        (StartsWith(declaration, "using ") && assign != std::string::npos) || StartsWith(declaration, "typedef ");
     if (!isFunction && !isAlias) continue;  // a data member, a variable, a using-declaration
     const std::string head = declaration.substr(0, declaration.find('{'));
     // A member defined outside its class is described where the class declares it.

@@ -37,7 +37,8 @@ TEST(DocCheck, ReportsWhatHasNoDescription) {
       {"a trailing comment", "void Free();  // frees\n", {}},
       {"a comment above the group", "// The pair.\nvoid A();\nvoid B();\n\nvoid C();\n", {5}},
       {"a class named by the file's opening comment",
-       "// Kit: a kit.\n#ifndef K\nclass Kit {\n public:\n  void Use();\n};\n", {5}},
+       "// Kit: a kit.\n#ifndef K\nclass Kit {\n public:\n  void Use();\n};\n",
+       {5}},
       {"a class named nowhere", "#ifndef K\nclass Kit {\n};\n", {2}},
       {"private and protected members",
        "// Kit: a kit.\nclass Kit {\n  void Hidden();\n protected:\n  void Base();\n private:\n  void Mine();\n};\n",
@@ -52,18 +53,23 @@ TEST(DocCheck, ReportsWhatHasNoDescription) {
        "    }\n  }\n\n  void Next();\n};\n",
        {12}},
       {"a declaration over several lines is reported at its first",
-       "// Kit: a kit.\nclass Kit {\n public:\n\n  void Use(int a,\n           int b);\n};\n", {5}},
+       "// Kit: a kit.\nclass Kit {\n public:\n\n  void Use(int a,\n           int b);\n};\n",
+       {5}},
       {"macros, friends, forward declarations, data and handle aliases",
-       "class Other;\n// Kit: a kit.\nclass Kit {\n  KEL_DECLARE_CLASS(Kit)\n public:\n  friend class Other;\n  int count = 0;\n"
+       "class Other;\n// Kit: a kit.\nclass Kit {\n  KEL_DECLARE_CLASS(Kit)\n public:\n  friend class Other;\n  int "
+       "count = 0;\n"
        "};\nusing Kit_var = KelVar<Kit>;\n",
        {}},
       {"a nested class under private",
-       "// Kit: a kit.\nclass Kit {\n  class Part {\n   public:\n    void Use();\n  };\n public:\n  void Open();\n};\n", {8}},
+       "// Kit: a kit.\nclass Kit {\n  class Part {\n   public:\n    void Use();\n  };\n public:\n  void Open();\n};\n",
+       {8}},
       {"a type alias needs one", "using Count = int;\n", {1}},
       {"an enum named nowhere, its values not read", "enum class Mode : int {\n  A = 0,\n  B = f(1),\n};\n", {1}},
-      {"a comment in a literal is no description", "const char* Name();\nvoid Text(const char* s = \"// no\");\n",
+      {"a comment in a literal is no description",
+       "const char* Name();\nvoid Text(const char* s = \"// no\");\n",
        {1, 2}},
-      {"a template's comment above its head", "// Makes one.\ntemplate <class T>\nT* Make();\n\ntemplate <class T>\nT* Other();\n",
+      {"a template's comment above its head",
+       "// Makes one.\ntemplate <class T>\nT* Make();\n\ntemplate <class T>\nT* Other();\n",
        {5}},
   };
   for (const auto& c : cases) EXPECT_EQ(Reported(c.header), c.lines) << c.what;

@@ -60,7 +60,7 @@ class ExtHookNode : public KelNodeExtension {
 
   static std::function<void(ExtHookNode&)> onUpdateElem;
   static std::function<void(ExtHookNode&)> onUpdate;
-  static std::vector<int> dereferenceLevels;  // the levels of each Dereference call
+  static std::vector<int> dereferenceLevels;        // the levels of each Dereference call
   static std::vector<std::string> updateElemCalls;  // the node's text at each call
 };
 

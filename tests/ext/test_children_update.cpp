@@ -41,7 +41,8 @@ class ChildrenUpdate : public ExtNodeClassFixture<ChildrenCase> {
 };
 
 std::string Drawn(const std::vector<std::string>& children) {
-  const bool none = std::all_of(children.begin(), children.end(), [](const std::string& child) { return child.empty(); });
+  const bool none =
+      std::all_of(children.begin(), children.end(), [](const std::string& child) { return child.empty(); });
   std::string text = none ? "[ ] R\n" : "[-] R\n";  // expanded and found empty: no activator
   for (const std::string& child : children)
     if (!child.empty()) text += "  [ ] " + child + "\n";

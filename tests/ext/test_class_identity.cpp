@@ -34,15 +34,15 @@ TEST_P(ExtensionIdentity, IsAnExtensionClassOfTheModuleOnTheRootClass) {
   EXPECT_EQ(object->GetMetaObject(), meta);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, ExtensionIdentity,
-    ::testing::Values(IdentityCase{"KelNodeExtension", &KelNodeExtension::MetaObject, &KelNodeExtension::CreateItself,
-                                   sizeof(KelNodeExtension)},
-                      IdentityCase{"KelLinkExtension", &KelLinkExtension::MetaObject, &KelLinkExtension::CreateItself,
-                                   sizeof(KelLinkExtension)},
-                      IdentityCase{"KelContainerExtension", &KelContainerExtension::MetaObject,
-                                   &KelContainerExtension::CreateItself, sizeof(KelContainerExtension)}),
-    [](const ::testing::TestParamInfo<IdentityCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Classes, ExtensionIdentity,
+                         ::testing::Values(IdentityCase{"KelNodeExtension", &KelNodeExtension::MetaObject,
+                                                        &KelNodeExtension::CreateItself, sizeof(KelNodeExtension)},
+                                           IdentityCase{"KelLinkExtension", &KelLinkExtension::MetaObject,
+                                                        &KelLinkExtension::CreateItself, sizeof(KelLinkExtension)},
+                                           IdentityCase{"KelContainerExtension", &KelContainerExtension::MetaObject,
+                                                        &KelContainerExtension::CreateItself,
+                                                        sizeof(KelContainerExtension)}),
+                         [](const ::testing::TestParamInfo<IdentityCase>& info) { return info.param.name; });
 
 TEST(ExtensionInterfaces, TheReferenceViewsComponentsAnswerTheElementInterfaces) {
   {

@@ -96,8 +96,9 @@ TEST_P(ContainerNavigateInterface, IsChosenForEveryNameThatFitsTheBuffer) {
   const std::string interfaceName = text.substr(0, text.size() - 7);
   static unsigned serial = 0;
   const IID iid = {0x4b454cee, 0x0001, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(++serial)}};
-  InitMetaObjectItfEpilog(InitMetaObjectItf(iid, KelINavigateObject::MetaObject(), interfaceName.c_str(), "ArborixExtTests"),
-                          "ArborixExtTests", iid);
+  InitMetaObjectItfEpilog(
+      InitMetaObjectItf(iid, KelINavigateObject::MetaObject(), interfaceName.c_str(), "ArborixExtTests"),
+      "ArborixExtTests", iid);
   KelArxBindElementExtensions(nullptr, nullptr, containerClass.c_str());
   KelTextViewOptions options;
   options.containerClass = containerClass;
@@ -116,13 +117,13 @@ TEST_P(ContainerNavigateInterface, IsChosenForEveryNameThatFitsTheBuffer) {
   EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ContainerNavigateInterface,
-    ::testing::Values(NameCase{"short", "Alt1234567", true}, NameCase{"shorterThanTheCut", "Ab", true},
-                      NameCase{"longestThatFits", std::string(109, 'L'), true},
-                      NameCase{"oneTooLong", std::string(110, 'M'), false},
-                      NameCase{"veryLong", std::string(5000, 'V'), false}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Names, ContainerNavigateInterface,
+                         ::testing::Values(NameCase{"short", "Alt1234567", true},
+                                           NameCase{"shorterThanTheCut", "Ab", true},
+                                           NameCase{"longestThatFits", std::string(109, 'L'), true},
+                                           NameCase{"oneTooLong", std::string(110, 'M'), false},
+                                           NameCase{"veryLong", std::string(5000, 'V'), false}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 class ContainerUpdateAll : public ExtHookTreeFixture {
  protected:

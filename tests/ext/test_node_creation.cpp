@@ -211,7 +211,8 @@ TEST_P(NodeTwins, ASecondOccurrenceIsSharedOrGetsANodeOfItsOwn) {
   Controller().SetDepth(-1);
   AddRoot(models.back());
   ExpectRender(View(), GetParam().render);
-  std::unique_ptr<KelListValKelBaseUnknown_var> elements(Controller().GetAssociatedElements(KelBaseUnknown_var(x.get())));
+  std::unique_ptr<KelListValKelBaseUnknown_var> elements(
+      Controller().GetAssociatedElements(KelBaseUnknown_var(x.get())));
   ASSERT_NE(elements, nullptr);
   EXPECT_EQ(elements->Size(), GetParam().elementsOfX);
   std::set<std::string> paths;
@@ -219,7 +220,8 @@ TEST_P(NodeTwins, ASecondOccurrenceIsSharedOrGetsANodeOfItsOwn) {
   void* value;
   KelHashObject* instances = Controller().GetInstancesList();
   for (instances->Begin(); instances->Next(instance, value);)
-    paths.insert(KelNavigInstancePrivateData::GetConcanetedNodePath(static_cast<KelNavigInstance*>(instance), 0, nullptr).Str());
+    paths.insert(
+        KelNavigInstancePrivateData::GetConcanetedNodePath(static_cast<KelNavigInstance*>(instance), 0, nullptr).Str());
   EXPECT_EQ(paths, GetParam().paths);
   // The counts of every registration are given back with the tree: the fixture finds nothing alive.
 }
@@ -229,8 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The shared node takes the display state of its new father's child count.
         TwinCase{"shared", true, true, "[-] R\n  [-] X\n  [-] Y\n    [-] X\n", 1, {"R", "R!-!Y", "R!-!Y!-!X"}},
-        TwinCase{"ownNodeForTheTwin", false, true, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2, {"R", "R!-!Y", "R!-!Y!-!X"}},
-        TwinCase{"duplicatesAllowed", true, false, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2,
+        TwinCase{
+            "ownNodeForTheTwin", false, true, "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n", 2, {"R", "R!-!Y", "R!-!Y!-!X"}},
+        TwinCase{"duplicatesAllowed",
+                 true,
+                 false,
+                 "[-] R\n  [ ] X\n  [-] Y\n    [ ] X\n",
+                 2,
                  {"R", "R!-!X", "R!-!Y", "R!-!Y!-!X"}}),
     [](const ::testing::TestParamInfo<TwinCase>& info) { return info.param.name; });
 

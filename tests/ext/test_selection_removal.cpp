@@ -25,11 +25,12 @@ namespace {
 KelIGraphNode* viewObject = nullptr;
 
 KelMetaClass* LoneClass(const char* name, KelMetaClass* extension) {
-  KelMetaClass* made =
-      RetrieveMetaObject(name, KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), "KelNull", "ArborixExtTests", 0);
+  KelMetaClass* made = RetrieveMetaObject(name, KelTypeOfClass_Implementation, KelNavigAdaptor::MetaObject(), "KelNull",
+                                          "ArborixExtTests", 0);
   KelFillDictionary::RegisterExtension(name, extension);
-  KelFillDictionary::Register(made, KelIGraphNode::MetaObject(),
-                              [](KelBaseUnknown*) -> KelBaseUnknown* { return viewObject; }, nullptr, KelBinding_Self);
+  KelFillDictionary::Register(
+      made, KelIGraphNode::MetaObject(), [](KelBaseUnknown*) -> KelBaseUnknown* { return viewObject; }, nullptr,
+      KelBinding_Self);
   return made;
 }
 
@@ -77,7 +78,8 @@ TEST_F(NodeSelection, ADeadModelObjectLosesItsNodesAtTheEndOfTransaction) {
   Controller().PutInUpdateList(a);
   tree->application.EndTransaction();
   ExpectRender(View(), "[-] R\n  [ ] B\n");
-  std::unique_ptr<KelListValKelBaseUnknown_var> elements(Controller().GetAssociatedElements(KelBaseUnknown_var(a.get())));
+  std::unique_ptr<KelListValKelBaseUnknown_var> elements(
+      Controller().GetAssociatedElements(KelBaseUnknown_var(a.get())));
   EXPECT_TRUE(!elements || elements->Size() == 0);
 }
 
@@ -188,7 +190,8 @@ TEST_F(NodeSelection, GetControllerGivesBackTheContainerReferenceItTook) {
 
 TEST(NodeExtensionDetached, AnswersNothingAndCountsSelections) {
   {
-    KelVar<KelNodeExtension> node = KelVar<KelNodeExtension>::Adopt(static_cast<KelNodeExtension*>(KelNodeExtension::CreateItself()));
+    KelVar<KelNodeExtension> node =
+        KelVar<KelNodeExtension>::Adopt(static_cast<KelNodeExtension*>(KelNodeExtension::CreateItself()));
     EXPECT_EQ(node->GetMarked(), -1);
     EXPECT_EQ(node->GetAssociatedInstance(), nullptr);
     EXPECT_EQ(node->GetController(), nullptr);
@@ -222,7 +225,8 @@ class LinkExtensionDetached : public ::testing::TestWithParam<LinkReportCase> {}
 TEST_P(LinkExtensionDetached, ReportsItsFailedCheckAndDoesNothing) {
   std::vector<KelReport> reports;
   {
-    KelVar<KelLinkExtension> link = KelVar<KelLinkExtension>::Adopt(static_cast<KelLinkExtension*>(KelLinkExtension::CreateItself()));
+    KelVar<KelLinkExtension> link =
+        KelVar<KelLinkExtension>::Adopt(static_cast<KelLinkExtension*>(KelLinkExtension::CreateItself()));
     KelReportListenerScope watch([&](const KelReport& report) { reports.push_back(report); });
     GetParam().call(*link);
   }
@@ -235,20 +239,17 @@ TEST_P(LinkExtensionDetached, ReportsItsFailedCheckAndDoesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, LinkExtensionDetached,
-    ::testing::Values(LinkReportCase{"Update", [](KelLinkExtension& l) { l.Update(); }, "GetImpl()", 41},
-                      LinkReportCase{"GetFatherContainer",
-                                     [](KelLinkExtension& l) { EXPECT_EQ(l.GetFatherContainer(), nullptr); },
-                                     "GetImpl()", 65},
-                      LinkReportCase{"ProcessAfterSelect", [](KelLinkExtension& l) { l.ProcessAfterSelect(); },
-                                     "GetImpl()", 107},
-                      LinkReportCase{"ProcessAfterExtSelect", [](KelLinkExtension& l) { l.ProcessAfterExtSelect(); },
-                                     "GetImpl()", 146},
-                      LinkReportCase{"SetMarked", [](KelLinkExtension& l) { l.SetMarked(1); }, "adapter", 199},
-                      LinkReportCase{"GetMarked", [](KelLinkExtension& l) { EXPECT_EQ(l.GetMarked(), -1); }, "adapter",
-                                     209},
-                      LinkReportCase{"Select", [](KelLinkExtension& l) { l.Select(1); }, "GetImpl()", 222},
-                      LinkReportCase{"IsSelected", [](KelLinkExtension& l) { EXPECT_EQ(l.IsSelected(), 0); },
-                                     "GetImpl()", 241}),
+    ::testing::Values(
+        LinkReportCase{"Update", [](KelLinkExtension& l) { l.Update(); }, "GetImpl()", 41},
+        LinkReportCase{"GetFatherContainer", [](KelLinkExtension& l) { EXPECT_EQ(l.GetFatherContainer(), nullptr); },
+                       "GetImpl()", 65},
+        LinkReportCase{"ProcessAfterSelect", [](KelLinkExtension& l) { l.ProcessAfterSelect(); }, "GetImpl()", 107},
+        LinkReportCase{"ProcessAfterExtSelect", [](KelLinkExtension& l) { l.ProcessAfterExtSelect(); }, "GetImpl()",
+                       146},
+        LinkReportCase{"SetMarked", [](KelLinkExtension& l) { l.SetMarked(1); }, "adapter", 199},
+        LinkReportCase{"GetMarked", [](KelLinkExtension& l) { EXPECT_EQ(l.GetMarked(), -1); }, "adapter", 209},
+        LinkReportCase{"Select", [](KelLinkExtension& l) { l.Select(1); }, "GetImpl()", 222},
+        LinkReportCase{"IsSelected", [](KelLinkExtension& l) { EXPECT_EQ(l.IsSelected(), 0); }, "GetImpl()", 241}),
     [](const ::testing::TestParamInfo<LinkReportCase>& info) { return info.param.name; });
 
 class LinkSelection : public NodeSelection {};

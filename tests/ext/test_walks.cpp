@@ -37,7 +37,6 @@ TEST_F(WalkMarks, EveryReachableElementEndsMarkedAndAMarkedOneIsNotUpdatedAgain)
   EXPECT_TRUE(updates.empty());
 }
 
-
 }  // namespace
 
 // A node extension whose element is refused, while `shy` is on, for the model objects named "bare".
@@ -114,8 +113,9 @@ class NoNodeView : public ExtTreeFixture {
     // The node class answers KelIGraphNode with nothing: the view's factory makes no node.
     KelMetaClass* nodeClass = RetrieveMetaObject("ExtNoNodeTreeNode", KelTypeOfClass_Implementation,
                                                  KelNavigAdaptor::MetaObject(), "KelNull", "ArborixExtTests", 0);
-    KelFillDictionary::Register(nodeClass, KelIGraphNode::MetaObject(), [](KelBaseUnknown*) -> KelBaseUnknown* { return nullptr; },
-                                nullptr, KelBinding_Tie);
+    KelFillDictionary::Register(
+        nodeClass, KelIGraphNode::MetaObject(), [](KelBaseUnknown*) -> KelBaseUnknown* { return nullptr; }, nullptr,
+        KelBinding_Tie);
     KelTextViewOptions options;
     options.nodeClass = "ExtNoNodeTreeNode";
     return options;

@@ -39,7 +39,6 @@ class RegistrationTestContainer : public KelBaseUnknown, public KitContainerOper
 };
 KEL_IMPLEMENT_CLASS(RegistrationTestContainer, KelBaseUnknown, KelTypeOfClass_DataExtension, "KelNull", "Tests")
 
-
 namespace {
 
 struct InterfaceRow {
@@ -50,15 +49,16 @@ struct InterfaceRow {
   const char* baseName;
 };
 
-#define ROW(Interface, Base) {#Interface, &IID_##Interface, &Interface::ClassId, &Interface::MetaObject, #Base}
+#define ROW(Interface, Base) \
+  { #Interface, &IID_##Interface, &Interface::ClassId, &Interface::MetaObject, #Base }
 const std::vector<InterfaceRow> kInterfaces = {
-    ROW(KelIGraphContainer, KelBaseUnknown),     ROW(KelIGraphFactory, GenericFactory),
-    ROW(KelIGraphLink, KelBaseUnknown),          ROW(KelIGraphNode, KelBaseUnknown),
-    ROW(KelIGraphNodeInit, KelBaseUnknown),      ROW(KelINavigContainer, KelINavigElement),
-    ROW(KelINavigElement, KelBaseUnknown),       ROW(KelINavigElementEvents, KelInterfaceEvents),
-    ROW(KelINavigModify, KelBaseUnknown),        ROW(KelINavigNodeCtrl, KelBaseUnknown),
-    ROW(KelINavigateFilter, KelBaseUnknown),     ROW(KelINavigateObject, KelBaseUnknown),
-    ROW(KelINavigateObject2, KelBaseUnknown),    ROW(KelIRedrawEvent, KelInterfaceEvents),
+    ROW(KelIGraphContainer, KelBaseUnknown),  ROW(KelIGraphFactory, GenericFactory),
+    ROW(KelIGraphLink, KelBaseUnknown),       ROW(KelIGraphNode, KelBaseUnknown),
+    ROW(KelIGraphNodeInit, KelBaseUnknown),   ROW(KelINavigContainer, KelINavigElement),
+    ROW(KelINavigElement, KelBaseUnknown),    ROW(KelINavigElementEvents, KelInterfaceEvents),
+    ROW(KelINavigModify, KelBaseUnknown),     ROW(KelINavigNodeCtrl, KelBaseUnknown),
+    ROW(KelINavigateFilter, KelBaseUnknown),  ROW(KelINavigateObject, KelBaseUnknown),
+    ROW(KelINavigateObject2, KelBaseUnknown), ROW(KelIRedrawEvent, KelInterfaceEvents),
 };
 #undef ROW
 

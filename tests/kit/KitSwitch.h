@@ -10,7 +10,6 @@
 #define ASSERT_SWITCH_SET(name) \
   ASSERT_NE(std::getenv(name), nullptr) << "runs from the own-process entry that sets " << (name)
 
-#define ASSERT_SWITCH_UNSET(name) \
-  ASSERT_EQ(std::getenv(name), nullptr) << "runs where " << (name) << " is unset"
+#define ASSERT_SWITCH_UNSET(name) ASSERT_EQ(std::getenv(name), nullptr) << "runs where " << (name) << " is unset"
 
 #endif

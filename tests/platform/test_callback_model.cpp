@@ -81,8 +81,8 @@ void RunSequence(std::uint64_t seed) {
     switch (random.Below(7)) {
       case 0:
       case 1: {
-        const int number = subscribers[s]->AddCallback(publishers[p], name.c_str(),
-                                                       KelCallback(&ModelSubscriber::OnEvent), data);
+        const int number =
+            subscribers[s]->AddCallback(publishers[p], name.c_str(), KelCallback(&ModelSubscriber::OnEvent), data);
         ASSERT_GT(number, 0);
         model.push_back({s, p, name, data, number});
         break;
@@ -100,8 +100,8 @@ void RunSequence(std::uint64_t seed) {
         if (model.empty()) break;
         const Registration r = model[random.Below(static_cast<int>(model.size()))];
         EXPECT_EQ(subscribers[r.subscriber]->RemoveCallback(publishers[r.publisher], r.number), 1);
-        model.erase(std::find_if(model.begin(), model.end(),
-                                 [&](const Registration& m) { return m.number == r.number; }));
+        model.erase(
+            std::find_if(model.begin(), model.end(), [&](const Registration& m) { return m.number == r.number; }));
         break;
       }
       case 4: {
@@ -109,13 +109,15 @@ void RunSequence(std::uint64_t seed) {
         if (random.Below(2)) {
           subscribers[s]->Release();
           subscribers[s] = new ModelSubscriber(s, &calls);
-          model.erase(std::remove_if(model.begin(), model.end(), [&](const Registration& r) { return r.subscriber == s; }),
-                      model.end());
+          model.erase(
+              std::remove_if(model.begin(), model.end(), [&](const Registration& r) { return r.subscriber == s; }),
+              model.end());
         } else {
           publishers[p]->Release();
           publishers[p] = new KelBaseUnknown;
-          model.erase(std::remove_if(model.begin(), model.end(), [&](const Registration& r) { return r.publisher == p; }),
-                      model.end());
+          model.erase(
+              std::remove_if(model.begin(), model.end(), [&](const Registration& r) { return r.publisher == p; }),
+              model.end());
         }
         break;
       }

@@ -8,7 +8,6 @@
 #include "KelTie.h"
 #include "KelVar.h"
 
-
 extern const IID IID_KelITestGreeter;
 extern const IID IID_KelITestLoudGreeter;
 extern const IID IID_KelITestCounter;

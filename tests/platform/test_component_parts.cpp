@@ -11,7 +11,9 @@
 namespace {
 
 // Distinct addresses standing for parts; never dereferenced.
-KelBaseUnknown* Object(int n) { return reinterpret_cast<KelBaseUnknown*>(static_cast<std::uintptr_t>(0x1000 + 16 * n)); }
+KelBaseUnknown* Object(int n) {
+  return reinterpret_cast<KelBaseUnknown*>(static_cast<std::uintptr_t>(0x1000 + 16 * n));
+}
 const void* Key(int n) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x9000 + 16 * n)); }
 
 // The objects, newest first, as the component gives them back.
@@ -58,7 +60,7 @@ TEST(ComponentPartsGrowth, PartsAddedAfterOthersLeftFollowThem) {
   component.ForgetTie(Object(6));
   component.Add(Key(8), Object(8), false);
   EXPECT_EQ(Drain(component), (std::vector<KelBaseUnknown*>{Object(8), Object(7), Object(5), Object(4), Object(3),
-                                                             Object(2), Object(1)}));
+                                                            Object(2), Object(1)}));
   component.Add(Key(9), Object(9), false);
   EXPECT_EQ(Drain(component), (std::vector<KelBaseUnknown*>{Object(9)}));
 }

@@ -3,17 +3,16 @@
 
 #include <climits>
 #include <cstdio>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "KelDictionary.h"
 #include "KelEventSubscriber.h"
 #include "KelInterfaceEvents.h"
 #include "KelNotification.h"
-#include "KelDictionary.h"
 #include "KelVar.h"
-
 
 class TestSelectNotification : public KelNotification {
   KEL_DECLARE_CLASS(TestSelectNotification)
@@ -33,7 +32,8 @@ class EventsTestPublisher : public KelBaseUnknown {};
 
 class EventsTestListener : public KelEventSubscriber {
  public:
-  explicit EventsTestListener(std::string name, std::vector<std::string>* journal) : _name(std::move(name)), _journal(journal) {}
+  explicit EventsTestListener(std::string name, std::vector<std::string>* journal)
+      : _name(std::move(name)), _journal(journal) {}
   void OnEvent(const char* eventName, void* publisher, KelNotification* notification, void* data, int number) {
     _journal->push_back(_name + ":" + notification->IsA() + "@" + eventName);
     lastPublisher = publisher;
@@ -105,12 +105,13 @@ TEST_F(EventsTest, CallbacksMayRemoveThemselvesOrOthersWhileDispatchRuns) {
   b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
   c->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
   a->action = [&] {
-    a->RemoveCallback(publisher, aNumber);   // itself
+    a->RemoveCallback(publisher, aNumber);               // itself
     b->RemoveCallbacksOn(publisher, "KelNotification");  // the next one
   };
   KelNotification n;
   EXPECT_EQ(Dispatch(n), 2);
-  EXPECT_EQ(journal, (std::vector<std::string>{"A:KelNotification@KelNotification", "C:KelNotification@KelNotification"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"A:KelNotification@KelNotification", "C:KelNotification@KelNotification"}));
   journal.clear();
   EXPECT_EQ(Dispatch(n), 1);
   EXPECT_EQ(journal, (std::vector<std::string>{"C:KelNotification@KelNotification"}));
@@ -185,11 +186,15 @@ TEST_F(EventsTest, SubscriptionsThroughAnEventsInterface) {
   KelBindSelf<TestEventsSource, KelITestEvents>();
   auto* source = new TestEventsSource;
   EventsTestListener* l = NewEventsTestListener("L");
-  EXPECT_GT(l->AddSubscription(source, IID_KelITestEvents, "TestSelectNotification", KelCallback(&EventsTestListener::OnEvent)),
+  EXPECT_GT(l->AddSubscription(source, IID_KelITestEvents, "TestSelectNotification",
+                               KelCallback(&EventsTestListener::OnEvent)),
             0);
-  EXPECT_GT(l->AddSubscription(source, "KelITestEvents", "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent)), 0);
-  EXPECT_EQ(l->AddSubscription(source, "NoSuchInterface", "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent)),
-            0);
+  EXPECT_GT(
+      l->AddSubscription(source, "KelITestEvents", "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent)),
+      0);
+  EXPECT_EQ(
+      l->AddSubscription(source, "NoSuchInterface", "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent)),
+      0);
   TestDoubleSelectNotification n;
   EXPECT_EQ(source->Publish(&n), 1);
   EXPECT_EQ(l->RemoveSubscriptionsOn(source, IID_KelITestEvents, "TestSelectNotification"), 1);
@@ -280,29 +285,22 @@ TEST_P(EventsNoRemoval, GivesZeroAndKeepsTheCallbacks) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EventsNoRemoval,
     ::testing::Values(
-        NoRemovalCase{"NumberNeverGiven",
-                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown* p, KelBaseUnknown*, int n) {
-                        return o->RemoveCallback(p, n + 1000);
-                      }},
-        NoRemovalCase{"NumberOfAnotherSubscriber",
-                      [](EventsTestListener*, EventsTestListener* s, KelBaseUnknown* p, KelBaseUnknown*, int n) {
-                        return s->RemoveCallback(p, n);
-                      }},
-        NoRemovalCase{"NumberOnAnotherPublisher",
-                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown*, KelBaseUnknown* e, int n) {
-                        return o->RemoveCallback(e, n);
-                      }},
-        NoRemovalCase{"NumberOnNullPublisher",
-                      [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown*, KelBaseUnknown*, int n) {
-                        return o->RemoveCallback(nullptr, n);
-                      }},
+        NoRemovalCase{"NumberNeverGiven", [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown* p,
+                                             KelBaseUnknown*, int n) { return o->RemoveCallback(p, n + 1000); }},
+        NoRemovalCase{"NumberOfAnotherSubscriber", [](EventsTestListener*, EventsTestListener* s, KelBaseUnknown* p,
+                                                      KelBaseUnknown*, int n) { return s->RemoveCallback(p, n); }},
+        NoRemovalCase{"NumberOnAnotherPublisher", [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown*,
+                                                     KelBaseUnknown* e, int n) { return o->RemoveCallback(e, n); }},
+        NoRemovalCase{"NumberOnNullPublisher", [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown*,
+                                                  KelBaseUnknown*, int n) { return o->RemoveCallback(nullptr, n); }},
         NoRemovalCase{"ZeroAndNegativeNumbers",
                       [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown* p, KelBaseUnknown*, int) {
                         return o->RemoveCallback(p, 0) + o->RemoveCallback(p, -1);
                       }},
         NoRemovalCase{"CallbacksOnNullPublisher",
                       [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown*, KelBaseUnknown*, int) {
-                        return o->RemoveCallbacksOn(nullptr, "KelNotification") + o->RemoveCallbacksOn(nullptr, nullptr);
+                        return o->RemoveCallbacksOn(nullptr, "KelNotification") +
+                               o->RemoveCallbacksOn(nullptr, nullptr);
                       }},
         NoRemovalCase{"CallbacksOnOtherName",
                       [](EventsTestListener* o, EventsTestListener*, KelBaseUnknown* p, KelBaseUnknown*, int) {
@@ -326,7 +324,8 @@ TEST_F(EventsTest, RemovingASubscriberEverywhereTakesItsCallbacksOnEveryPublishe
   l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
   l->AddCallback(elsewhere, "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent));
   EXPECT_EQ(l->RemoveSubscriberCallbacks(nullptr), 2);
-  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher) + KelCallbackManager::Get().CountCallbacks(elsewhere), 0);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher) + KelCallbackManager::Get().CountCallbacks(elsewhere),
+            0);
   l->Release();
 }
 
@@ -374,10 +373,10 @@ TEST(NotificationKindsOverTime, ABufferThatNamedNoKindMayNameOneLater) {
 }
 
 TEST(NotificationKindsOverTime, ABaseGivenAfterAnAnswerChangesTheAnswer) {
-  KelMetaClass* late = RetrieveMetaObject("EventsTestLateNotification", KelTypeOfClass_Implementation, nullptr,
-                                          "KelNull", "Tests", 0);
-  KelMetaClass* grandChild = RetrieveMetaObject("EventsTestLateGrandChild", KelTypeOfClass_Implementation, late,
-                                                "KelNull", "Tests", 0);
+  KelMetaClass* late =
+      RetrieveMetaObject("EventsTestLateNotification", KelTypeOfClass_Implementation, nullptr, "KelNull", "Tests", 0);
+  KelMetaClass* grandChild =
+      RetrieveMetaObject("EventsTestLateGrandChild", KelTypeOfClass_Implementation, late, "KelNull", "Tests", 0);
   const char* select = TestSelectNotification::ClassName();
   EXPECT_EQ(grandChild->IsAKindOf(select), 0);
   EXPECT_EQ(grandChild->IsAKindOf(select), 0);

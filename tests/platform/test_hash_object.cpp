@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HashObjectWalk,
                          ::testing::Values(WalkCase{6, 1}, WalkCase{6, 2}, WalkCase{100, 1}, WalkCase{100, 3},
                                            WalkCase{5000, 1}, WalkCase{5000, 2}, WalkCase{49151, 1}),
                          [](const ::testing::TestParamInfo<WalkCase>& info) {
-                           return std::to_string(info.param.entries) + "_every" + std::to_string(info.param.removeEvery);
+                           return std::to_string(info.param.entries) + "_every" +
+                                  std::to_string(info.param.removeEvery);
                          });
 
 TEST(HashObject, RemovingEntriesNotProducedYetKeepsTheWalkExact) {

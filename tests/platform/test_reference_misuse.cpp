@@ -66,9 +66,7 @@ void PrintTo(const MisuseCase& c, std::ostream* out) { *out << c.name; }
 
 class ReferenceMisuse : public ::testing::TestWithParam<MisuseCase> {};
 
-TEST_P(ReferenceMisuse, AbortsNamingTheClass) {
-  EXPECT_DEATH(DestroyWith(GetParam().misuse), GetParam().report);
-}
+TEST_P(ReferenceMisuse, AbortsNamingTheClass) { EXPECT_DEATH(DestroyWith(GetParam().misuse), GetParam().report); }
 
 TEST(ReferenceChecks, BalancedChangesWhileTheComponentDiesAreFine) {
   DestroyWith(Misuse::None);
@@ -77,13 +75,13 @@ TEST(ReferenceChecks, BalancedChangesWhileTheComponentDiesAreFine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReferenceMisuse,
-    ::testing::Values(
-        MisuseCase{"ReleaseAtCountZero", Misuse::ReleaseItself,
-                   "Release of a TestMisusingHost at count 0: released once too often"},
-        MisuseCase{"AddRefWhileDestroyed", Misuse::AddRefItself,
-                   "AddRef of a TestMisusingHost at count 0, while it is destroyed"},
-        MisuseCase{"ReleaseWhileThePartsDie", Misuse::ReleaseMainFromExtension,
-                   "Release of a TestMisusingHost while its parts are destroyed: released once too often"}),
+    ::testing::Values(MisuseCase{"ReleaseAtCountZero", Misuse::ReleaseItself,
+                                 "Release of a TestMisusingHost at count 0: released once too often"},
+                      MisuseCase{"AddRefWhileDestroyed", Misuse::AddRefItself,
+                                 "AddRef of a TestMisusingHost at count 0, while it is destroyed"},
+                      MisuseCase{
+                          "ReleaseWhileThePartsDie", Misuse::ReleaseMainFromExtension,
+                          "Release of a TestMisusingHost while its parts are destroyed: released once too often"}),
     [](const ::testing::TestParamInfo<MisuseCase>& info) { return std::string(info.param.name); });
 
 #endif

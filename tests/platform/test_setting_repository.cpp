@@ -11,8 +11,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,7 +45,8 @@ std::string Folder() {
 std::string FreshName(const std::string& suffix = "") {
   std::string name = std::string("test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
   std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests are named "Test/Case"
-  for (const char* extension : {".settings", ".settings.corrupt", ".settings.lock"}) fs::remove_all(Folder() + "/" + name + extension);
+  for (const char* extension : {".settings", ".settings.corrupt", ".settings.lock"})
+    fs::remove_all(Folder() + "/" + name + extension);
   return name;
 }
 
@@ -73,8 +74,8 @@ int InChild(const std::function<int()>& body) {
 
 TEST(SettingRepository, RefusesNamesThatAreNotPlainFileNames) {
   const std::string tooLong(201, 'n');
-  for (const char* name : {static_cast<const char*>(nullptr), "", ".", "..", "a/b", "../up", "x..y", "/abs", "tab\tname",
-                           "line\nbreak", "del\x7f", tooLong.c_str()}) {
+  for (const char* name : {static_cast<const char*>(nullptr), "", ".", "..", "a/b", "../up", "x..y", "/abs",
+                           "tab\tname", "line\nbreak", "del\x7f", tooLong.c_str()}) {
     std::vector<KelReport> reports;
     KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
     EXPECT_EQ(KelSettingRepository::GetRepository(name), nullptr) << (name ? name : "null");
@@ -95,9 +96,9 @@ TEST(SettingRepository, RoundTripsAnyBytes) {
   KelSettingRepository* repo = KelSettingRepository::GetRepository(FreshName().c_str());
   ASSERT_NE(repo, nullptr);
   const std::vector<std::pair<std::string, std::string>> texts = {
-      {"plain", "hello"},       {"with space", "two words"},     {"percent%41", "%41 stays %"},
-      {"ключ", "значение"},     {"line\nbreak", "a\nb\r\n"},     {"binary", std::string("\0\x01\xff", 3)},
-      {"empty", ""},            {"#hash", "# not a comment"}};
+      {"plain", "hello"},   {"with space", "two words"}, {"percent%41", "%41 stays %"},
+      {"ключ", "значение"}, {"line\nbreak", "a\nb\r\n"}, {"binary", std::string("\0\x01\xff", 3)},
+      {"empty", ""},        {"#hash", "# not a comment"}};
   for (const auto& [key, text] : texts) {
     KelString value(text.data(), static_cast<int>(text.size()));
     ASSERT_EQ(repo->WriteSetting(key.c_str(), &value), 0) << key;
@@ -123,11 +124,13 @@ TEST(SettingRepository, RoundTripsAnyBytes) {
   EXPECT_EQ(two[1], -1);
   EXPECT_EQ(repo->ReadSetting("none", two, 2), 0);
   KelString notText;
-  EXPECT_EQ(repo->ReadSetting("none", &notText), KelSettingRepository::kWrongType) << "the empty list is kept as numbers";
+  EXPECT_EQ(repo->ReadSetting("none", &notText), KelSettingRepository::kWrongType)
+      << "the empty list is kept as numbers";
 
   const std::string file = Read(repo->GetFilePath().Str());
   EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), static_cast<long>(texts.size()) + 3)
-      << "a header line, then one line per setting:\n" << file;
+      << "a header line, then one line per setting:\n"
+      << file;
 }
 
 TEST(SettingRepository, AbsentAndMistypedSettingsLeaveValuesAlone) {
@@ -269,7 +272,8 @@ TEST_F(FreshRepository, AWriteKeepsWhatAnotherProcessWroteAndBringsItIn) {
   ASSERT_EQ(InChild([&] {
               int theirs[1] = {2};
               KelSettingRepository* child = KelSettingRepository::GetRepository(name.c_str());
-              return child->WriteSetting("theirs", theirs, 1) == 0 && child->WriteSetting("shared", theirs, 1) == 0 ? 0 : 1;
+              return child->WriteSetting("theirs", theirs, 1) == 0 && child->WriteSetting("shared", theirs, 1) == 0 ? 0
+                                                                                                                    : 1;
             }),
             0);
   int mine[1] = {3};
@@ -460,16 +464,17 @@ TEST_P(SettingRepositoryRefusedWrite, ReportsOnceAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SettingRepositoryRefusedWrite,
-    ::testing::Values(
-        RefusedWriteCase{"LockFileIsAFolder", [](const std::string& p) { fs::create_directories(p + ".lock"); },
-                         "cannot open the lock file"},
-        RefusedWriteCase{"UnreadableFileCannotBeMovedAside",
-                         [](const std::string& p) {
-                           WriteFile(p, "i kept 1\n");
-                           fs::resize_file(p, (std::uintmax_t{64} << 20) + 1);  // too large to read; sparse
-                           WriteFile(p + ".corrupt/in the way", "");
-                         },
-                         "cannot be moved aside"}),
+    ::testing::Values(RefusedWriteCase{"LockFileIsAFolder",
+                                       [](const std::string& p) { fs::create_directories(p + ".lock"); },
+                                       "cannot open the lock file"},
+                      RefusedWriteCase{"UnreadableFileCannotBeMovedAside",
+                                       [](const std::string& p) {
+                                         WriteFile(p, "i kept 1\n");
+                                         fs::resize_file(p,
+                                                         (std::uintmax_t{64} << 20) + 1);  // too large to read; sparse
+                                         WriteFile(p + ".corrupt/in the way", "");
+                                       },
+                                       "cannot be moved aside"}),
     [](const ::testing::TestParamInfo<RefusedWriteCase>& info) { return std::string(info.param.name); });
 
 // Whether another open file description of `path` can take the lock at once.
@@ -523,7 +528,8 @@ TEST(SettingRepository, AFileWithoutEndIsReadNoFurtherThanTheLimit) {
     // builds reserve terabytes of shadow memory up front and get no cap.
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    const std::uint64_t reserved = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t reserved =
+        static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     if (reserved < (std::uint64_t{1} << 40)) {
       const rlimit cap = {reserved + (std::uint64_t{2} << 30), reserved + (std::uint64_t{2} << 30)};
       ::setrlimit(RLIMIT_AS, &cap);
@@ -531,7 +537,8 @@ TEST(SettingRepository, AFileWithoutEndIsReadNoFurtherThanTheLimit) {
     std::vector<KelReport> reports;
     KelReportListenerScope watch([&](const KelReport& r) { reports.push_back(r); });
     KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
-    const bool reported = reports.size() == 1 && reports[0].text.find(path + " is larger than 64 MB") != std::string::npos;
+    const bool reported =
+        reports.size() == 1 && reports[0].text.find(path + " is larger than 64 MB") != std::string::npos;
     return repo && reported && repo->Reload() == KelSettingRepository::kStorageFailed ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
@@ -592,8 +599,8 @@ TEST(SettingRepository, ACannotWriteReportNamesTheErrorOfTheFailingStep) {
     KelSettingRepository* repo = KelSettingRepository::GetRepository(name.c_str());
     int value[1] = {1};
     const bool failed = repo && repo->WriteSetting("v", value, 1) == KelSettingRepository::kStorageFailed;
-    const bool named = text.find("cannot write " + repo->GetFilePath().Str() + ": " + std::strerror(EFBIG)) !=
-                       std::string::npos;
+    const bool named =
+        text.find("cannot write " + repo->GetFilePath().Str() + ": " + std::strerror(EFBIG)) != std::string::npos;
     if (!named) std::fprintf(stderr, "report: %s\n", text.c_str());
     return failed && named ? 0 : 1;
   });
@@ -669,8 +676,10 @@ TEST(SettingRepository, FallsBackToTheConfigFolders) {
                         Case{nullptr, base + "/home/.config/arborix/fallback.settings"}}) {
     const int status = InChild([&] {
       unsetenv("ARBORIX_SETTINGS_DIR");
-      if (c.xdg) setenv("XDG_CONFIG_HOME", (base + "/" + c.xdg).c_str(), 1);
-      else unsetenv("XDG_CONFIG_HOME");
+      if (c.xdg)
+        setenv("XDG_CONFIG_HOME", (base + "/" + c.xdg).c_str(), 1);
+      else
+        unsetenv("XDG_CONFIG_HOME");
       setenv("HOME", (base + "/home").c_str(), 1);
       int value[1] = {1};
       KelSettingRepository* repo = KelSettingRepository::GetRepository("fallback");

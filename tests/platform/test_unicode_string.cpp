@@ -40,8 +40,8 @@ TEST(UnicodeString, ComparesByContent) {
     const char* b;
     bool equal;
   };
-  for (const Case& c : std::vector<Case>{{"abc", "abc", true}, {"abc", "abd", false}, {"abc", "ab", false},
-                                         {"", "", true}, {"ä", "a", false}}) {
+  for (const Case& c : std::vector<Case>{
+           {"abc", "abc", true}, {"abc", "abd", false}, {"abc", "ab", false}, {"", "", true}, {"ä", "a", false}}) {
     const KelUnicodeString a(c.a);
     const KelUnicodeString b(std::string(c.b));
     EXPECT_EQ(a == b, c.equal) << c.a << " vs " << c.b;

@@ -33,7 +33,7 @@ template <class A, class B>
 struct ComparesUnequal<A, B, std::void_t<decltype(std::declval<A>() != std::declval<B>())>> : std::true_type {};
 
 template <class A, class B>
-constexpr bool Compares = ComparesEqual<A, B>::value && ComparesUnequal<A, B>::value;
+constexpr bool Compares = ComparesEqual<A, B>::value&& ComparesUnequal<A, B>::value;
 template <class A, class B>
 constexpr bool NeverCompares = !ComparesEqual<A, B>::value && !ComparesUnequal<A, B>::value;
 

@@ -214,11 +214,16 @@ void QtTreeViewTest::reorderMovesRowsWithoutReset_data() {
   QTest::addColumn<QString>("after");
   QTest::addColumn<int>("moves");
   // The rows on a longest run already in order stay; each other row moves once.
-  QTest::newRow("first to last") << "abcde" << "bcdea" << 1;
-  QTest::newRow("last to first") << "abcde" << "eabcd" << 1;
-  QTest::newRow("reversed") << "abcde" << "edcba" << 4;
-  QTest::newRow("pairs swapped") << "abcde" << "badce" << 2;
-  QTest::newRow("two apart") << "abcdef" << "dbcaef" << 2;
+  QTest::newRow("first to last") << "abcde"
+                                 << "bcdea" << 1;
+  QTest::newRow("last to first") << "abcde"
+                                 << "eabcd" << 1;
+  QTest::newRow("reversed") << "abcde"
+                            << "edcba" << 4;
+  QTest::newRow("pairs swapped") << "abcde"
+                                 << "badce" << 2;
+  QTest::newRow("two apart") << "abcdef"
+                             << "dbcaef" << 2;
 }
 
 void QtTreeViewTest::reorderMovesRowsWithoutReset() {
@@ -337,8 +342,7 @@ void QtTreeViewTest::aModelThatThrowsWhileTheUserExpandsIsReported() {
   _application->EndTransaction();
   model->Break();
   // Qt lets no exception through its event loop: the view reports it, and shows what the engine did.
-  QTest::ignoreMessage(QtWarningMsg,
-                       QRegularExpression("the answer to the user's expand failed: the disk is gone"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the answer to the user's expand failed: the disk is gone"));
   const QModelIndex root = Row(0);
   _view->expand(root);
   QCOMPARE(_view->model()->rowCount(root), 0);

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "RandomModelObject.h"

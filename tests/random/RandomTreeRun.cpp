@@ -17,8 +17,9 @@ constexpr int kObjects = 300;
 // Out of 100 steps, how many misbehave (spread evenly over their kinds).
 constexpr int kMisbehavingPercent = 16;
 const char* const kOrdinaryKinds[] = {"expand", "collapse", "insert", "remove", "move", "rename", "kill"};
-const char* const kMisbehavingKinds[] = {"nulls",          "throw-children",  "throw-identifiers", "redraw-inside",
-                                         "remove-roots-inside", "collapse-inside", "end-inside",   "cycle-open"};
+const char* const kMisbehavingKinds[] = {"nulls",         "throw-children",      "throw-identifiers",
+                                         "redraw-inside", "remove-roots-inside", "collapse-inside",
+                                         "end-inside",    "cycle-open"};
 constexpr int kMisbehavingKindCount = static_cast<int>(sizeof kMisbehavingKinds / sizeof kMisbehavingKinds[0]);
 
 // Runs what may throw because a model object was made to; the error was the model's.
@@ -71,12 +72,12 @@ RandomTreeRun::~RandomTreeRun() { _transaction.reset(); }
 
 ::testing::AssertionResult RandomTreeRun::DidRealWork() const {
   for (const char* kind : kOrdinaryKinds)
-    if (_done.count(kind) == 0) return ::testing::AssertionFailure() << "seed " << _seed << ": no " << kind << " step ran";
+    if (_done.count(kind) == 0)
+      return ::testing::AssertionFailure() << "seed " << _seed << ": no " << kind << " step ran";
   for (const char* kind : kMisbehavingKinds)
     if (_done.count(kind) == 0)
       return ::testing::AssertionFailure() << "seed " << _seed << ": no " << kind << " step had its effect";
-  if (_largestView < 30)
-    return ::testing::AssertionFailure() << "seed " << _seed << ": the view never showed 30 nodes";
+  if (_largestView < 30) return ::testing::AssertionFailure() << "seed " << _seed << ": the view never showed 30 nodes";
   return ::testing::AssertionSuccess();
 }
 
@@ -252,15 +253,17 @@ std::string RandomTreeRun::MisbehavingStep(int kind) {
     _model.Insert(id, father, _random.Below(_model.ChildCount(father) + 1));
   } else {
     std::vector<int> candidates = ShownObjects(name == "collapse-inside");
-    if (name == "redraw-inside") candidates.erase(std::remove(candidates.begin(), candidates.end(), 0), candidates.end());
+    if (name == "redraw-inside")
+      candidates.erase(std::remove(candidates.begin(), candidates.end(), 0), candidates.end());
     id = Pick(candidates);
     if (id < 0) return "nothing to misbehave";
   }
   _trap.id = id;
   _trap.fired = false;
-  _trap.read = name == "throw-identifiers" || ((name == "remove-roots-inside" || name == "end-inside") && _random.Below(2))
-                   ? RandomRead::Identifiers
-                   : RandomRead::Children;
+  _trap.read =
+      name == "throw-identifiers" || ((name == "remove-roots-inside" || name == "end-inside") && _random.Below(2))
+          ? RandomRead::Identifiers
+          : RandomRead::Children;
   _trap.misdeed = name == "redraw-inside"         ? Misdeed::RedrawFatherWithout
                   : name == "remove-roots-inside" ? Misdeed::RemoveAllRoots
                   : name == "collapse-inside"     ? Misdeed::Collapse

@@ -165,15 +165,16 @@ TEST_P(Cycles, OpenAsFarAsTheFirstRepeat) {
   EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, Cycles,
-    ::testing::Values(CycleCase{"itsOwnChild", {{0}}, "[-] a\n  [+] a\n"},
-                      CycleCase{"eachTheOthersChild", {{1}, {0}}, "[-] a\n  [-] b\n    [+] a\n"},
-                      CycleCase{"backToTheRootFromBelow", {{1, 2}, {2}, {0}},
-                                "[-] a\n  [-] b\n    [-] c\n      [+] a\n  [-] c\n    [+] a\n"},
-                      // The same object on two branches is no cycle: both open.
-                      CycleCase{"sharedBelowTwoBranches", {{1, 2}, {3}, {3}, {}},
-                                "[-] a\n  [-] b\n    [ ] d\n  [-] c\n    [ ] d\n"}),
-    [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Models, Cycles,
+                         ::testing::Values(CycleCase{"itsOwnChild", {{0}}, "[-] a\n  [+] a\n"},
+                                           CycleCase{"eachTheOthersChild", {{1}, {0}}, "[-] a\n  [-] b\n    [+] a\n"},
+                                           CycleCase{"backToTheRootFromBelow",
+                                                     {{1, 2}, {2}, {0}},
+                                                     "[-] a\n  [-] b\n    [-] c\n      [+] a\n  [-] c\n    [+] a\n"},
+                                           // The same object on two branches is no cycle: both open.
+                                           CycleCase{"sharedBelowTwoBranches",
+                                                     {{1, 2}, {3}, {3}, {}},
+                                                     "[-] a\n  [-] b\n    [ ] d\n  [-] c\n    [ ] d\n"}),
+                         [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -83,8 +83,7 @@ class RedrawTestTree {
   enum class Making { Registered, Unregistered, NotInView };
   // A node for `model` below `father` (a root when null), shown expanded; its component, held by
   // the view. An unregistered node's instance count stays the caller's.
-  KelBaseUnknown* AddNode(const KelBaseUnknown_var& model, KelBaseUnknown* father,
-                          Making making = Making::Registered);
+  KelBaseUnknown* AddNode(const KelBaseUnknown_var& model, KelBaseUnknown* father, Making making = Making::Registered);
   static RedrawTestNode* NodeElement(KelBaseUnknown* node);
   // Destroys the controller first, then the view.
   void Destroy();

@@ -10,9 +10,9 @@
 #include "KelIGraphFactory.h"
 #include "KelIGraphLink.h"
 #include "KelIGraphNode.h"
+#include "KelModule.h"
 #include "KelNavigController.h"
 #include "KelNavigInstance.h"
-#include "KelModule.h"
 #include "KelRedrawObjectEvtRedrawNotificationEvt.h"
 #include "RedrawFixture.h"
 #include "TIEKelIRedrawEventKelRedrawObject.h"
@@ -65,12 +65,13 @@ TEST_P(RedrawMetaObjects, AreRegisteredUnderTheModuleWithTheirTypeBaseAndLateTyp
   EXPECT_STREQ(meta->GetModuleName(), "Arborix");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Classes, RedrawMetaObjects,
-    ::testing::Values(MetaCase{"KelRedrawObject", &KelRedrawObject::MetaObject, 3, "KelEventSubscriber", "KelBaseUnknown"},
-                      MetaCase{"KelRedrawObjectEvtRedrawNotificationEvt",
-                               &KelRedrawObjectEvtRedrawNotificationEvt::MetaObject, 1, "KelNotification", "KelNull"}),
-    [](const ::testing::TestParamInfo<MetaCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Classes, RedrawMetaObjects,
+                         ::testing::Values(MetaCase{"KelRedrawObject", &KelRedrawObject::MetaObject, 3,
+                                                    "KelEventSubscriber", "KelBaseUnknown"},
+                                           MetaCase{"KelRedrawObjectEvtRedrawNotificationEvt",
+                                                    &KelRedrawObjectEvtRedrawNotificationEvt::MetaObject, 1,
+                                                    "KelNotification", "KelNull"}),
+                         [](const ::testing::TestParamInfo<MetaCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RedrawObjectTest, RedrawQueuesTheObjectForOneFullUpdateAtTheEndOfTheTransaction) {
   RedrawTestTree& tree = MakeTree();
@@ -223,8 +224,8 @@ TEST_F(RedrawObjectTest, RedrawChildrenVisuRefreshesTheNodesJustBelowKeepsTheDep
   b->SetIdentifiers({"b", "renamed"});
   journal.clear();
   EXPECT_EQ(RedrawObjectOf(a)->RedrawChildrenVisu(), S_OK);
-  EXPECT_EQ(journal, (RedrawJournal{"b:UpdateText", "b:UpdateIcon", "c:UpdateText", "c:UpdateIcon",
-                                    "container:Update", "container:SetMarked(0)"}));
+  EXPECT_EQ(journal, (RedrawJournal{"b:UpdateText", "b:UpdateIcon", "c:UpdateText", "c:UpdateIcon", "container:Update",
+                                    "container:SetMarked(0)"}));
   EXPECT_EQ(tree.controller->GetDepth(), 3);
   EXPECT_EQ(tree.view->Render(), "[-] a\n  [-] b renamed\n    [-] grandchild\n  [-] c\n");
   // Nothing changed this time: the view is refreshed all the same.
@@ -258,8 +259,8 @@ TEST_F(RedrawObjectTest, RedrawParentQueuesEveryFatherOfANodeWithSeveral) {
   KitModelObject_var c = Model("c");
   KelBaseUnknown* bNode = tree.AddNode(b, tree.AddNode(a, nullptr));
   KelBaseUnknown* cNode = tree.AddNode(c, nullptr);
-  ASSERT_TRUE(KelIGraphLink_var::Adopt(
-      KelIGraphFactory_var(tree.view->GetContainer())->CreateGraphLink(KelIGraphNode_var(cNode), KelIGraphNode_var(bNode))));
+  ASSERT_TRUE(KelIGraphLink_var::Adopt(KelIGraphFactory_var(tree.view->GetContainer())
+                                           ->CreateGraphLink(KelIGraphNode_var(cNode), KelIGraphNode_var(bNode))));
   EXPECT_EQ(RedrawObjectOf(b)->RedrawParent(), S_OK);
   EXPECT_EQ(QueuedType(tree.controller, a), 1);
   EXPECT_EQ(QueuedType(tree.controller, c), 1);
@@ -293,9 +294,8 @@ TEST_F(RedrawObjectTest, SubscriptionsThroughTheInterfaceHearWhatIsPublishedOnTh
   const auto listener = KelMake<RedrawListener>();
   KelRedrawObjectEvtRedrawNotificationEvt notification;
   const KelCallbackMethod method = KelCallback(&RedrawListener::OnRedraw);
-  EXPECT_NE(redraw->AddSubscription(listener.get(), redraw->GetRedrawNotification(), method, "KelIRedrawEvent",
-                                    nullptr),
-            0);
+  EXPECT_NE(
+      redraw->AddSubscription(listener.get(), redraw->GetRedrawNotification(), method, "KelIRedrawEvent", nullptr), 0);
   KelCallbackManager::Get().Dispatch(model, &notification);
   EXPECT_EQ(listener->heard, 1);
   EXPECT_EQ(redraw->RemoveSubscriptionsOn(listener.get(), redraw->GetRedrawNotification(), "KelIRedrawEvent", nullptr),

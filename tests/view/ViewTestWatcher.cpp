@@ -4,8 +4,7 @@
 
 bool ViewTestWatcher::Watch(KelBaseUnknown* element, const std::string& name) {
   _names[element->GetImpl(0)] = name;
-  return AddSubscription(element, IID_KelINavigElementEvents, "KelGREvent", KelCallback(&ViewTestWatcher::OnEvent)) >
-         0;
+  return AddSubscription(element, IID_KelINavigElementEvents, "KelGREvent", KelCallback(&ViewTestWatcher::OnEvent)) > 0;
 }
 
 void ViewTestWatcher::OnEvent(const char*, void* publisher, KelNotification* notification, void*, int) {

@@ -277,21 +277,20 @@ TEST_P(ViewActionTest, EachUserActionPublishesItsNotificationOnTheElement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, ViewActionTest,
-    ::testing::Values(
-        ActionCase{"Select", &KelTextView::Select, &KelINavigElementEvents::GetSelectNotification,
-                   "KelTextViewSelectNotification"},
-        ActionCase{"ExtendSelect", &KelTextView::ExtendSelect, &KelINavigElementEvents::GetExtSelectNotification,
-                   "KelTextViewExtSelectNotification"},
-        ActionCase{"Action", &KelTextView::Action, &KelINavigElementEvents::GetActionNotification,
-                   "KelTextViewActionNotification"},
-        ActionCase{"Expand", &KelTextView::Expand, &KelINavigElementEvents::GetExpandNotification,
-                   "KelTextViewExpandNotification"},
-        ActionCase{"Delete", &KelTextView::Delete, &KelINavigElementEvents::GetDeleteNotification,
-                   "KelTextViewDeleteNotification"},
-        ActionCase{"Edit", &KelTextView::Edit, &KelINavigElementEvents::GetEditNotification,
-                   "KelTextViewEditNotification"},
-        ActionCase{"Methods", &KelTextView::Methods, &KelINavigElementEvents::GetMethodsNotification,
-                   "KelTextViewMethodsNotification"}),
+    ::testing::Values(ActionCase{"Select", &KelTextView::Select, &KelINavigElementEvents::GetSelectNotification,
+                                 "KelTextViewSelectNotification"},
+                      ActionCase{"ExtendSelect", &KelTextView::ExtendSelect,
+                                 &KelINavigElementEvents::GetExtSelectNotification, "KelTextViewExtSelectNotification"},
+                      ActionCase{"Action", &KelTextView::Action, &KelINavigElementEvents::GetActionNotification,
+                                 "KelTextViewActionNotification"},
+                      ActionCase{"Expand", &KelTextView::Expand, &KelINavigElementEvents::GetExpandNotification,
+                                 "KelTextViewExpandNotification"},
+                      ActionCase{"Delete", &KelTextView::Delete, &KelINavigElementEvents::GetDeleteNotification,
+                                 "KelTextViewDeleteNotification"},
+                      ActionCase{"Edit", &KelTextView::Edit, &KelINavigElementEvents::GetEditNotification,
+                                 "KelTextViewEditNotification"},
+                      ActionCase{"Methods", &KelTextView::Methods, &KelINavigElementEvents::GetMethodsNotification,
+                                 "KelTextViewMethodsNotification"}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ViewActionTest, TheRemovedNoticeAnswersAsTheDeleteNotification) {
@@ -340,8 +339,8 @@ TEST_P(ViewForeignNode, IsReportedAndNeitherLinkedNorAdded) {
   std::vector<KelReport> reports;
   {
     KelReportListenerScope listen([&](const KelReport& r) { reports.push_back(r); });
-    EXPECT_FALSE(KelIGraphLink_var::Adopt(
-        c.fatherForeign ? hand.factory->CreateGraphLink(stranger, kept) : hand.factory->CreateGraphLink(kept, stranger)));
+    EXPECT_FALSE(KelIGraphLink_var::Adopt(c.fatherForeign ? hand.factory->CreateGraphLink(stranger, kept)
+                                                          : hand.factory->CreateGraphLink(kept, stranger)));
     hand.container->AddGraphNode(KelIGraphNode_var(), stranger);
   }
   ASSERT_EQ(reports.size(), 2u);

@@ -16,7 +16,11 @@ namespace {
 // R -> A -> (B, C), C -> D, and a second root X -> C: C is shared.
 struct SharedTree {
   explicit SharedTree(HandTree& hand)
-      : r(hand.Root("R")), a(hand.Child(r, "A")), b(hand.Child(a, "B")), c(hand.Child(a, "C")), d(hand.Child(c, "D")),
+      : r(hand.Root("R")),
+        a(hand.Child(r, "A")),
+        b(hand.Child(a, "B")),
+        c(hand.Child(a, "C")),
+        d(hand.Child(c, "D")),
         x(hand.Root("X")) {
     hand.Link(x, c);
     ra = HandTree::ChildLink(r, 1);
@@ -88,65 +92,70 @@ TEST_P(ViewRemovalTest, WhatHangsOnlyBelowGoesAndEachElementNotifiesAfterItLeft)
 
 INSTANTIATE_TEST_SUITE_P(
     Removals, ViewRemovalTest,
-    ::testing::Values(
-        RemovalCase{"ChildLinkTakesTheSubtreeButNotTheSharedNode",
-                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveChildLink(t.ra); },
-                    {"R-A", "A", "A-B", "B", "A-C"},
-                    "[-] R\n"
-                    "[-] X\n"
-                    "  [-] C\n"
-                    "    [-] D\n",
-                    4, 2},
-        RemovalCase{"ChildLinksOfANodeKeepTheNode",
-                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveChildLinks(t.a); },
-                    {"A-B", "B", "A-C"},
-                    "[-] R\n"
-                    "  [-] A\n"
-                    "[-] X\n"
-                    "  [-] C\n"
-                    "    [-] D\n",
-                    5, 3},
-        RemovalCase{"GraphNodeTakesItsFatherLinksToo",
-                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.a); },
-                    {"R-A", "A", "A-B", "B", "A-C"},
-                    "[-] R\n"
-                    "[-] X\n"
-                    "  [-] C\n"
-                    "    [-] D\n",
-                    4, 2},
-        RemovalCase{"SharedNodeGoesWithAllItsFathers",
-                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.c); },
-                    {"A-C", "X-C", "C", "C-D", "D"},
-                    "[-] R\n"
-                    "  [-] A\n"
-                    "    [-] B\n"
-                    "[-] X\n",
-                    4, 2},
-        RemovalCase{"RootGoesWithWhatOnlyItHolds",
-                    [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.x); },
-                    {"X", "X-C"},
-                    "[-] R\n"
-                    "  [-] A\n"
-                    "    [-] B\n"
-                    "    [-] C\n"
-                    "      [-] D\n",
-                    5, 4},
-        RemovalCase{"WhatLeftAlreadyIsNoError",
-                    [](KelIGraphContainer_var& c, SharedTree& t) {
-                      c->RemoveGraphNode(t.b);
-                      c->RemoveGraphNode(t.b);
-                      c->RemoveChildLink(t.ab);
-                      c->RemoveChildLinks(t.b);
-                    },
-                    {"A-B", "B"},
-                    "[-] R\n"
-                    "  [-] A\n"
-                    "    [-] C\n"
-                    "      [-] D\n"
-                    "[-] X\n"
-                    "  [-] C\n"
-                    "    [-] D\n",
-                    5, 4}),
+    ::testing::Values(RemovalCase{"ChildLinkTakesTheSubtreeButNotTheSharedNode",
+                                  [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveChildLink(t.ra); },
+                                  {"R-A", "A", "A-B", "B", "A-C"},
+                                  "[-] R\n"
+                                  "[-] X\n"
+                                  "  [-] C\n"
+                                  "    [-] D\n",
+                                  4,
+                                  2},
+                      RemovalCase{"ChildLinksOfANodeKeepTheNode",
+                                  [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveChildLinks(t.a); },
+                                  {"A-B", "B", "A-C"},
+                                  "[-] R\n"
+                                  "  [-] A\n"
+                                  "[-] X\n"
+                                  "  [-] C\n"
+                                  "    [-] D\n",
+                                  5,
+                                  3},
+                      RemovalCase{"GraphNodeTakesItsFatherLinksToo",
+                                  [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.a); },
+                                  {"R-A", "A", "A-B", "B", "A-C"},
+                                  "[-] R\n"
+                                  "[-] X\n"
+                                  "  [-] C\n"
+                                  "    [-] D\n",
+                                  4,
+                                  2},
+                      RemovalCase{"SharedNodeGoesWithAllItsFathers",
+                                  [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.c); },
+                                  {"A-C", "X-C", "C", "C-D", "D"},
+                                  "[-] R\n"
+                                  "  [-] A\n"
+                                  "    [-] B\n"
+                                  "[-] X\n",
+                                  4,
+                                  2},
+                      RemovalCase{"RootGoesWithWhatOnlyItHolds",
+                                  [](KelIGraphContainer_var& c, SharedTree& t) { c->RemoveGraphNode(t.x); },
+                                  {"X", "X-C"},
+                                  "[-] R\n"
+                                  "  [-] A\n"
+                                  "    [-] B\n"
+                                  "    [-] C\n"
+                                  "      [-] D\n",
+                                  5,
+                                  4},
+                      RemovalCase{"WhatLeftAlreadyIsNoError",
+                                  [](KelIGraphContainer_var& c, SharedTree& t) {
+                                    c->RemoveGraphNode(t.b);
+                                    c->RemoveGraphNode(t.b);
+                                    c->RemoveChildLink(t.ab);
+                                    c->RemoveChildLinks(t.b);
+                                  },
+                                  {"A-B", "B"},
+                                  "[-] R\n"
+                                  "  [-] A\n"
+                                  "    [-] C\n"
+                                  "      [-] D\n"
+                                  "[-] X\n"
+                                  "  [-] C\n"
+                                  "    [-] D\n",
+                                  5,
+                                  4}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
 class ViewSharedNodeRemovalTest : public ViewRemovalTest {};
@@ -161,7 +170,8 @@ TEST_F(ViewSharedNodeRemovalTest, ANodeKeptByItsOtherFatherGoesWithThatFather) {
                "  [-] C\n"
                "    [-] D\n");
   auto* watcher = new ViewTestWatcher;
-  for (auto [node, name] : {std::pair{tree.c, "C"}, {tree.d, "D"}, {tree.x, "X"}}) ASSERT_TRUE(watcher->Watch(node, name));
+  for (auto [node, name] : {std::pair{tree.c, "C"}, {tree.d, "D"}, {tree.x, "X"}})
+    ASSERT_TRUE(watcher->Watch(node, name));
   for (auto [link, name] : {std::pair{tree.cd, "C-D"}, {tree.xc, "X-C"}}) ASSERT_TRUE(watcher->Watch(link, name));
 
   hand.container->RemoveGraphNode(tree.x);

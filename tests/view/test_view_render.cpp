@@ -123,37 +123,35 @@ TEST_P(ViewCycleTest, ANodeMetAgainOnItsChainIsDrawnOnceAndMarked) {
   ExpectRender(View(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cycles, ViewCycleTest,
-    ::testing::Values(
-        CycleCase{"BackToTheRootWithOneFatherEach", false,
-                  [](HandTree& hand) {
-                    KelIGraphNode_var r = hand.Root("R");
-                    KelIGraphNode_var a = hand.Child(r, "A");
-                    hand.Link(a, r);
-                  },
-                  "[-] R\n"
-                  "  [-] A\n"
-                  "    [-] R (cycle)\n"},
-        CycleCase{"SelectedNodeReachedAgainThroughASecondFather", true,
-                  [](HandTree& hand) {
-                    KelIGraphNode_var r = hand.Root("R");
-                    KelIGraphNode_var a = hand.Child(r, "A");
-                    KelIGraphNode_var b = hand.Child(a, "B");
-                    hand.Child(b, "C", Collapsed);
-                    hand.Link(b, a);
-                    a->Select(1);
-                  },
-                  "[-] R\n"
-                  "  [-] A *\n"
-                  "    [-] B\n"
-                  "      [+] C\n"
-                  "      [-] A (cycle) *\n"},
-        CycleCase{"ANodeItsOwnChild", false,
-                  [](HandTree& hand) {
-                    KelIGraphNode_var r = hand.Root("R");
-                    hand.Link(r, r);
-                  },
-                  "[-] R\n"
-                  "  [-] R (cycle)\n"}),
-    [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cycles, ViewCycleTest,
+                         ::testing::Values(CycleCase{"BackToTheRootWithOneFatherEach", false,
+                                                     [](HandTree& hand) {
+                                                       KelIGraphNode_var r = hand.Root("R");
+                                                       KelIGraphNode_var a = hand.Child(r, "A");
+                                                       hand.Link(a, r);
+                                                     },
+                                                     "[-] R\n"
+                                                     "  [-] A\n"
+                                                     "    [-] R (cycle)\n"},
+                                           CycleCase{"SelectedNodeReachedAgainThroughASecondFather", true,
+                                                     [](HandTree& hand) {
+                                                       KelIGraphNode_var r = hand.Root("R");
+                                                       KelIGraphNode_var a = hand.Child(r, "A");
+                                                       KelIGraphNode_var b = hand.Child(a, "B");
+                                                       hand.Child(b, "C", Collapsed);
+                                                       hand.Link(b, a);
+                                                       a->Select(1);
+                                                     },
+                                                     "[-] R\n"
+                                                     "  [-] A *\n"
+                                                     "    [-] B\n"
+                                                     "      [+] C\n"
+                                                     "      [-] A (cycle) *\n"},
+                                           CycleCase{"ANodeItsOwnChild", false,
+                                                     [](HandTree& hand) {
+                                                       KelIGraphNode_var r = hand.Root("R");
+                                                       hand.Link(r, r);
+                                                     },
+                                                     "[-] R\n"
+                                                     "  [-] R (cycle)\n"}),
+                         [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });

@@ -60,19 +60,15 @@ TEST_P(ViewReorderTest, EntryKIsTheNewPositionOfTheKthChildLink) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, ViewReorderTest,
-                         ::testing::Values(ReorderCase{"Identity", {1, 2, 3}, "abc"},
-                                           ReorderCase{"Rotation", {2, 3, 1}, "cab"},
-                                           ReorderCase{"Reversal", {3, 2, 1}, "cba"},
-                                           ReorderCase{"Swap", {2, 1, 3}, "bac"},
-                                           ReorderCase{"TooShort", {2, 1}, ""},
-                                           ReorderCase{"TooLong", {1, 2, 3, 4}, ""},
-                                           ReorderCase{"Empty", {}, ""},
-                                           ReorderCase{"Zero", {0, 1, 2}, ""},
-                                           ReorderCase{"PastTheEnd", {1, 2, 4}, ""},
-                                           ReorderCase{"Negative", {-1, 2, 3}, ""},
-                                           ReorderCase{"Duplicate", {1, 1, 2}, ""}),
-                         [](const ::testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ViewReorderTest,
+    ::testing::Values(ReorderCase{"Identity", {1, 2, 3}, "abc"}, ReorderCase{"Rotation", {2, 3, 1}, "cab"},
+                      ReorderCase{"Reversal", {3, 2, 1}, "cba"}, ReorderCase{"Swap", {2, 1, 3}, "bac"},
+                      ReorderCase{"TooShort", {2, 1}, ""}, ReorderCase{"TooLong", {1, 2, 3, 4}, ""},
+                      ReorderCase{"Empty", {}, ""}, ReorderCase{"Zero", {0, 1, 2}, ""},
+                      ReorderCase{"PastTheEnd", {1, 2, 4}, ""}, ReorderCase{"Negative", {-1, 2, 3}, ""},
+                      ReorderCase{"Duplicate", {1, 1, 2}, ""}),
+    [](const ::testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ViewReorderTest, ReorderedChildrenAreDrawnInTheirNewOrder) {
   HandTree hand(Container());

@@ -59,7 +59,7 @@ TEST_F(DirectPaths, OwnComponentThroughTheNavigateIdentifierAncestorsThroughThei
   controller->AddExpandedNode(leaf);  // G!-!F!-!ALT
   auto* otherLeaf = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"Z"})), father);
   EXPECT_EQ(controller->ListedExpandedNode(otherLeaf), 1);  // also G!-!F!-!ALT: the own part is the alternate's
-  fatherModel->SetIdentifiers({"F2"});  // nothing is cached: every call asks the model again
+  fatherModel->SetIdentifiers({"F2"});                      // nothing is cached: every call asks the model again
   EXPECT_EQ(controller->ListedExpandedNode(otherLeaf), 0);
   fatherModel->SetIdentifiers({"F"});
   auto* cousin = new KelNavigInstance(KelBaseUnknown_var(KitModelObject::New({"C"})), sibling);

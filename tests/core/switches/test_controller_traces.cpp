@@ -29,22 +29,24 @@ TEST_F(ControllerOutputTrace, UpdateListAndEndOfTransactionLines) {
   controller->PutInUpdateList(nullptr);
   application->EndTransaction();
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(printed,
-            "KelNavigController::PutInUpdateList :" + c +
-                "KelNavigController::PutInUpdateList : _liste_update=NEW\n"
-                "KelNavigController::PutInUpdateList : add object of type=KitModelObject\n"
-                "KelNavigController::PutInUpdateList : _liste_update size=1\n"
-                "KelNavigController::PutInUpdateList :" + c +
-                "KelNavigController::PutInUpdateList : _liste_update size=1\n"
-                "KelNavigController::PutInUpdateList : _liste_update size=1\n"
-                "KelNavigController::EndTransaction{ " + c +
-                "KelNavigController::EndTransaction : liste_update size=1\n"
-                "KelNavigController::EndTransaction : 0 : to_be_updated=0\n"
-                "KelNavigController::EndTransaction : liste_elem size=1\n"
-                "KelNavigController::EndTransaction ( 1 ) to_be_updated=0\n"
-                "KelNavigController::EndTransaction : 1 : to_be_updated=0\n"
-                "KelNavigController::EndTransaction : liste_update=NULL\n"
-                "KelNavigController::EndTransaction} " + c);
+  EXPECT_EQ(printed, "KelNavigController::PutInUpdateList :" + c +
+                         "KelNavigController::PutInUpdateList : _liste_update=NEW\n"
+                         "KelNavigController::PutInUpdateList : add object of type=KitModelObject\n"
+                         "KelNavigController::PutInUpdateList : _liste_update size=1\n"
+                         "KelNavigController::PutInUpdateList :" +
+                         c +
+                         "KelNavigController::PutInUpdateList : _liste_update size=1\n"
+                         "KelNavigController::PutInUpdateList : _liste_update size=1\n"
+                         "KelNavigController::EndTransaction{ " +
+                         c +
+                         "KelNavigController::EndTransaction : liste_update size=1\n"
+                         "KelNavigController::EndTransaction : 0 : to_be_updated=0\n"
+                         "KelNavigController::EndTransaction : liste_elem size=1\n"
+                         "KelNavigController::EndTransaction ( 1 ) to_be_updated=0\n"
+                         "KelNavigController::EndTransaction : 1 : to_be_updated=0\n"
+                         "KelNavigController::EndTransaction : liste_update=NULL\n"
+                         "KelNavigController::EndTransaction} " +
+                         c);
 }
 
 using ControllerFlowTrace = CoreControllerFixture;
@@ -52,8 +54,8 @@ TEST_F(ControllerFlowTrace, AnUnregisteredElementIsWrittenWithItsInstance) {
   ASSERT_SWITCH_SET("KelARXTracesInst");
   KelNavigInstance* instance = nullptr;
   CoreTestElement* element = AddRegisteredElement(KitModelObject::New({"a", "b"}), "n", &instance);
-  const std::string expected = "KelNavigController::RemoveElement : INST(i" + std::to_string(instance->GetId()) +
-                               ")=a b  CoreTestNode";
+  const std::string expected =
+      "KelNavigController::RemoveElement : INST(i" + std::to_string(instance->GetId()) + ")=a b  CoreTestNode";
   testing::internal::CaptureStderr();
   element->PublishDelete();
   const std::vector<std::string> lines = LinesOf(testing::internal::GetCapturedStderr());
@@ -72,10 +74,10 @@ TEST_F(ControllerArxTraces, AddedAndRemovedLinesNameKeyElementAndInstance) {
   const std::string address = "0x[0-9a-f]+";
   for (const char* verb : {"Added", "Removed"}) {
     const std::regex line(std::string("^") + verb + " : " + address + "\\(ref\\) KitModelObject - " + address +
-                          "\\(element\\) " + address + "\\(elementImpl\\) CoreTestNode " + address + "\\(inst id=" +
-                          id + "\\) Doc1$");
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, line); }),
-              1)
+                          "\\(element\\) " + address + "\\(elementImpl\\) CoreTestNode " + address +
+                          "\\(inst id=" + id + "\\) Doc1$");
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, line); }), 1)
         << verb << " in " << ::testing::PrintToString(lines);
   }
 }

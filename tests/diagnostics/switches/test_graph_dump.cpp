@@ -13,9 +13,9 @@
 #include "KelMetaClass.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
-#include "RedrawTestElements.h"
 #include "KitModelObject.h"
 #include "KitTree.h"
+#include "RedrawTestElements.h"
 
 namespace {
 

@@ -14,9 +14,7 @@ namespace {
 // Runs under the values of the CTest entry diag_switches_set.
 class SwitchesSet : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(KelArxSwitches::RedrawLock(), -7) << "runs under the entry diag_switches_set";
-  }
+  void SetUp() override { ASSERT_EQ(KelArxSwitches::RedrawLock(), -7) << "runs under the entry diag_switches_set"; }
 };
 
 void ExpectTheValuesOfTheEntry() {

@@ -15,19 +15,20 @@
 
 namespace {
 
+using diag::ExpectNoChannel;
+using diag::StdoutOf;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::CaptureStdout;
 using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
-using diag::ExpectNoChannel;
-using diag::StdoutOf;
 
 // --- Level 2: output channel on the standard output ----------------------------------------------
 
 class TraceLevel2 : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(KelArxSwitches::TracesLevel() != 2 || !diag::IsUnset("KelARXTracesInst") || KelArxSwitches::ArxTraces())
+    ASSERT_FALSE(KelArxSwitches::TracesLevel() != 2 || !diag::IsUnset("KelARXTracesInst") ||
+                 KelArxSwitches::ArxTraces())
         << "runs under KelARXTracesLevel=2 alone";
   }
 };
@@ -228,7 +229,8 @@ TEST_F(TraceFileWithoutFolder, ChannelOnAndNothingWritten) {
 class TraceFlowOnly : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(diag::IsUnset("KelARXTracesLevel") || KelArxSwitches::TracesLevel() != 0 || KelArxSwitches::TracesInst() == 0)
+    ASSERT_FALSE(diag::IsUnset("KelARXTracesLevel") || KelArxSwitches::TracesLevel() != 0 ||
+                 KelArxSwitches::TracesInst() == 0)
         << "runs under KelARXTracesLevel=0 and KelARXTracesInst set";
   }
 };

@@ -20,10 +20,10 @@
 
 namespace {
 
-using ::testing::internal::CaptureStdout;
-using ::testing::internal::GetCapturedStdout;
 using diag::PathTable;
 using diag::StdoutOf;
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
 
 bool IsStandardOutputValue(const char* value) {
   return value && (std::strcmp(value, "stdout") == 0 || std::strcmp(value, "console") == 0);
@@ -169,18 +169,29 @@ TEST_F(ArxTracesStandardOutput, FastModeAddExpandedNodeWritesTheRecordPair) {
   const std::string written = StdoutOf([&] { added = controller->AddExpandedNode(instance); });
   EXPECT_EQ(added, 1);
   const std::string implementation = diag::Address(instance->GetReferenceImpl());
-  EXPECT_EQ(written, "AddExpandedNode with this instance\n"
-                     "Print INSTANCE with address " + diag::Address(instance) + "\n"
-                     "Path : Doc1\n"
-                     "Reference Impl : " + implementation + "\n"
-                     "Print CONTROLLER with address " + diag::Address(controller) + "\n"
-                     "_fastLookupCounter = 1\n"
-                     "_ExpandedNodesFromImpl : size = 1\n"
-                     "0 : " + implementation + "\n"
-                     "_ExpandedNodesFromPath : size = 1 value - key print\n"
-                     "0 : " + implementation + " Doc1\n"
-                     "\n"
-                     "\n");
+  EXPECT_EQ(written,
+            "AddExpandedNode with this instance\n"
+            "Print INSTANCE with address " +
+                diag::Address(instance) +
+                "\n"
+                "Path : Doc1\n"
+                "Reference Impl : " +
+                implementation +
+                "\n"
+                "Print CONTROLLER with address " +
+                diag::Address(controller) +
+                "\n"
+                "_fastLookupCounter = 1\n"
+                "_ExpandedNodesFromImpl : size = 1\n"
+                "0 : " +
+                implementation +
+                "\n"
+                "_ExpandedNodesFromPath : size = 1 value - key print\n"
+                "0 : " +
+                implementation +
+                " Doc1\n"
+                "\n"
+                "\n");
 
   controller->GetPvtData()->DecrementFastLookupCounter();
   StdoutOf([&] {

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     }
   }
   if (missing)
-    std::cout << missing << " public declarations have no description; write a // comment on the line above "
-                            "(or above their group), or at the end of the line\n";
+    std::cout << missing
+              << " public declarations have no description; write a // comment on the line above "
+                 "(or above their group), or at the end of the line\n";
   return missing ? 1 : 0;
 }

@@ -12,7 +12,7 @@ int main() {
   const auto controller = KelMake<KelNavigController>(KelINavigContainer_var(), nullptr);
   const unsigned int id = controller->GetId();
   const KelNavigPathUpdateScope scope(controller->GetPvtData());
-  std::printf("controller %u over a view of %d nodes, outermost scope %d, debug stream %s\n", id,
-              view.NodeCount(), scope.IsOutermost() ? 1 : 0, KelArxTracesStream::IsActive() ? "on" : "off");
+  std::printf("controller %u over a view of %d nodes, outermost scope %d, debug stream %s\n", id, view.NodeCount(),
+              scope.IsOutermost() ? 1 : 0, KelArxTracesStream::IsActive() ? "on" : "off");
   return id == 1 && scope.IsOutermost() ? 0 : 1;
 }

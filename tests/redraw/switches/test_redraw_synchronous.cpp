@@ -59,9 +59,7 @@ TEST_F(RedrawSynchronous, ALockedTreeIsRefreshedToo) {
   RedrawTestTree& other = MakeTree();
   KitModelObject_var x = Model("x");
   KitModelObject_var y = Model("y");
-  RedrawTestTree::NodeElement(flushing.AddNode(x, nullptr))->onUpdate = [&] {
-    RedrawObjectOf(y)->RedrawNodeVisu();
-  };
+  RedrawTestTree::NodeElement(flushing.AddNode(x, nullptr))->onUpdate = [&] { RedrawObjectOf(y)->RedrawNodeVisu(); };
   other.AddNode(y, nullptr);
   y->SetIdentifiers({"y", "renamed"});
   KelIRedrawEvent_var(x.get())->Redraw();
