@@ -25,9 +25,8 @@ class KelEventSubscriber : public KelBaseUnknown {
   // A copy subscribes to nothing.
   KelEventSubscriber(const KelEventSubscriber& other) : KelBaseUnknown(other) {}
   // Assigning keeps the object's own subscriptions, so a self-assignment changes nothing.
-  KelEventSubscriber& operator=(const KelEventSubscriber&) {
-    return *this;
-  }  // NOLINT(bugprone-unhandled-self-assignment)
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
+  KelEventSubscriber& operator=(const KelEventSubscriber&) { return *this; }
   ~KelEventSubscriber() override;
 
   // Gives the callback number, or 0 when nothing was registered.

@@ -3,7 +3,7 @@
 # Runs apt-get as root, through sudo when started by another user.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev nlohmann-json3-dev libsimdjson-dev tmux tree groff-base valgrind qtbase5-dev)
+packages=(cmake ninja-build g++ clang clang-format clang-tidy pkg-config libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev nlohmann-json3-dev libsimdjson-dev tmux tree groff-base valgrind qtbase5-dev)
 
 missing=()
 for package in "${packages[@]}"; do
