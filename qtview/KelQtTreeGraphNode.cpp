@@ -13,15 +13,6 @@ KEL_IMPLEMENT_CLASS(KelQtTreeGraphNode, KelIGraphNode, KelTypeOfClass_DataExtens
 
 namespace {
 
-std::string Joined(const KelListValKelUnicodeString& strings) {
-  std::string text;
-  for (const KelUnicodeString& s : strings) {
-    if (!text.empty()) text += ' ';
-    text += s.Str();
-  }
-  return text;
-}
-
 KelIGraphLink* WithReference(KelQtTreeGraphLink* link) {
   if (link) link->AddRef();
   return link;
@@ -87,7 +78,7 @@ void KelQtTreeGraphNode::SetText(const KelListValKelUnicodeString* strings) {
     return;
   }
   _text = text;
-  _displayText = Joined(text);
+  _displayText = KelJoinedText(text);
   if (_container) _container->DataChanged(this, Qt::DisplayRole);
 }
 

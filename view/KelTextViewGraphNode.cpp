@@ -39,15 +39,6 @@ const char* InternIcon(const char* name) {
   return names->insert(name ? name : "").first->c_str();
 }
 
-std::string Joined(const KelListValKelUnicodeString& strings) {
-  std::string text;
-  for (const KelUnicodeString& s : strings) {
-    if (!text.empty()) text += ' ';
-    text += s.Str();
-  }
-  return text;
-}
-
 KelIGraphLink* WithReference(KelTextViewGraphLink* link) {
   link->AddRef();
   return link;
@@ -114,7 +105,7 @@ void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
   static const KelListValKelUnicodeString none;
   const KelListValKelUnicodeString& text = strings ? *strings : none;
   if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetText(" + KelTextViewJournal::NodeName(_number) + ", " + Joined(text) + ")");
+    journal->Add("SetText(" + KelTextViewJournal::NodeName(_number) + ", " + KelJoinedText(text) + ")");
   if (text == _text) {
     // Tells the node's element that the text did not change.
     KelINavigElement_var element(this);
