@@ -40,7 +40,10 @@ BrowseTerminal::BrowseTerminal(const std::string& folder, const std::string& set
               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())) {
   // Read when the server starts: a program that ends at once still leaves its screen to read.
   // The clipboard requests of the program land in the server's buffer.
-  std::ofstream(ConfigFile()) << "set-option -g remain-on-exit on\nset-option -s set-clipboard on\n";
+  // The server stays when its last session is killed, so that a restart's new session never meets a
+  // server on its way out.
+  std::ofstream(ConfigFile()) << "set-option -g remain-on-exit on\nset-option -s set-clipboard on\n"
+                                 "set-option -s exit-empty off\n";
 }
 
 BrowseTerminal::~BrowseTerminal() {
