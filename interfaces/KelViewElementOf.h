@@ -4,11 +4,22 @@
 // searches the class graph; then the component is asked for Interface. No reference is given.
 //
 //   MyViewNode* node = KelViewElementOf<MyViewNode, KelIGraphNode>(link->GetChildNode());
+//
+// KelMakeViewElement makes a view's node or link: a component whose main object stands for a
+// class, its Interface with the caller's reference, and the view's own extension behind it.
+//
+//   MyViewNode* node;
+//   KelIGraphNode* made = KelMakeViewElement<MyViewNode, KelIGraphNode>(nodeClass, node, "CreateGraphNode",
+//       " does not answer KelIGraphNode with my view's node", kSource, __LINE__);
 #ifndef KelViewElementOf_H
 #define KelViewElementOf_H
 
+#include <string>
 #include <typeinfo>
 
+#include "KelErrorReport.h"
+#include "KelMetaClass.h"
+#include "KelNavigAdaptor.h"
 #include "KelVar.h"
 
 // The view's own extension behind any pointer into its component, or null (see above).
@@ -19,6 +30,24 @@ Element* KelViewElementOf(KelBaseUnknown* element) {
   if (auto* own = dynamic_cast<Element*>(element)) return own;
   KelVar<Interface> answer(element);
   return dynamic_cast<Element*>(answer.get());
+}
+
+// A new component standing for `standsFor`, as its Interface with the caller's reference (the main
+// object's first reference is the view's), and `element` its view's own extension. When the class
+// is bound to another extension, nothing is kept: the check failure says "<operation>: class
+// <name><refusal>" at `source`/`line`, and the result and `element` are null.
+template <class Element, class Interface>
+Interface* KelMakeViewElement(KelMetaClass* standsFor, Element*& element, const char* operation, const char* refusal,
+                              const char* source, int line) {
+  KelBaseUnknown* component = new KelNavigAdaptor(standsFor);
+  auto* made = static_cast<Interface*>(KelQueryInterface(component, Interface::ClassId()));
+  element = KelViewElementOf<Element, Interface>(made);
+  if (element) return made;
+  if (made) made->Release();
+  component->Release();
+  const std::string text = std::string(operation) + ": class " + standsFor->GetName() + refusal;
+  KelSysCheckFailureSimple(text.c_str(), source, line);
+  return nullptr;
 }
 
 #endif

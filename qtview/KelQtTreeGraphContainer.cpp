@@ -127,19 +127,12 @@ KelIGraphNode* KelQtTreeGraphContainer::CreateGraphNode(const KelIGraphNode_var&
                              kSource, __LINE__);
     return nullptr;
   }
-  // The main object's first reference is the view's; the query gives the caller's.
-  KelBaseUnknown* component = new KelNavigAdaptor(_nodeClass);
-  auto* graphNode = static_cast<KelIGraphNode*>(KelQueryInterface(component, IID_KelIGraphNode));
-  KelQtTreeGraphNode* node = NodeOf(graphNode);
-  if (!node) {
-    if (graphNode) graphNode->Release();
-    component->Release();
-    const std::string text = std::string("CreateGraphNode: class ") + _nodeClass->GetName() +
-                             " does not answer KelIGraphNode with the Qt tree view's node; bind no other node "
-                             "extension to it";
-    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
-    return nullptr;
-  }
+  KelQtTreeGraphNode* node;
+  KelIGraphNode* graphNode = KelMakeViewElement<KelQtTreeGraphNode, KelIGraphNode>(
+      _nodeClass, node, "CreateGraphNode",
+      " does not answer KelIGraphNode with the Qt tree view's node; bind no other node extension to it", kSource,
+      __LINE__);
+  if (!graphNode) return nullptr;
   node->_container = this;
   node->_instance = instance;
   node->_slot = _nodes.size();
@@ -161,18 +154,12 @@ KelIGraphLink* KelQtTreeGraphContainer::CreateGraphLink(const KelIGraphNode_var&
         kSource, __LINE__);
     return nullptr;
   }
-  KelBaseUnknown* component = new KelNavigAdaptor(_linkClass);
-  auto* graphLink = static_cast<KelIGraphLink*>(KelQueryInterface(component, IID_KelIGraphLink));
-  KelQtTreeGraphLink* link = LinkOf(graphLink);
-  if (!link) {
-    if (graphLink) graphLink->Release();
-    component->Release();
-    const std::string text = std::string("CreateGraphLink: class ") + _linkClass->GetName() +
-                             " does not answer KelIGraphLink with the Qt tree view's link; bind no other link "
-                             "extension to it";
-    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
-    return nullptr;
-  }
+  KelQtTreeGraphLink* link;
+  KelIGraphLink* graphLink = KelMakeViewElement<KelQtTreeGraphLink, KelIGraphLink>(
+      _linkClass, link, "CreateGraphLink",
+      " does not answer KelIGraphLink with the Qt tree view's link; bind no other link extension to it", kSource,
+      __LINE__);
+  if (!graphLink) return nullptr;
   const int row = static_cast<int>(from->_children.size());
   const bool signalled = InModel(from);
   if (signalled) _model->beginInsertRows(_model->IndexOf(from), row, row);

@@ -93,19 +93,12 @@ int KelTextViewGraphContainer::GetNbCreatedNodes() { return static_cast<int>(_no
 
 KelIGraphNode* KelTextViewGraphContainer::CreateGraphNode(const KelIGraphNode_var& father, KelNavigInstance* instance,
                                                           int extensionMode) {
-  // The main object's first reference is the view's; the query gives the caller's.
-  KelBaseUnknown* component = new KelNavigAdaptor(_nodeClass);
-  auto* graphNode = static_cast<KelIGraphNode*>(KelQueryInterface(component, IID_KelIGraphNode));
-  KelTextViewGraphNode* node = NodeOf(graphNode);
-  if (!node) {
-    if (graphNode) graphNode->Release();
-    component->Release();
-    const std::string text = std::string("CreateGraphNode: class ") + _nodeClass->GetName() +
-                             " does not answer KelIGraphNode with the text view's node; bind no other node "
-                             "extension to it";
-    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
-    return nullptr;
-  }
+  KelTextViewGraphNode* node;
+  KelIGraphNode* graphNode = KelMakeViewElement<KelTextViewGraphNode, KelIGraphNode>(
+      _nodeClass, node, "CreateGraphNode",
+      " does not answer KelIGraphNode with the text view's node; bind no other node extension to it", kSource,
+      __LINE__);
+  if (!graphNode) return nullptr;
   node->_container = this;
   node->_instance = instance;
   node->_extensionMode = static_cast<std::int16_t>(extensionMode);
@@ -132,18 +125,12 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
     KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
     return nullptr;
   }
-  KelBaseUnknown* component = new KelNavigAdaptor(_linkClass);
-  auto* graphLink = static_cast<KelIGraphLink*>(KelQueryInterface(component, IID_KelIGraphLink));
-  KelTextViewGraphLink* link = LinkOf(graphLink);
-  if (!link) {
-    if (graphLink) graphLink->Release();
-    component->Release();
-    const std::string text = std::string("CreateGraphLink: class ") + _linkClass->GetName() +
-                             " does not answer KelIGraphLink with the text view's link; bind no other link "
-                             "extension to it";
-    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
-    return nullptr;
-  }
+  KelTextViewGraphLink* link;
+  KelIGraphLink* graphLink = KelMakeViewElement<KelTextViewGraphLink, KelIGraphLink>(
+      _linkClass, link, "CreateGraphLink",
+      " does not answer KelIGraphLink with the text view's link; bind no other link extension to it", kSource,
+      __LINE__);
+  if (!graphLink) return nullptr;
   link->_father = from;
   link->_child = to;
   link->_number = ++_linksMade;
