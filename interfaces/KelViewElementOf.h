@@ -9,7 +9,8 @@
 // class, its Interface with the caller's reference, and the view's own extension behind it.
 //
 //   MyViewNode* node;
-//   KelIGraphNode* made = KelMakeViewElement<MyViewNode, KelIGraphNode>(nodeClass, node, "CreateGraphNode",
+//   KelIGraphNode* made = KelMakeViewElement<MyViewNode, KelIGraphNode>(nodeClass, IID_KelIGraphNode, node,
+//   "CreateGraphNode",
 //       " does not answer KelIGraphNode with my view's node", kSource, __LINE__);
 #ifndef KelViewElementOf_H
 #define KelViewElementOf_H
@@ -32,21 +33,28 @@ Element* KelViewElementOf(KelBaseUnknown* element) {
   return dynamic_cast<Element*>(answer.get());
 }
 
-// A new component standing for `standsFor`, as its Interface with the caller's reference (the main
-// object's first reference is the view's), and `element` its view's own extension. When the class
-// is bound to another extension, nothing is kept: the check failure says "<operation>: class
-// <name><refusal>" at `source`/`line`, and the result and `element` are null.
-template <class Element, class Interface>
-Interface* KelMakeViewElement(KelMetaClass* standsFor, Element*& element, const char* operation, const char* refusal,
-                              const char* source, int line) {
-  KelBaseUnknown* component = new KelNavigAdaptor(standsFor);
-  auto* made = static_cast<Interface*>(KelQueryInterface(component, Interface::ClassId()));
-  element = KelViewElementOf<Element, Interface>(made);
-  if (element) return made;
+// Lets go of a made component whose class is bound to another extension, with the check failure
+// "<operation>: class <name><refusal>" at `source`/`line`.
+inline void KelRefuseViewElement(KelBaseUnknown* component, KelBaseUnknown* made, KelMetaClass* standsFor,
+                                 const char* operation, const char* refusal, const char* source, int line) {
   if (made) made->Release();
   component->Release();
   const std::string text = std::string(operation) + ": class " + standsFor->GetName() + refusal;
   KelSysCheckFailureSimple(text.c_str(), source, line);
+}
+
+// A new component standing for `standsFor`, as its Interface (identifier `iid`) with the caller's
+// reference (the main object's first reference is the view's), and `element` its view's own
+// extension. When the class is bound to another extension, nothing is kept, the check failure is
+// reported (KelRefuseViewElement), and the result and `element` are null.
+template <class Element, class Interface>
+Interface* KelMakeViewElement(KelMetaClass* standsFor, const IID& iid, Element*& element, const char* operation,
+                              const char* refusal, const char* source, int line) {
+  KelBaseUnknown* component = new KelNavigAdaptor(standsFor);
+  auto* made = static_cast<Interface*>(KelQueryInterface(component, iid));
+  element = KelViewElementOf<Element, Interface>(made);
+  if (element) return made;
+  KelRefuseViewElement(component, made, standsFor, operation, refusal, source, line);
   return nullptr;
 }
 

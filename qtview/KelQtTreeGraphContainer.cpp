@@ -129,7 +129,7 @@ KelIGraphNode* KelQtTreeGraphContainer::CreateGraphNode(const KelIGraphNode_var&
   }
   KelQtTreeGraphNode* node;
   KelIGraphNode* graphNode = KelMakeViewElement<KelQtTreeGraphNode, KelIGraphNode>(
-      _nodeClass, node, "CreateGraphNode",
+      _nodeClass, IID_KelIGraphNode, node, "CreateGraphNode",
       " does not answer KelIGraphNode with the Qt tree view's node; bind no other node extension to it", kSource,
       __LINE__);
   if (!graphNode) return nullptr;
@@ -156,7 +156,7 @@ KelIGraphLink* KelQtTreeGraphContainer::CreateGraphLink(const KelIGraphNode_var&
   }
   KelQtTreeGraphLink* link;
   KelIGraphLink* graphLink = KelMakeViewElement<KelQtTreeGraphLink, KelIGraphLink>(
-      _linkClass, link, "CreateGraphLink",
+      _linkClass, IID_KelIGraphLink, link, "CreateGraphLink",
       " does not answer KelIGraphLink with the Qt tree view's link; bind no other link extension to it", kSource,
       __LINE__);
   if (!graphLink) return nullptr;

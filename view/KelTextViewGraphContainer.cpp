@@ -95,7 +95,7 @@ KelIGraphNode* KelTextViewGraphContainer::CreateGraphNode(const KelIGraphNode_va
                                                           int extensionMode) {
   KelTextViewGraphNode* node;
   KelIGraphNode* graphNode = KelMakeViewElement<KelTextViewGraphNode, KelIGraphNode>(
-      _nodeClass, node, "CreateGraphNode",
+      _nodeClass, IID_KelIGraphNode, node, "CreateGraphNode",
       " does not answer KelIGraphNode with the text view's node; bind no other node extension to it", kSource,
       __LINE__);
   if (!graphNode) return nullptr;
@@ -127,7 +127,7 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   }
   KelTextViewGraphLink* link;
   KelIGraphLink* graphLink = KelMakeViewElement<KelTextViewGraphLink, KelIGraphLink>(
-      _linkClass, link, "CreateGraphLink",
+      _linkClass, IID_KelIGraphLink, link, "CreateGraphLink",
       " does not answer KelIGraphLink with the text view's link; bind no other link extension to it", kSource,
       __LINE__);
   if (!graphLink) return nullptr;
