@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "KelIGraphNode.h"
+#include "KelObjectPool.h"
 #include "KelTextViewChildLinks.h"
 #include "KelTextViewFatherLinks.h"
+#include "KelTextViewNodeText.h"
 
 class KelNavigInstance;
 class KelTextViewGraphContainer;
@@ -101,14 +103,19 @@ class KelTextViewGraphNode : public KelIGraphNode {
 
   KelTextViewGraphContainer* _container = nullptr;  // null once the node left the view
   KelNavigInstance* _instance = nullptr;
-  KelListValKelUnicodeString _text;
+  KelTextViewNodeText _text;
   KelTextViewFatherLinks _fathers;
   KelTextViewChildLinks _children;
   // What few nodes are given; made on the first setter that needs it.
   struct Extras {
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* extras, std::size_t size) { KelObjectPool::Free(extras, size); }
     const char* icon = "";
     void* userData = nullptr;
     KelUnicodeString shortHelp;
+    // The text as GetText hands it out, made on its first call and kept in step from then on.
+    KelListValKelUnicodeString listedText;
+    bool textListed = false;
   };
   Extras& MakeExtras();
   std::unique_ptr<Extras> _extras;
