@@ -101,6 +101,8 @@ class KelTextViewGraphNode : public KelIGraphNode {
   template <class Visit>
   bool ForEachAncestor(Visit visit);
 
+  // First, so that it takes the room the runtime's base leaves after its own fields.
+  std::uint16_t _flags = 0;
   KelTextViewGraphContainer* _container = nullptr;  // null once the node left the view
   KelNavigInstance* _instance = nullptr;
   KelTextViewNodeText _text;
@@ -123,7 +125,6 @@ class KelTextViewGraphNode : public KelIGraphNode {
   std::uint32_t _slot = 0;  // position in the container's node table
   std::int16_t _extensionMode = 0;
   std::uint8_t _displayState = 0;
-  std::uint16_t _flags = 0;
 };
 
 #endif
