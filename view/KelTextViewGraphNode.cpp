@@ -8,6 +8,7 @@
 #include "KelErrorReport.h"
 #include "KelIGraphNodeInit.h"
 #include "KelINavigElement.h"
+#include "KelNavigAdaptor.h"
 #include "KelTextViewElementEvents.h"
 #include "KelTextViewGraphContainer.h"
 #include "KelTextViewGraphLink.h"
@@ -47,6 +48,7 @@ KelIGraphLink* WithReference(KelTextViewGraphLink* link) {
 }  // namespace
 
 void KelTextViewGraphNode::RegisterBindings() {
+  KelNavigBlockAdaptor::HoldInBlocks<KelTextViewGraphNode>();  // made in its component's block
   KelBindSelf<KelTextViewGraphNode, KelIGraphNode>();
   KelBindTie<TIEKelTextViewElementEvents<KelTextViewGraphNode>>();
   KelFillDictionary::Register(MetaObject(), KelIGraphNodeInit::MetaObject(), &CreateInitTie, nullptr, KelBinding_Tie);
