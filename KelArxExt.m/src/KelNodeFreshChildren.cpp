@@ -44,12 +44,10 @@ KelNodeFreshChildren::~KelNodeFreshChildren() {
     if (left) left->Release();
 }
 
-KelBaseUnknown* KelNodeFreshChildren::Object(int j) const {
-  if (_instances) {
-    const KelNavigInstance* instance = (*_instances)[j];
-    return instance ? instance->GetReference().get() : nullptr;
-  }
-  return _skipsNull ? _nonNull[static_cast<std::size_t>(j - 1)] : (*_objects)[j].get();
+KelBaseUnknown* KelNodeFreshChildren::ObjectOfWatchedOrSkipped(int j) const {
+  if (!_instances) return _nonNull[static_cast<std::size_t>(j - 1)];
+  const KelNavigInstance* instance = (*_instances)[j];
+  return instance ? instance->GetReference().get() : nullptr;
 }
 
 KelBaseUnknown* KelNodeFreshChildren::Key(int j) const {
@@ -57,8 +55,7 @@ KelBaseUnknown* KelNodeFreshChildren::Key(int j) const {
   return object ? object->GetImpl(0) : nullptr;
 }
 
-void KelNodeFreshChildren::Keep(int j) {
-  if (!_instances) return;
+void KelNodeFreshChildren::GiveBack(int j) {
   KelNavigInstance*& instance = (*_instances)[j];
   if (instance) instance->Release();
   instance = nullptr;

@@ -33,15 +33,26 @@ class KelNodeFreshChildren {
 
   int Count() const { return _count; }
   // The j-th child's model object (1-based), and its identity: its implementation, or null.
-  KelBaseUnknown* Object(int j) const;
+  KelBaseUnknown* Object(int j) const {
+    return _instances || _skipsNull ? ObjectOfWatchedOrSkipped(j) : (*_objects)[j].get();
+  }
   KelBaseUnknown* Key(int j) const;
   // The j-th child matched an old link: its instance, if one was made, is given back.
-  void Keep(int j);
+  void Keep(int j) {
+    if (_instances) GiveBack(j);
+  }
+  // The same for children first to last.
+  void Keep(int first, int last) {
+    for (int j = first; _instances && j <= last; ++j) GiveBack(j);
+  }
   // The j-th child is new (called once, for a child not kept): its instance, made now if it was
   // not, with one count for the caller.
   KelNavigInstance* Take(int j);
 
  private:
+  KelBaseUnknown* ObjectOfWatchedOrSkipped(int j) const;
+  void GiveBack(int j);
+
   KelNavigInstance& _father;
   int _count = 0;
   // Read from the model: the list, and the non-null entries when it has null ones.

@@ -17,8 +17,7 @@ KelNavigInstance* KelNodeShownInstance::Of(KelBaseUnknown* childNode) {
   return element ? element->GetAssociatedInstance() : nullptr;
 }
 
-bool KelNodeShownInstance::AnswersWithLibraryNode(KelMetaClass* mainClass) {
-  if (mainClass == _lastClass) return _lastAnswersWithLibraryNode;
+bool KelNodeShownInstance::Learn(KelMetaClass* mainClass) {
   _lastAnswersWithLibraryNode =
       KelArxClassAnswersWith<TIEKelINavigElement<KelNodeExtension>>(mainClass, KelNodeExtension::MetaObject());
   _lastClass = mainClass;

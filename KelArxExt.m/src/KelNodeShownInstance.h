@@ -5,12 +5,18 @@
 // and the children of one node are nearly always of one class: the answer for the last class met
 // is kept.
 //
+// OfLibraryNode tells only the first case, and runs no code outside the library and its runtime
+// (no query, no count taken): the children update reads the view's child nodes borrowed through it.
+//
 //   KelNodeShownInstance shown(controller);
 //   for (each child node) if (KelNavigInstance* instance = shown.Of(childNode)) key = instance->GetReferenceImpl();
 #ifndef KelNodeShownInstance_H
 #define KelNodeShownInstance_H
 
+#include <typeinfo>
+
 #include "KelBaseUnknown.h"
+#include "KelNavigAdaptor.h"
 
 class KelMetaClass;
 class KelNavigController;
@@ -20,14 +26,33 @@ class KelNodeShownInstance {
  public:
   explicit KelNodeShownInstance(KelNavigController& controller) : _controller(controller) {}
   KelNavigInstance* Of(KelBaseUnknown* childNode);
+  // The instance of a node whose main object `main` is exactly the library's adaptor on a class
+  // answered by the library's node extension; null for any other (Of tells those).
+  KelNavigInstance* OfLibraryNode(KelBaseUnknown* main) {
+    if (!main || !IsExactlyAdaptor(typeid(*main))) return nullptr;
+    auto* adaptor = static_cast<KelNavigAdaptor*>(main);
+    if (!AnswersWithLibraryNode(adaptor->KelNavigAdaptor::GetMetaObject())) return nullptr;
+    return static_cast<KelNavigInstance*>(adaptor->GetData());
+  }
 
  private:
   // Whether objects of `mainClass` answer KelINavigElement with the library's node extension.
-  bool AnswersWithLibraryNode(KelMetaClass* mainClass);
+  bool AnswersWithLibraryNode(KelMetaClass* mainClass) {
+    return mainClass == _lastClass ? _lastAnswersWithLibraryNode : Learn(mainClass);
+  }
+  bool Learn(KelMetaClass* mainClass);
+  // Whether `type` is the adaptor's class; the type met last that is is kept, its address told at once.
+  bool IsExactlyAdaptor(const std::type_info& type) {
+    if (&type == _adaptorType) return true;
+    if (type != typeid(KelNavigAdaptor)) return false;
+    _adaptorType = &type;
+    return true;
+  }
 
   KelNavigController& _controller;
   KelMetaClass* _lastClass = nullptr;
   bool _lastAnswersWithLibraryNode = false;
+  const std::type_info* _adaptorType = nullptr;
 };
 
 #endif
