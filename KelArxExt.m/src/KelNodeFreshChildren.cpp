@@ -34,8 +34,9 @@ KelNodeFreshChildren::KelNodeFreshChildren(KelNavigInstance& father, const GUID*
     for (int k = 1; k <= size; ++k)
       if (KelBaseUnknown* object = (*_objects)[k].get()) _nonNull.push_back(object);
     _count = static_cast<int>(_nonNull.size());
-    break;
+    return;
   }
+  if (size > 0) _plain = &*_objects->begin();
 }
 
 KelNodeFreshChildren::~KelNodeFreshChildren() {
@@ -45,7 +46,7 @@ KelNodeFreshChildren::~KelNodeFreshChildren() {
 }
 
 KelBaseUnknown* KelNodeFreshChildren::ObjectOfWatchedOrSkipped(int j) const {
-  if (!_instances) return _nonNull[static_cast<std::size_t>(j - 1)];
+  if (_skipsNull) return _nonNull[static_cast<std::size_t>(j - 1)];
   const KelNavigInstance* instance = (*_instances)[j];
   return instance ? instance->GetReference().get() : nullptr;
 }

@@ -33,9 +33,7 @@ class KelNodeFreshChildren {
 
   int Count() const { return _count; }
   // The j-th child's model object (1-based), and its identity: its implementation, or null.
-  KelBaseUnknown* Object(int j) const {
-    return _instances || _skipsNull ? ObjectOfWatchedOrSkipped(j) : (*_objects)[j].get();
-  }
+  KelBaseUnknown* Object(int j) const { return _plain ? _plain[j - 1].get() : ObjectOfWatchedOrSkipped(j); }
   KelBaseUnknown* Key(int j) const;
   // The j-th child matched an old link: its instance, if one was made, is given back.
   void Keep(int j) {
@@ -58,6 +56,8 @@ class KelNodeFreshChildren {
   // Read from the model: the list, and the non-null entries when it has null ones.
   std::unique_ptr<KelListValKelBaseUnknown_var> _objects;
   bool _skipsNull = false;
+  // The list's entries as one array when it has no null one; null otherwise.
+  const KelBaseUnknown_var* _plain = nullptr;
   std::vector<KelBaseUnknown*> _nonNull;
   // Built by Dereference; an entry is null once kept or taken.
   std::unique_ptr<KelListPtrKelNavigInstance> _instances;

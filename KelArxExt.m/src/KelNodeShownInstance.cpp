@@ -17,6 +17,16 @@ KelNavigInstance* KelNodeShownInstance::Of(KelBaseUnknown* childNode) {
   return element ? element->GetAssociatedInstance() : nullptr;
 }
 
+KelNavigInstance* KelNodeShownInstance::OfLibraryNodeFirstMet(KelBaseUnknown* main) {
+  if (!main || typeid(*main) != typeid(KelNavigAdaptor)) return nullptr;
+  auto* adaptor = static_cast<KelNavigAdaptor*>(main);
+  KelMetaClass* mainClass = adaptor->KelNavigAdaptor::GetMetaObject();
+  if (!AnswersWithLibraryNode(mainClass)) return nullptr;
+  _adaptorType = &typeid(*main);
+  _libraryNodeClass = mainClass;
+  return static_cast<KelNavigInstance*>(adaptor->GetData());
+}
+
 bool KelNodeShownInstance::Learn(KelMetaClass* mainClass) {
   _lastAnswersWithLibraryNode =
       KelArxClassAnswersWith<TIEKelINavigElement<KelNodeExtension>>(mainClass, KelNodeExtension::MetaObject());

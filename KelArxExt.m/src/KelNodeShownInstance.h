@@ -27,12 +27,15 @@ class KelNodeShownInstance {
   explicit KelNodeShownInstance(KelNavigController& controller) : _controller(controller) {}
   KelNavigInstance* Of(KelBaseUnknown* childNode);
   // The instance of a node whose main object `main` is exactly the library's adaptor on a class
-  // answered by the library's node extension; null for any other (Of tells those).
+  // answered by the library's node extension; null for any other (Of tells those). The class met
+  // last is told by two comparisons.
   KelNavigInstance* OfLibraryNode(KelBaseUnknown* main) {
-    if (!main || !IsExactlyAdaptor(typeid(*main))) return nullptr;
-    auto* adaptor = static_cast<KelNavigAdaptor*>(main);
-    if (!AnswersWithLibraryNode(adaptor->KelNavigAdaptor::GetMetaObject())) return nullptr;
-    return static_cast<KelNavigInstance*>(adaptor->GetData());
+    if (main && &typeid(*main) == _adaptorType) {
+      auto* adaptor = static_cast<KelNavigAdaptor*>(main);
+      if (adaptor->KelNavigAdaptor::GetMetaObject() == _libraryNodeClass)
+        return static_cast<KelNavigInstance*>(adaptor->GetData());
+    }
+    return OfLibraryNodeFirstMet(main);
   }
 
  private:
@@ -41,18 +44,15 @@ class KelNodeShownInstance {
     return mainClass == _lastClass ? _lastAnswersWithLibraryNode : Learn(mainClass);
   }
   bool Learn(KelMetaClass* mainClass);
-  // Whether `type` is the adaptor's class; the type met last that is is kept, its address told at once.
-  bool IsExactlyAdaptor(const std::type_info& type) {
-    if (&type == _adaptorType) return true;
-    if (type != typeid(KelNavigAdaptor)) return false;
-    _adaptorType = &type;
-    return true;
-  }
+  // OfLibraryNode for a class other than the one met last; keeps it when it is the library's node.
+  KelNavigInstance* OfLibraryNodeFirstMet(KelBaseUnknown* main);
 
   KelNavigController& _controller;
   KelMetaClass* _lastClass = nullptr;
   bool _lastAnswersWithLibraryNode = false;
+  // The adaptor's type and the class it stands for of the last library node met.
   const std::type_info* _adaptorType = nullptr;
+  KelMetaClass* _libraryNodeClass = nullptr;
 };
 
 #endif
