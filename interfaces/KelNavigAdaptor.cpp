@@ -4,6 +4,7 @@
 
 #include "KelArxInterfaceIds.h"
 #include "KelComponent.h"
+#include "KelDictionary.h"
 
 KelMetaClass* KelNavigAdaptor::_static_meta_object = nullptr;
 
@@ -64,21 +65,24 @@ KelBaseUnknown* PlaceBlockAdaptor(void* at, void* standsFor) {
 
 KelBaseUnknown* KelNavigBlockAdaptor::Make(KelMetaClass* standsFor, const IID& viewInterface) {
   // A view makes its nodes and links over and over: the layouts of the last few classes are kept
-  // here, found with a comparison or two instead of the runtime's hashed look-up.
+  // here, found with a comparison or two instead of the runtime's hashed look-up, while the
+  // dictionary's registrations stay.
   struct Known {
     KelMetaClass* standsFor = nullptr;
     IID viewInterface{};
+    std::uint64_t generation = 0;
     const KelComponentLayout* layout = nullptr;
   };
   constexpr std::size_t kKnown = 4;
   static Known known[kKnown];
   static std::size_t next = 0;
+  const std::uint64_t generation = KelDictionary::Get().Generation();
   for (const Known& each : known)
-    if (each.standsFor == standsFor && each.viewInterface == viewInterface)
+    if (each.standsFor == standsFor && each.generation == generation && each.viewInterface == viewInterface)
       return KelComponent::MakeBlock(each.layout, &PlaceBlockAdaptor, standsFor);
   const KelComponentLayout* layout =
       KelComponent::Layout(standsFor, sizeof(KelNavigBlockAdaptor), {&viewInterface, &IID_KelINavigElement});
-  known[next] = Known{standsFor, viewInterface, layout};
+  known[next] = Known{standsFor, viewInterface, generation, layout};
   next = (next + 1) % kKnown;
   return KelComponent::MakeBlock(layout, &PlaceBlockAdaptor, standsFor);
 }

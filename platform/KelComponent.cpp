@@ -17,6 +17,7 @@ struct KelComponentLayout {
   KelMetaClass* standsFor;
   std::size_t mainBytes;
   std::vector<IID> interfaces;
+  std::uint64_t generation;  // the dictionary's when the layout was made
   std::size_t recordOffset;
   std::size_t bytes;
   std::vector<Extension> extensions;
@@ -155,14 +156,17 @@ void KelComponent::RegisterPlaceable(KelMetaClass* extensionMeta, std::size_t si
 const KelComponentLayout* KelComponent::Layout(KelMetaClass* standsFor, std::size_t mainBytes,
                                                std::initializer_list<const IID*> interfaces) {
   Layouts& layouts = TheLayouts();
+  const std::uint64_t generation = KelDictionary::Get().Generation();
   std::vector<KelComponentLayout*>& ofClass = layouts.byClass[standsFor];
   for (KelComponentLayout* each : ofClass)
-    if (each->mainBytes == mainBytes &&
+    if (each->generation == generation && each->mainBytes == mainBytes &&
         std::equal(interfaces.begin(), interfaces.end(), each->interfaces.begin(), each->interfaces.end(),
                    [](const IID* asked, const IID& known) { return *asked == known; }))
       return each;
 
-  auto* layout = new KelComponentLayout{standsFor, mainBytes, {}, RecordOffset(mainBytes), 0, {}, 0};
+  // A registration since the class's last layout may bind other extensions: a new layout is
+  // made, and the old one stays for the blocks made with it.
+  auto* layout = new KelComponentLayout{standsFor, mainBytes, {}, generation, RecordOffset(mainBytes), 0, {}, 0};
   for (const IID* iid : interfaces) layout->interfaces.push_back(*iid);
   std::size_t offset = layout->recordOffset + sizeof(KelComponent);
   std::size_t alignment = alignof(KelComponent);

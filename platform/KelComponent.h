@@ -58,9 +58,11 @@ class KelComponent {
                                 PlaceFunction place);
   // The layout of the blocks of components whose main object (`mainBytes` long) stands for
   // `standsFor`: the main object, the record, then the extensions answering `interfaces` on that
-  // class whose classes are placeable, in that order. Made on the first call for the class and
-  // kept for the process, as the dictionary binds the class then. Callers that make many
-  // components keep the layout rather than ask again: the look-up hashes.
+  // class whose classes are placeable, in that order, as the dictionary binds the class at the
+  // call. Made on the first call for the class and kept for the process; made again after a
+  // registration in the dictionary (KelDictionary::Generation). Callers that make many
+  // components keep the layout while the generation stays, rather than ask again: the look-up
+  // hashes.
   static const KelComponentLayout* Layout(KelMetaClass* standsFor, std::size_t mainBytes,
                                           std::initializer_list<const IID*> interfaces);
   // Makes a component in one block: `placeMain(at, context)` constructs the main object at the

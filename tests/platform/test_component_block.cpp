@@ -189,4 +189,21 @@ TEST_F(ComponentBlockTest, ALayoutIsMadeOncePerClassAndInterfaces) {
             first);
 }
 
+TEST_F(ComponentBlockTest, ALayoutFollowsTheDictionary) {
+  // Bound after its first layout was made: the next layout holds the extension.
+  KelMetaClass* late = StandIn("TestBlockLate");
+  const KelComponentLayout* before = KelComponent::Layout(late, sizeof(TestBlockMain), {&IID_KelITestBlockSpeaker});
+  KelBaseUnknown* first = Make("TestBlockLate");
+  EXPECT_TRUE(Journal().empty());
+  KelFillDictionary::RegisterExtension("TestBlockLate", TestBlockSpeakerExt::MetaObject());
+  EXPECT_NE(KelComponent::Layout(late, sizeof(TestBlockMain), {&IID_KelITestBlockSpeaker}), before);
+  KelBaseUnknown* second = Make("TestBlockLate");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"speaker made"}));
+  // The block made before keeps its layout: its speaker is made when first asked for.
+  EXPECT_EQ(KelVar<KelITestBlockSpeaker>(first)->Speak(), "I am a TestBlockLate");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"speaker made", "speaker made"}));
+  first->Release();
+  second->Release();
+}
+
 }  // namespace
