@@ -84,10 +84,10 @@ class KelComponent {
     std::uintptr_t keyAndKind;
     KelBaseUnknown* object;
   };
-  // A node's or a link's component keeps its own extensions in its block: the slots hold the
-  // TIEs a children update holds at once, and the extension a link makes when asked. Each slot
-  // more would cost 16 bytes on every component for good.
-  static constexpr std::size_t kInlineParts = 2;
+  // A node's or a link's component keeps its own extensions in its block: the slot holds the TIE
+  // in use, or the extension a link makes when asked; more go to the heap while they live. Each
+  // slot more would cost 16 bytes on every component for good.
+  static constexpr std::size_t kInlineParts = 1;
   static std::uintptr_t Packed(const void* key, bool isTie) {
     return reinterpret_cast<std::uintptr_t>(key) | (isTie ? 1u : 0u);
   }
