@@ -48,7 +48,9 @@ Layouts& TheLayouts() {
 // checked (it is TheLayouts().all's storage, set again whenever a layout is added).
 KelComponentLayout* const* layoutTable = nullptr;
 
-std::size_t RoundUp(std::size_t offset, std::size_t alignment) { return (offset + alignment - 1) / alignment * alignment; }
+std::size_t RoundUp(std::size_t offset, std::size_t alignment) {
+  return (offset + alignment - 1) / alignment * alignment;
+}
 
 std::size_t RecordOffset(std::size_t mainBytes) { return RoundUp(mainBytes, alignof(KelComponent)); }
 
@@ -194,8 +196,7 @@ const KelComponentLayout* KelComponent::Layout(KelMetaClass* standsFor, std::siz
   return layout;
 }
 
-KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain,
-                                        void* context) {
+KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context) {
   char* block = static_cast<char*>(KelObjectPool::Allocate(layout->bytes));
   KelBaseUnknown* main = nullptr;
   try {

@@ -107,7 +107,7 @@ class KelComponent {
   Slot _inlineParts[kInlineParts] = {};
   std::uint32_t _layout = 0;  // the block's layout (its number; 0: the record is not in a block)
   std::uint8_t _inlineCount = 0;
-  std::uint8_t _blockParts = 0;  // the layout's extensions still alive, the oldest first
+  std::uint8_t _blockParts = 0;                   // the layout's extensions still alive, the oldest first
   std::unique_ptr<std::vector<Slot>> _moreParts;  // beyond the inline ones, in order; null when none
 };
 

@@ -59,8 +59,10 @@ class KelTextViewFatherLinks {
   using Links = std::vector<KelTextViewGraphLink*>;
   // The word's lowest bit tells a list (links and lists are aligned, so it is free).
   bool Several() const { return (_word & 1u) != 0; }
-  KelTextViewGraphLink* One() const { return reinterpret_cast<KelTextViewGraphLink*>(_word); }  // NOLINT(performance-no-int-to-ptr)
-  Links* List() const { return reinterpret_cast<Links*>(_word & ~std::uintptr_t{1}); }  // NOLINT(performance-no-int-to-ptr)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the word holds a link's address
+  KelTextViewGraphLink* One() const { return reinterpret_cast<KelTextViewGraphLink*>(_word); }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the word holds a list's address, tagged
+  Links* List() const { return reinterpret_cast<Links*>(_word & ~std::uintptr_t{1}); }
 
   std::uintptr_t _word = 0;  // none: 0; one: the link; several: the list of all, tagged
 };

@@ -63,13 +63,14 @@ void KelTextViewNodeText::Assign(const KelListValKelUnicodeString& strings) {
     // Made before the old text goes, so a failed allocation leaves the old text whole.
     auto* heap = new (KelObjectPool::Allocate(sizeof(Heap) + size)) Heap{size};
     FreeHeap();
-    std::memcpy(_bytes, &heap, sizeof heap);
+    std::memcpy(_bytes, &heap, kAddressBytes);
     _size = kOnHeap;
     at = reinterpret_cast<unsigned char*>(heap + 1);
   }
   for (const KelUnicodeString& each : strings) {
     const std::string& text = each.Str();
     at = WriteLength(at, text.size());
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): lengths, not terminators, end the strings
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     at += text.size();
   }

@@ -53,9 +53,11 @@ class KelTextViewNodeText {
   struct Heap {
     std::size_t size;
   };
+  // The block's address, kept in the inline bytes while the text is on the heap.
+  static constexpr std::size_t kAddressBytes = sizeof(void*);
   Heap* HeapBlock() const {
     Heap* heap;
-    std::memcpy(&heap, _bytes, sizeof heap);
+    std::memcpy(&heap, _bytes, kAddressBytes);
     return heap;
   }
   const unsigned char* Bytes() const {

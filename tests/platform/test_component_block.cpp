@@ -123,8 +123,8 @@ class ComponentBlockTest : public ::testing::Test {
   // A block of the class, laid out for the speaker and the tally interfaces.
   static KelBaseUnknown* Make(const char* className) {
     KelMetaClass* standsFor = StandIn(className);
-    const KelComponentLayout* layout = KelComponent::Layout(standsFor, sizeof(TestBlockMain),
-                                                            {&IID_KelITestBlockSpeaker, &IID_KelITestBlockTally});
+    const KelComponentLayout* layout =
+        KelComponent::Layout(standsFor, sizeof(TestBlockMain), {&IID_KelITestBlockSpeaker, &IID_KelITestBlockTally});
     return KelComponent::MakeBlock(layout, &TestBlockMain::Place, standsFor);
   }
 };
