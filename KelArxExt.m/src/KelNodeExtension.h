@@ -117,7 +117,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // The parts of a node being made, from what its creation holds: its view node and the
   // father's container with its navigation interface (taken again when the node is in another).
   Parts PartsOfNewNode(const KelIGraphNode_var& node, const KelIGraphContainer_var& fatherContainer,
-                       const KelINavigContainer_var& fatherNavigation);
+                       const KelINavigContainer_var& fatherNavigation, KelNavigController* fatherController);
   // Takes again what may have changed since the parts were taken: the container, and the controller.
   static void RefreshParts(Parts& parts);
 

@@ -201,7 +201,7 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
   const unsigned long removals = KelNavigController::GetRemovalCount();
   if (made.libraryNode) {
-    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation());
+    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation(), controller);
     request.parts.ownControl = true;
     request.parts.ownModify = (answers & ModifiesItself) != 0;
     // The node may be opened right after its update: the children its recount reads from
