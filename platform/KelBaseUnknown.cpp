@@ -54,28 +54,50 @@ HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
     *out = main;
     return S_OK;
   }
-  // A copy: creating an extension may register bindings, which empties the dictionary's cache.
-  const KelDictionary::Resolution how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
+  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
   if (!how.creator) return E_NOINTERFACE;
-
+  // The usual query finds every part it needs in place; making one goes the longer way.
+  const KelComponent* component = main->Component(false);
   KelBaseUnknown* implementation = main;
+  if (how.extension) {
+    implementation = component ? component->FindExtension(how.extension) : nullptr;
+    if (!implementation) return main->QueryMakingParts(how, out);
+  }
+  if (how.kind == KelBinding_Tie) {
+    KelBaseUnknown* tie = component ? component->FindTie(how.boundInterface) : nullptr;
+    if (!tie) return main->QueryMakingParts(how, out);
+    tie->AddRef();
+    *out = tie;
+    return S_OK;
+  }
+  KelBaseUnknown* itself = how.creator(implementation);
+  if (!itself) return E_FAIL;
+  itself->AddRef();
+  *out = itself;
+  return S_OK;
+}
+
+HRESULT KelBaseUnknown::QueryMakingParts(const KelResolution& resolution, void** out) {
+  // A copy: creating an extension may register bindings, which empties the dictionary's cache.
+  const KelResolution how = resolution;
+  KelBaseUnknown* implementation = this;
   KelComponent* component = nullptr;
   if (how.extension) {
-    component = main->Component(true);
+    component = Component(true);
     implementation = component->FindExtension(how.extension);
     if (!implementation) {
       // A dying component answers from what it still has; it grows no new extension.
-      if ((main->_flags & Destroying) || !how.extension->GetCreateItself()) return E_NOINTERFACE;
+      if ((_flags & Destroying) || !how.extension->GetCreateItself()) return E_NOINTERFACE;
       implementation = how.extension->GetCreateItself()();
       if (!implementation) return E_FAIL;
       implementation->_role = Extension;
-      implementation->_link = main;
+      implementation->_link = this;
       component->Add(how.extension, implementation, false);
     }
   }
 
   if (how.kind == KelBinding_Tie) {
-    if (!component) component = main->Component(true);
+    if (!component) component = Component(true);
     if (KelBaseUnknown* tie = component->FindTie(how.boundInterface)) {
       tie->AddRef();
       *out = tie;
@@ -105,16 +127,14 @@ namespace {
 }  // namespace
 #endif
 
-ULONG KelBaseUnknown::AddRef() {
-  if (_role == Extension) return Main()->AddRef();
+ULONG KelBaseUnknown::AddRefAtZero() {
 #if KEL_CHECK_REFERENCES
-  if (_refCount == 0) ReferenceMisuse("AddRef", this, "at count 0, while it is destroyed: the reference would dangle");
+  ReferenceMisuse("AddRef", this, "at count 0, while it is destroyed: the reference would dangle");
 #endif
   return ++_refCount;
 }
 
-ULONG KelBaseUnknown::Release() {
-  if (_role == Extension) return Main()->Release();
+ULONG KelBaseUnknown::ReleaseLast() {
 #if KEL_CHECK_REFERENCES
   if (_refCount == 0) ReferenceMisuse("Release", this, "at count 0: released once too often");
 #endif

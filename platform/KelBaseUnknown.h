@@ -26,6 +26,7 @@
 #include "KelTypes.h"
 
 class KelComponent;
+struct KelResolution;
 struct KelCallbackRecord;
 
 extern const IID IID_KelBaseUnknown;
@@ -43,8 +44,19 @@ class KelBaseUnknown {
   virtual HRESULT QueryInterface(const IID& iid, void** out);
   // Whether a query for `iid` would be answered, told without making a TIE or an extension.
   bool Answers(const IID& iid);
-  virtual ULONG AddRef();
-  virtual ULONG Release();
+  // One reference more or less on the component (on a TIE: on the TIE). Inline: every handle
+  // copy pays them. A change that could be a misuse or a last release (a count of 0 or 1) goes
+  // out of line, where checked builds stop a misuse.
+  ULONG AddRef() {
+    KelBaseUnknown* counted = Counted();
+    if (counted->_refCount == 0) return counted->AddRefAtZero();
+    return ++counted->_refCount;
+  }
+  ULONG Release() {
+    KelBaseUnknown* counted = Counted();
+    if (counted->_refCount > 1) return --counted->_refCount;
+    return counted->ReleaseLast();
+  }
   // 0: the main object of the component; 1: the object that implements the interface this
   // pointer stands for (the extension behind a TIE, or the object itself).
   virtual KelBaseUnknown* GetImpl(int level = 0);
@@ -85,6 +97,14 @@ class KelBaseUnknown {
     if (p->_role == Extension) p = static_cast<const KelBaseUnknown*>(p->_link);
     return const_cast<KelBaseUnknown*>(p);
   }
+  // The object whose count a reference change moves: an extension's main object, else the object.
+  KelBaseUnknown* Counted() {
+    return _role == Extension ? static_cast<KelBaseUnknown*>(_link) : this;
+  }
+  ULONG AddRefAtZero();
+  ULONG ReleaseLast();
+  // The rest of a query whose answer needs a new extension or TIE; on the main object.
+  HRESULT QueryMakingParts(const KelResolution& resolution, void** out);
   KelComponent* Component(bool create);
   void DestroyComponent();
 

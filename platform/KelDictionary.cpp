@@ -25,8 +25,11 @@ void KelFillDictionary::RegisterExtension(const char* extendedClassName, KelMeta
   KelDictionary::Get().AddExtension(extendedClassName, extensionMeta);
 }
 
-KelDictionary& KelDictionary::Get() {
+std::atomic<KelDictionary*> KelDictionary::_made{nullptr};
+
+KelDictionary& KelDictionary::Make() {
   static KelDictionary* dictionary = new KelDictionary;  // lives until the process ends
+  _made.store(dictionary, std::memory_order_release);
   return *dictionary;
 }
 

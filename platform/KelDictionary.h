@@ -12,6 +12,7 @@
 #ifndef KelDictionary_H
 #define KelDictionary_H
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -57,20 +58,26 @@ void KelBindSelf() {
                               &KelSelfCreator<Implementation, Interface>, nullptr, KelBinding_Self);
 }
 
+// What a query finds: how to make the answer, and which binding gave it (KelDictionary::Resolve).
+struct KelResolution {
+  KelInterfaceCreator creator = nullptr;  // null: the query is not answered
+  int kind = KelBinding_Self;
+  KelMetaClass* extension = nullptr;       // the extension class that answers, or null for the main object
+  KelMetaClass* boundInterface = nullptr;  // the interface of the binding (the queried one or a derived one)
+};
+
 // KelDictionary: the process-wide table of interfaces, implementations and extensions that QueryInterface
 // reads.
 class KelDictionary {
  public:
   // What a query finds: how to make the answer, and which binding gave it.
-  struct Resolution {
-    KelInterfaceCreator creator = nullptr;  // null: the query is not answered
-    int kind = KelBinding_Self;
-    KelMetaClass* extension = nullptr;       // the extension class that answers, or null for the main object
-    KelMetaClass* boundInterface = nullptr;  // the interface of the binding (the queried one or a derived one)
-  };
+  using Resolution = KelResolution;
 
-  // The process's dictionary, made on first use and kept until exit.
-  static KelDictionary& Get();
+  // The process's dictionary, made on first use and kept until exit. Inline: every query asks.
+  static KelDictionary& Get() {
+    KelDictionary* made = _made.load(std::memory_order_acquire);
+    return made ? *made : Make();
+  }
 
   // How a component whose main object answers as `mainClass` answers `iid`.
   const Resolution& Resolve(KelMetaClass* mainClass, const IID& iid) {
@@ -120,6 +127,7 @@ class KelDictionary {
     const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(cls) ^ iid.low) * 0x9E3779B97F4A7C15ull ^ iid.high;
     return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ull >> 32);
   }
+  static KelDictionary& Make();
   const Resolution& ResolveFirstTime(KelMetaClass* mainClass, const IID& iid);
   void ClearCache();
   const Resolution& Remember(KelMetaClass* mainClass, IdentifierHalves iid, const Resolution& resolution);
@@ -131,6 +139,8 @@ class KelDictionary {
   std::unordered_map<std::string, std::vector<KelMetaClass*>> _extensions;
   std::vector<CacheEntry> _cache = std::vector<CacheEntry>(64);
   std::size_t _cacheUsed = 0;
+
+  static std::atomic<KelDictionary*> _made;  // null until the first Get
 };
 
 #endif
