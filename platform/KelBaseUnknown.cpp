@@ -27,10 +27,10 @@ KelMetaClass* KelBaseUnknown::GetMetaObject() const { return MetaObject(); }
 const char* KelBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
 int KelBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name); }
 
-KelComponent* KelBaseUnknown::Component(bool create) {
-  KelBaseUnknown* main = Main();
-  if (!main->_link && create) main->_link = new KelComponent;
-  return static_cast<KelComponent*>(main->_link);
+KelComponent* KelBaseUnknown::MakeComponent() {
+  auto* component = new KelComponent;
+  _link = component;
+  return component;
 }
 
 bool KelBaseUnknown::Answers(const IID& iid) {

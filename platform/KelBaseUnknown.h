@@ -105,7 +105,13 @@ class KelBaseUnknown {
   ULONG ReleaseLast();
   // The rest of a query whose answer needs a new extension or TIE; on the main object.
   HRESULT QueryMakingParts(const KelResolution& resolution, void** out);
-  KelComponent* Component(bool create);
+  // The component record of the object's main object; made when asked to create and there is none.
+  KelComponent* Component(bool create) {
+    KelBaseUnknown* main = Main();
+    if (!main->_link && create) return main->MakeComponent();
+    return static_cast<KelComponent*>(main->_link);
+  }
+  KelComponent* MakeComponent();
   void DestroyComponent();
 
   // Main object: its component record (extensions, cached TIEs, published callbacks), or null.

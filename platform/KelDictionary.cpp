@@ -96,7 +96,7 @@ void KelDictionary::ClearCache() {
 
 const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass, IdentifierHalves iid,
                                                          const Resolution& resolution) {
-  if (2 * (_cacheUsed + 1) > _cache.size()) {
+  if (4 * (_cacheUsed + 1) > _cache.size()) {
     std::vector<CacheEntry> old(2 * _cache.size());
     old.swap(_cache);
     _cacheUsed = 0;

@@ -107,7 +107,7 @@ class KelDictionary {
     int kind;
   };
   // The resolutions computed so far, in an open-addressed table (linear probing, a power of two
-  // long, at most half full): a hit costs one mix of the key and one or two comparisons. An
+  // long, at most a quarter full): a hit costs one mix of the key and one or two comparisons. An
   // entry whose class is null is free.
   struct IdentifierHalves {
     std::uint64_t low;
