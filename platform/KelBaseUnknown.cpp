@@ -27,7 +27,7 @@ KelMetaClass* KelBaseUnknown::GetMetaObject() const { return MetaObject(); }
 const char* KelBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
 int KelBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name); }
 
-KelComponent* KelBaseUnknown::MakeComponent() {
+KelComponent* KelBaseUnknown::NewComponentRecord() {
   auto* component = new KelComponent;
   _link = component;
   return component;

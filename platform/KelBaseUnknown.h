@@ -108,10 +108,10 @@ class KelBaseUnknown {
   // The component record of the object's main object; made when asked to create and there is none.
   KelComponent* Component(bool create) {
     KelBaseUnknown* main = Main();
-    if (!main->_link && create) return main->MakeComponent();
+    if (!main->_link && create) return main->NewComponentRecord();
     return static_cast<KelComponent*>(main->_link);
   }
-  KelComponent* MakeComponent();
+  KelComponent* NewComponentRecord();
   void DestroyComponent();
 
   // Main object: its component record (extensions, cached TIEs, published callbacks), or null.

@@ -96,16 +96,16 @@ void KelDictionary::ClearCache() {
 
 const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass, IdentifierHalves iid,
                                                          const Resolution& resolution) {
-  if (4 * (_cacheUsed + 1) > _cache.size()) {
+  if (2 * (_cacheUsed + 1) > _cache.size()) {
     std::vector<CacheEntry> old(2 * _cache.size());
     old.swap(_cache);
+    _cacheMask = _cache.size() - 1;
     _cacheUsed = 0;
     for (const CacheEntry& entry : old)
       if (entry.cls) Remember(entry.cls, entry.iid, entry.resolution);
   }
-  const std::size_t mask = _cache.size() - 1;
-  std::size_t index = Mix(mainClass, iid) & mask;
-  while (_cache[index].cls) index = (index + 1) & mask;
+  std::size_t index = Mix(mainClass, iid) & _cacheMask;
+  while (_cache[index].cls) index = (index + 1) & _cacheMask;
   ++_cacheUsed;
   _cache[index] = CacheEntry{mainClass, iid, resolution};
   return _cache[index].resolution;
