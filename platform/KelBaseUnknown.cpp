@@ -81,23 +81,13 @@ HRESULT KelBaseUnknown::QueryMakingParts(const KelResolution& resolution, void**
   // A copy: creating an extension may register bindings, which empties the dictionary's cache.
   const KelResolution how = resolution;
   KelBaseUnknown* implementation = this;
-  KelComponent* component = nullptr;
   if (how.extension) {
-    component = Component(true);
-    implementation = component->FindExtension(how.extension);
-    if (!implementation) {
-      // A dying component answers from what it still has; it grows no new extension.
-      if ((_flags & Destroying) || !how.extension->GetCreateItself()) return E_NOINTERFACE;
-      implementation = how.extension->GetCreateItself()();
-      if (!implementation) return E_FAIL;
-      implementation->_role = Extension;
-      implementation->_link = this;
-      component->Add(how.extension, implementation, false);
-    }
+    const HRESULT made = ExtensionOf(how.extension, implementation);
+    if (made != S_OK) return made;
   }
 
   if (how.kind == KelBinding_Tie) {
-    if (!component) component = Component(true);
+    KelComponent* component = Component(true);
     if (KelBaseUnknown* tie = component->FindTie(how.boundInterface)) {
       tie->AddRef();
       *out = tie;
@@ -113,6 +103,30 @@ HRESULT KelBaseUnknown::QueryMakingParts(const KelResolution& resolution, void**
   if (!itself) return E_FAIL;
   itself->AddRef();
   *out = itself;
+  return S_OK;
+}
+
+KelBaseUnknown* KelBaseUnknown::Answerer(const IID& iid) {
+  KelBaseUnknown* main = Main();
+  if (iid == IID_KelBaseUnknown) return main;
+  const KelDictionary::Resolution how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
+  if (!how.creator) return nullptr;
+  KelBaseUnknown* implementation = main;
+  if (how.extension && main->ExtensionOf(how.extension, implementation) != S_OK) return nullptr;
+  return implementation;
+}
+
+HRESULT KelBaseUnknown::ExtensionOf(const KelMetaClass* extension, KelBaseUnknown*& found) {
+  KelComponent* component = Component(true);
+  found = component->FindExtension(extension);
+  if (found) return S_OK;
+  // A dying component answers from what it still has; it grows no new extension.
+  if ((_flags & Destroying) || !extension->GetCreateItself()) return E_NOINTERFACE;
+  found = extension->GetCreateItself()();
+  if (!found) return E_FAIL;
+  found->_role = Extension;
+  found->_link = this;
+  component->Add(extension, found, false);
   return S_OK;
 }
 

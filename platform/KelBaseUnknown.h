@@ -44,6 +44,10 @@ class KelBaseUnknown {
   virtual HRESULT QueryInterface(const IID& iid, void** out);
   // Whether a query for `iid` would be answered, told without making a TIE or an extension.
   bool Answers(const IID& iid);
+  // The object that answers `iid` on this component: the extension its binding names (made if
+  // the component has none yet), else the main object; null when nothing answers. No TIE is made
+  // and no count is added: the component owns what it gives.
+  KelBaseUnknown* Answerer(const IID& iid);
   // One reference more or less on the component (on a TIE: on the TIE). Inline: every handle
   // copy pays them. A change that could be a misuse or a last release (a count of 0 or 1) goes
   // out of line, where checked builds stop a misuse.
@@ -112,6 +116,9 @@ class KelBaseUnknown {
     return static_cast<KelComponent*>(main->_link);
   }
   KelComponent* NewComponentRecord();
+  // The main object's extension of class `extension`, made if there is none yet: S_OK with it in
+  // `found`, E_NOINTERFACE when none may be made, E_FAIL when its making gave nothing.
+  HRESULT ExtensionOf(const KelMetaClass* extension, KelBaseUnknown*& found);
   void DestroyComponent();
 
   // Main object: its component record (extensions, cached TIEs, published callbacks), or null.

@@ -89,6 +89,9 @@ class KelDictionary {
     }
     return ResolveFirstTime(mainClass, iid);
   }
+  // Changes whenever a registration may change a resolution: a caller that keeps what it learnt
+  // from resolutions keeps it while the generation stays.
+  std::uint64_t Generation() const { return _generation; }
 
   // Registration, for KelFillDictionary: an interface by id, an implementation of one, an extension of a
   // class.
@@ -142,6 +145,7 @@ class KelDictionary {
   std::vector<CacheEntry> _cache = std::vector<CacheEntry>(64);
   std::size_t _cacheUsed = 0;
   std::size_t _cacheMask = 63;  // the table's length less one
+  std::uint64_t _generation = 1;
 
   static std::atomic<KelDictionary*> _made;  // null until the first Get
 };
