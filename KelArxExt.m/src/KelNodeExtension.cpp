@@ -77,14 +77,20 @@ KelNodeExtension::Parts KelNodeExtension::TakeParts() {
 
 KelNodeExtension::Parts KelNodeExtension::PartsOfNewNode(const KelIGraphNode_var& node,
                                                          const KelIGraphContainer_var& fatherContainer,
-                                                         const KelINavigContainer_var& fatherNavigation) {
+                                                         const KelINavigContainer_var& fatherNavigation,
+                                                         KelNavigController* fatherController) {
   Parts parts;
   parts.adaptor = Adaptor();
   if (!parts.adaptor) return parts;
   parts.node = node;
   parts.container = fatherContainer;
   parts.navigation = fatherNavigation;
-  RefreshParts(parts);
+  // Only the view's code ran since the father's controller was taken: in the father's
+  // container, the node has that controller.
+  if (KelIGraphContainer_var::Adopt(node->GetGraphContainer()).get() == fatherContainer.get())
+    parts.controller = fatherController;
+  else
+    RefreshParts(parts);
   return parts;
 }
 

@@ -101,6 +101,7 @@ struct KelNodeExtension::NewNode {
   bool controlled = false;        // the library's node, or a control
   bool libraryNode = false;
   bool depthLeft = false;
+  bool listed = false;  // found in the expanded-node memory
 };
 
 bool KelNodeExtension::TakeFather(NewNode& made) {
@@ -201,7 +202,7 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
   const unsigned long removals = KelNavigController::GetRemovalCount();
   if (made.libraryNode) {
-    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation());
+    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation(), controller);
     request.parts.ownControl = true;
     request.parts.ownModify = (answers & ModifiesItself) != 0;
     // The node may be opened right after its update: the children its recount reads from
@@ -227,7 +228,7 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   return true;
 }
 
-bool KelNodeExtension::OpensAtOnce(const NewNode& made, int levels, int& openLevels) {
+bool KelNodeExtension::OpensAtOnce(NewNode& made, int levels, int& openLevels) {
   if (levels != 1 && made.depthLeft) {
     openLevels = levels - 1;
     return true;
@@ -236,6 +237,7 @@ bool KelNodeExtension::OpensAtOnce(const NewNode& made, int levels, int& openLev
   if (controller->GetNbExpandedNodes() && !controller->GetFixDepthMode() &&
       controller->ListedExpandedNode(made.instance)) {
     openLevels = levels;
+    made.listed = true;
     return true;
   }
   return false;
@@ -255,6 +257,7 @@ bool KelNodeExtension::Open(NewNode& made, int openLevels, OpenRequest& request)
     request.levels = openLevels;
     request.link = made.link;
     request.held = made.instanceHeld.Release();
+    request.listed = made.listed;
     return true;
   }
   if (!OnItsOwnPath(*made.instance)) made.control->Dereference(openLevels);
