@@ -63,28 +63,19 @@ KelBaseUnknown* KelComponent::BlockPart(std::size_t index) const {
   return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + fromRecord);
 }
 
-KelBaseUnknown* KelComponent::Find(std::uintptr_t keyAndKind) const {
-  for (std::uint32_t i = 0; i < _inlineCount; ++i)
-    if (_inlineParts[i].keyAndKind == keyAndKind) return _inlineParts[i].object;
-  if (_moreParts)
-    for (const Slot& slot : *_moreParts)
-      if (slot.keyAndKind == keyAndKind) return slot.object;
+KelBaseUnknown* KelComponent::FindBeyondInline(std::uintptr_t keyAndKind) const {
+  for (const Slot& slot : *_moreParts)
+    if (slot.keyAndKind == keyAndKind) return slot.object;
   return nullptr;
 }
 
-KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta) const {
-  if (_blockParts) {
-    const KelComponentLayout::Extension* extensions = BlockLayout().extensions.data();
-    for (std::size_t i = 0; i < _blockParts; ++i)
-      if (extensions[i].meta == extensionMeta)
-        return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) +
-                                                 extensions[i].fromRecord);
-  }
+KelBaseUnknown* KelComponent::FindWithBlock(const KelMetaClass* extensionMeta) const {
+  const KelComponentLayout::Extension* extensions = BlockLayout().extensions.data();
+  for (std::size_t i = 0; i < _blockParts; ++i)
+    if (extensions[i].meta == extensionMeta)
+      return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) +
+                                               extensions[i].fromRecord);
   return Find(Packed(extensionMeta, false));
-}
-
-KelBaseUnknown* KelComponent::FindTie(const KelMetaClass* interfaceMeta) const {
-  return Find(Packed(interfaceMeta, true));
 }
 
 void KelComponent::ForgetTie(const KelBaseUnknown* tie) {

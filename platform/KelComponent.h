@@ -40,8 +40,11 @@ class KelComponent {
     bool inBlock = false;  // an extension made in its main object's block: destroyed, not freed
   };
 
-  KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const;
-  KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const;
+  // Inline: every query that an extension or a TIE answers looks here.
+  KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const {
+    return _blockParts ? FindWithBlock(extensionMeta) : Find(Packed(extensionMeta, false));
+  }
+  KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const { return Find(Packed(interfaceMeta, true)); }
   void Add(const void* key, KelBaseUnknown* object, bool isTie);
   void ForgetTie(const KelBaseUnknown* tie);
   // Takes the newest part out, or gives false when there is none.
@@ -99,7 +102,14 @@ class KelComponent {
     return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts];
   }
   void EraseAt(std::size_t index);
-  KelBaseUnknown* Find(std::uintptr_t keyAndKind) const;
+  KelBaseUnknown* Find(std::uintptr_t keyAndKind) const {
+    for (std::uint32_t i = 0; i < _inlineCount; ++i)
+      if (_inlineParts[i].keyAndKind == keyAndKind) return _inlineParts[i].object;
+    return _moreParts ? FindBeyondInline(keyAndKind) : nullptr;
+  }
+  KelBaseUnknown* FindBeyondInline(std::uintptr_t keyAndKind) const;
+  // FindExtension in a block: the layout's extensions, then the slots.
+  KelBaseUnknown* FindWithBlock(const KelMetaClass* extensionMeta) const;
   // The layout of the block this record is in, and the extension made at `index` of it.
   const KelComponentLayout& BlockLayout() const;
   KelBaseUnknown* BlockPart(std::size_t index) const;
