@@ -10,9 +10,6 @@ struct KelComponentLayout {
     KelMetaClass* meta;
     std::size_t offset;  // from the block's start
     KelComponent::PlaceFunction place;
-    // Where the object's KelBaseUnknown is from the record: the same for every object of the
-    // class, learnt from the first one placed.
-    mutable std::ptrdiff_t fromRecord;
   };
   KelMetaClass* standsFor;
   std::size_t mainBytes;
@@ -21,6 +18,9 @@ struct KelComponentLayout {
   std::size_t recordOffset;
   std::size_t bytes;
   std::vector<Extension> extensions;
+  // Their classes, and where each object's KelBaseUnknown is from the record: the same for every
+  // object of the class, learnt from the first one placed.
+  mutable std::vector<KelComponent::BlockKey> keys;
   std::uint32_t number;  // its place in the layout table, plus one
 };
 
@@ -37,6 +37,7 @@ struct Layouts {
   std::unordered_map<const KelMetaClass*, Placeable> placeable;
   std::unordered_map<const KelMetaClass*, std::vector<KelComponentLayout*>> byClass;
   std::vector<KelComponentLayout*> all;
+  std::vector<const KelComponent::BlockKey*> keys;  // each layout's, by number less one
 };
 
 Layouts& TheLayouts() {
@@ -58,8 +59,10 @@ std::size_t RecordOffset(std::size_t mainBytes) { return RoundUp(mainBytes, alig
 
 const KelComponentLayout& KelComponent::BlockLayout() const { return *layoutTable[_layout - 1]; }
 
+const KelComponent::BlockKey* const* KelComponent::blockKeys = nullptr;
+
 KelBaseUnknown* KelComponent::BlockPart(std::size_t index) const {
-  const std::ptrdiff_t fromRecord = BlockLayout().extensions[index].fromRecord;
+  const std::ptrdiff_t fromRecord = blockKeys[_layout - 1][index].fromRecord;
   return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + fromRecord);
 }
 
@@ -67,15 +70,6 @@ KelBaseUnknown* KelComponent::FindBeyondInline(std::uintptr_t keyAndKind) const 
   for (const Slot& slot : *_moreParts)
     if (slot.keyAndKind == keyAndKind) return slot.object;
   return nullptr;
-}
-
-KelBaseUnknown* KelComponent::FindWithBlock(const KelMetaClass* extensionMeta) const {
-  const KelComponentLayout::Extension* extensions = BlockLayout().extensions.data();
-  for (std::size_t i = 0; i < _blockParts; ++i)
-    if (extensions[i].meta == extensionMeta)
-      return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) +
-                                               extensions[i].fromRecord);
-  return Find(Packed(extensionMeta, false));
 }
 
 void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
@@ -159,7 +153,7 @@ const KelComponentLayout* KelComponent::Layout(KelMetaClass* standsFor, std::siz
 
   // A registration since the class's last layout may bind other extensions: a new layout is
   // made, and the old one stays for the blocks made with it.
-  auto* layout = new KelComponentLayout{standsFor, mainBytes, {}, generation, RecordOffset(mainBytes), 0, {}, 0};
+  auto* layout = new KelComponentLayout{standsFor, mainBytes, {}, generation, RecordOffset(mainBytes), 0, {}, {}, 0};
   for (const IID* iid : interfaces) layout->interfaces.push_back(*iid);
   std::size_t offset = layout->recordOffset + sizeof(KelComponent);
   std::size_t alignment = alignof(KelComponent);
@@ -175,13 +169,16 @@ const KelComponentLayout* KelComponent::Layout(KelMetaClass* standsFor, std::siz
     if (listed) continue;
     offset = RoundUp(offset, placeable->second.alignment);
     alignment = std::max(alignment, placeable->second.alignment);
-    layout->extensions.push_back({how.extension, offset, placeable->second.place, -1});
+    layout->extensions.push_back({how.extension, offset, placeable->second.place});
+    layout->keys.push_back({how.extension, 0});
     offset += placeable->second.size;
   }
   // A pooled block is aligned as its size allows.
   layout->bytes = RoundUp(offset, alignment);
   layouts.all.push_back(layout);
   layoutTable = layouts.all.data();
+  layouts.keys.push_back(layout->keys.data());
+  blockKeys = layouts.keys.data();
   layout->number = static_cast<std::uint32_t>(layouts.all.size());
   ofClass.push_back(layout);
   return layout;
@@ -200,9 +197,10 @@ KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceM
   record->_layout = layout->number;
   main->_link = record;
   try {
-    for (const KelComponentLayout::Extension& each : layout->extensions) {
+    for (std::size_t i = 0; i < layout->extensions.size(); ++i) {
+      const KelComponentLayout::Extension& each = layout->extensions[i];
       KelBaseUnknown* extension = each.place(block + each.offset);
-      each.fromRecord = reinterpret_cast<char*>(extension) - reinterpret_cast<char*>(record);
+      layout->keys[i].fromRecord = reinterpret_cast<char*>(extension) - reinterpret_cast<char*>(record);
       each.meta->CountCreated();
       extension->_role = KelBaseUnknown::Extension;
       extension->_link = main;

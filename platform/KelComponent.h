@@ -42,7 +42,14 @@ class KelComponent {
 
   // Inline: every query that an extension or a TIE answers looks here.
   KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const {
-    return _blockParts ? FindWithBlock(extensionMeta) : Find(Packed(extensionMeta, false));
+    if (_blockParts) {
+      const BlockKey* keys = blockKeys[_layout - 1];
+      for (std::size_t i = 0; i < _blockParts; ++i)
+        if (keys[i].meta == extensionMeta)
+          return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) +
+                                                   keys[i].fromRecord);
+    }
+    return Find(Packed(extensionMeta, false));
   }
   KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const { return Find(Packed(interfaceMeta, true)); }
   void Add(const void* key, KelBaseUnknown* object, bool isTie);
@@ -77,6 +84,13 @@ class KelComponent {
   // destroyed): ends the record and gives back the block.
   static void FreeBlock(void* main, std::size_t mainBytes) noexcept;
 
+  // What a block's layout tells of each of its extensions: the class, and where its object is from
+  // the record.
+  struct BlockKey {
+    const KelMetaClass* meta;
+    std::ptrdiff_t fromRecord;
+  };
+
   // The callbacks this component publishes, oldest first; kept by the callback manager.
   KelCallbackRecord* firstCallback = nullptr;
   KelCallbackRecord* lastCallback = nullptr;
@@ -108,8 +122,9 @@ class KelComponent {
     return _moreParts ? FindBeyondInline(keyAndKind) : nullptr;
   }
   KelBaseUnknown* FindBeyondInline(std::uintptr_t keyAndKind) const;
-  // FindExtension in a block: the layout's extensions, then the slots.
-  KelBaseUnknown* FindWithBlock(const KelMetaClass* extensionMeta) const;
+  // What FindExtension reads of each block layout, by layout number less one; set whenever a
+  // layout is added.
+  static const BlockKey* const* blockKeys;
   // The layout of the block this record is in, and the extension made at `index` of it.
   const KelComponentLayout& BlockLayout() const;
   KelBaseUnknown* BlockPart(std::size_t index) const;
