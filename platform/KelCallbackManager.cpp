@@ -35,7 +35,7 @@ void CheckCallbackThread(const char* what) {
 void CheckCallbackThread(const char*) {}
 #endif
 
-static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 56, "a callback record stays at 56 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 64, "a callback record stays at 64 bytes");
 
 bool SameName(const char* kindName, const char* name) { return kindName == name || std::strcmp(kindName, name) == 0; }
 
@@ -111,7 +111,7 @@ void KelCallbackManager::FreeRecord(KelCallbackRecord* record) {
 }
 
 int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
-                            KelCallbackMethod method, void* clientData) {
+                            KelCallbackMethod method, void* clientData, void* entryData) {
   if (!subscriber || !publisher || !eventName || !method) return 0;
   CheckCallbackThread("added");
   KelComponent* component = publisher->Main()->Component(true);
@@ -120,7 +120,7 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
   try {
     record = static_cast<KelCallbackRecord*>(KelObjectPool::Allocate(sizeof(KelCallbackRecord)));
     new (record) KelCallbackRecord{
-        component->lastCallback, nullptr, subscription->lastRecord, nullptr, component, subscription, 0};
+        component->lastCallback, nullptr, subscription->lastRecord, nullptr, component, subscription, entryData, 0};
     _numbers.Assign(record);
   } catch (...) {
     if (record) FreeRecord(record);
@@ -190,6 +190,13 @@ int KelCallbackManager::Remove(KelEventSubscriber* subscriber, KelBaseUnknown* p
   return 1;
 }
 
+void* KelCallbackManager::EntryData(const KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) const {
+  const KelCallbackRecord* record = _numbers.Find(number);
+  if (!record || record->subscription->subscriber != subscriber || record->publisherComponent != ComponentOf(publisher))
+    return nullptr;
+  return record->entryData;
+}
+
 int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
                                  void* clientData) {
   if (!subscriber) return 0;
@@ -212,7 +219,7 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
 }
 
 int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBaseUnknown* publisher) {
-  if (!subscriber) return 0;
+  if (!subscriber || !subscriber->_firstSubscription) return 0;
   const KelComponent* component = ComponentOf(publisher);
   if (publisher && !component) return 0;
   int removed = 0;
@@ -279,6 +286,10 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
     if (r == newest) break;
   }
   return called;
+}
+
+bool KelCallbackManager::IsBeingDestroyed(const KelBaseUnknown* object) {
+  return object && (object->Main()->_flags & KelBaseUnknown::Destroying) != 0;
 }
 
 int KelCallbackManager::CountCallbacks(KelBaseUnknown* publisher) const {

@@ -176,16 +176,22 @@ class KelNavigController : public KelEventSubscriber {
   void Spy() {}
 
  private:
-  int RemoveElement(const KelBaseUnknown_var& element);
+  // Unregisters the element's instance and, once no registration lists it, the element's callbacks.
+  // `registered`, the instance a registration of the element names, stands for the element's own
+  // while the instance table lists it, so that the element is not asked.
+  int RemoveElement(const KelBaseUnknown_var& element, KelNavigInstance* registered = nullptr);
   // RemoveElement's first part: takes the element's instance out of the registries and gives
   // back its count; 1 when there was an instance.
   int UnregisterInstance(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   void TellParentAboutSet(void* set);
   // Removes and deletes every path string of a plain table.
-  void AddRepSubscriptions(const KelBaseUnknown_var& element);
+  void AddRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
-  // The delete event's work once the publisher's event interface is known.
-  void ForgetDeletedElement(const KelBaseUnknown_var& element);
+  // The delete event's work once the publisher's event interface is known; `registered` as for
+  // RemoveElement.
+  void ForgetDeletedElement(const KelBaseUnknown_var& element, KelNavigInstance* registered);
+  // The instance this controller's callback of that number on the publisher was registered with.
+  KelNavigInstance* RegisteredInstance(void* publisher, int number) const;
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
                     KelNavigInstance* instance);
   template <void (KelINavigElement::*Operation)()>

@@ -1,5 +1,6 @@
 // The controller's view callbacks: one subscription per registered element, sorted by the
 // element's notification names, and the callback statistics printed at unload.
+#include <cstdint>
 #include <cstdio>
 
 #include "KelArxTracesStream.h"
@@ -55,40 +56,59 @@ unsigned KindsOf(KelNotification* notification, KelINavigElementEvents* events) 
   return kinds;
 }
 
-// The names an element publishes are those of its events binding, and whether a notification is
-// of a kind is a question on its class: the answer is found once per element class, binding and
-// notification class, and each later notification is sorted by those addresses alone, without an
-// events TIE or a name comparison. A few slots suffice: a view has one node and one link class.
-class KindCache {
+// What the controller asks of an element's class: whether it answers KelINavigElementEvents and,
+// for a notification class, the notification's kinds. The names an element publishes are those of
+// its events binding, and whether a notification is of a kind is a question on its class: both
+// are found once per element class and notification class while the dictionary's resolutions
+// stay, so a later notification costs two class reads and a few comparisons, without an events
+// TIE, an Answers or a name comparison. A few slots suffice: a view has one node and one link
+// class. Where an extension answers, an element answers unless its component is dying without
+// that extension, which only Answers tells; an extension that cannot be made is asked each time.
+class ElementClassFacts {
  public:
-  // The notification's kinds for the publisher, which answers KelINavigElementEvents.
-  unsigned Kinds(KelBaseUnknown* publisher, KelNotification* notification) {
-    KelMetaClass* elementClass = publisher->GetImpl(0)->GetMetaObject();
-    const KelDictionary::Resolution& how =
-        KelDictionary::Get().Resolve(elementClass, KelINavigElementEvents::ClassId());
-    const KelMetaClass* notificationClass = notification->GetMetaObject();
+  struct Facts {
+    bool answers = false;
+    unsigned kinds = 0;
+  };
+
+  // The element's facts; its kinds for `notification`, unless it is null.
+  Facts Of(KelBaseUnknown* element, KelNotification* notification) {
+    KelMetaClass* elementClass = element->GetImpl(0)->GetMetaObject();
+    const KelMetaClass* notificationClass = notification ? notification->GetMetaObject() : nullptr;
+    KelDictionary& dictionary = KelDictionary::Get();
+    const std::uint64_t generation = dictionary.Generation();
     for (const Slot& slot : _slots)
       if (slot.elementClass == elementClass && slot.notificationClass == notificationClass &&
-          slot.creator == how.creator && slot.extension == how.extension)
-        return slot.kinds;
-    const Slot found{elementClass, how.creator, how.extension, notificationClass,
-                     KindsAskedOf(publisher, notification)};
-    _slots[_next++ % kSlots] = found;
-    return found.kinds;
+          slot.generation == generation) {
+        if (slot.byExtension && KelCallbackManager::IsBeingDestroyed(element) &&
+            !element->Answers(KelINavigElementEvents::ClassId()))
+          return Facts{};
+        return slot.facts;
+      }
+    const KelDictionary::Resolution& how = dictionary.Resolve(elementClass, KelINavigElementEvents::ClassId());
+    const bool byExtension = how.creator && how.extension;
+    const bool kept = !byExtension || how.extension->GetCreateItself();
+    Facts facts;
+    facts.answers = byExtension ? element->Answers(KelINavigElementEvents::ClassId()) : how.creator != nullptr;
+    if (facts.answers && notification) facts.kinds = KindsAskedOf(element, notification);
+    // Asking may have made an extension, which may register bindings: then the facts wait.
+    if (kept && (facts.answers || !byExtension) && dictionary.Generation() == generation)
+      _slots[_next++ % kSlots] = Slot{elementClass, notificationClass, generation, byExtension, facts};
+    return facts;
   }
 
  private:
   struct Slot {
     const KelMetaClass* elementClass = nullptr;
-    KelInterfaceCreator creator = nullptr;
-    const KelMetaClass* extension = nullptr;
     const KelMetaClass* notificationClass = nullptr;
-    unsigned kinds = 0;
+    std::uint64_t generation = 0;
+    bool byExtension = false;
+    Facts facts;
   };
   static constexpr unsigned kSlots = 8;
 
-  static unsigned KindsAskedOf(KelBaseUnknown* publisher, KelNotification* notification) {
-    const KelINavigElementEvents_var events(publisher);
+  static unsigned KindsAskedOf(KelBaseUnknown* element, KelNotification* notification) {
+    const KelINavigElementEvents_var events(element);
     return events ? KindsOf(notification, events.get()) : 0;
   }
 
@@ -96,25 +116,27 @@ class KindCache {
   unsigned _next = 0;
 };
 
-KindCache& Kinds() {
-  static KindCache cache;
-  return cache;
+ElementClassFacts& ElementClasses() {
+  static ElementClassFacts facts;
+  return facts;
 }
 
 }  // namespace
 
 const KelArxCallbackStatistics& KelNavigController::GetCallbackStatistics() { return Statistics(); }
 
-void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element) {
-  if (!element || !element->Answers(KelINavigElementEvents::ClassId())) return;
-  // The callbacks hang on the element's component, whichever of its parts is the publisher.
-  AddCallback(element.get(), KelGREvent::ClassName(), KelCallback(&KelNavigController::WakeMeOnRepMulti), nullptr);
+void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance) {
+  if (!element || !ElementClasses().Of(element.get(), nullptr).answers) return;
+  // The callbacks hang on the element's component, whichever of its parts is the publisher. Each
+  // registration keeps the instance it registers, which the element's delete event unregisters.
+  KelCallbackManager::Get().Add(this, element.get(), KelGREvent::ClassName(),
+                                KelCallback(&KelNavigController::WakeMeOnRepMulti), nullptr, instance);
 }
 
 void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance) {
   // An element whose instance stays registered keeps its callback.
-  if (!instance || !_instancesList || _instancesList->Get(instance)) return;
-  if (!element->Answers(KelINavigElementEvents::ClassId())) return;
+  if (!instance || !_instancesList || _instancesList->Contains(instance)) return;
+  if (!ElementClasses().Of(element.get(), nullptr).answers) return;
   // The callbacks hang on the element's component, whichever of its parts is the publisher.
   RemoveCallbacksOn(element.get(), KelGREvent::ClassName(), nullptr);
 }
@@ -124,8 +146,9 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
   if (!publisher || !notification) return;
   // Held: an element operation may let the element go while the callbacks below still name it.
   const KelBaseUnknown_var element(static_cast<KelBaseUnknown*>(publisher));
-  if (!element->Answers(KelINavigElementEvents::ClassId())) return;
-  const unsigned kinds = Kinds().Kinds(element.get(), notification);
+  const ElementClassFacts::Facts facts = ElementClasses().Of(element.get(), notification);
+  if (!facts.answers) return;
+  const unsigned kinds = facts.kinds;
   KelArxCallbackStatistics& s = Statistics();
   ++s.total;
   if (!_hso && !_pso) {
@@ -145,7 +168,7 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
     WakeMeOnRepExpand(eventName, publisher, notification, data, number);
   } else if (kinds & kDelete) {
     ++s.deleteLoop;
-    ForgetDeletedElement(element);
+    ForgetDeletedElement(element, RegisteredInstance(publisher, number));
   } else if (kinds & kMethods) {
     ++s.methods;
     WakeMeOnRepMethods(eventName, publisher, notification, data, number);
@@ -186,14 +209,20 @@ void KelNavigController::WakeMeOnRepDelete(const char*, void* publisher, KelNoti
   if (!publisher) return;
   auto* element = static_cast<KelBaseUnknown*>(publisher);
   ForgetDeletedElement(element->Answers(KelINavigElementEvents::ClassId()) ? KelBaseUnknown_var(element)
-                                                                           : KelBaseUnknown_var());
+                                                                           : KelBaseUnknown_var(),
+                       nullptr);
 }
 
-void KelNavigController::ForgetDeletedElement(const KelBaseUnknown_var& element) {
+KelNavigInstance* KelNavigController::RegisteredInstance(void* publisher, int number) const {
+  return static_cast<KelNavigInstance*>(
+      KelCallbackManager::Get().EntryData(this, static_cast<KelBaseUnknown*>(publisher), number));
+}
+
+void KelNavigController::ForgetDeletedElement(const KelBaseUnknown_var& element, KelNavigInstance* registered) {
   KelNavigPathUpdateScope scope(_pvtData);
   if (scope.IsOutermost()) {
     _pvtData->NotifyAllPathsToUpdate();
     ++Statistics().deleteTransaction;
   }
-  if (element) RemoveElement(element);
+  if (element) RemoveElement(element, registered);
 }

@@ -14,7 +14,8 @@ class KelNavigInstanceLessElements {
  public:
   // Elements answered by `creator` on an extension of exactly `extension` have no instance.
   static void Declare(KelInterfaceCreator creator, const KelMetaClass* extension);
-  // Whether the element's KelINavigElement is one of the declared bindings.
+  // Whether the element's KelINavigElement is one of the declared bindings; found once per element
+  // class while the dictionary and the declarations stay.
   static bool Includes(KelBaseUnknown* element);
 };
 
