@@ -102,10 +102,6 @@ void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
   KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
 }
 
-KelComponent* KelCallbackManager::ComponentOf(KelBaseUnknown* publisher) const {
-  return publisher ? publisher->Main()->Component(false) : nullptr;
-}
-
 void KelCallbackManager::FreeRecord(KelCallbackRecord* record) {
   KelObjectPool::Free(record, sizeof(KelCallbackRecord));
 }
@@ -190,13 +186,6 @@ int KelCallbackManager::Remove(KelEventSubscriber* subscriber, KelBaseUnknown* p
   return 1;
 }
 
-void* KelCallbackManager::EntryData(const KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) const {
-  const KelCallbackRecord* record = _numbers.Find(number);
-  if (!record || record->subscription->subscriber != subscriber || record->publisherComponent != ComponentOf(publisher))
-    return nullptr;
-  return record->entryData;
-}
-
 int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
                                  void* clientData) {
   if (!subscriber) return 0;
@@ -274,22 +263,19 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   int called = 0;
   for (KelCallbackRecord* r = component->firstCallback;; r = r->publisherNext) {
     if (r->number) {
-      // A copy: the callback may remove its record, and with the last one the subscription.
-      const KelCallbackSubscription subscription = *r->subscription;
-      if ((eventName && SameName(subscription.eventName, eventName)) ||
-          notification->IsAKindOf(subscription.eventName)) {
+      // Copies: the callback may remove its record, and with the last one the subscription.
+      const KelCallbackSubscription& subscription = *r->subscription;
+      const char* const name = subscription.eventName;
+      if ((eventName && SameName(name, eventName)) || notification->IsAKindOf(name)) {
+        KelEventSubscriber* const subscriber = subscription.subscriber;
+        const KelCallbackMethod method = subscription.method;
         ++called;
-        (subscription.subscriber->*(subscription.method))(subscription.eventName, publisher, notification,
-                                                          subscription.clientData, r->number);
+        (subscriber->*method)(name, publisher, notification, subscription.clientData, r->number);
       }
     }
     if (r == newest) break;
   }
   return called;
-}
-
-bool KelCallbackManager::IsBeingDestroyed(const KelBaseUnknown* object) {
-  return object && (object->Main()->_flags & KelBaseUnknown::Destroying) != 0;
 }
 
 int KelCallbackManager::CountCallbacks(KelBaseUnknown* publisher) const {

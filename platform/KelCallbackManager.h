@@ -71,7 +71,12 @@ class KelCallbackManager {
           void* clientData, void* entryData = nullptr);
   // What the subscriber's live callback of that number on the publisher was registered with;
   // null when there is no such callback.
-  void* EntryData(const KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) const;
+  void* EntryData(const KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) const {
+    const KelCallbackRecord* record = _numbers.InSlotOf(number);
+    if (!record || record->number != number || !publisher || record->publisherComponent != ComponentOf(publisher))
+      return nullptr;
+    return record->subscription->subscriber == subscriber ? record->entryData : nullptr;
+  }
   // Removes the subscriber's callback of that number on the publisher; 1 when it was there.
   int Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number);
   // Removes the subscriber's callbacks on the publisher for that event name and client data
@@ -89,7 +94,9 @@ class KelCallbackManager {
   int CountCallbacks(KelBaseUnknown* publisher) const;  // live callbacks the publisher has
   // Whether the object's component is being destroyed: a callback that reaches a dying publisher
   // finds that it grows no new extension.
-  static bool IsBeingDestroyed(const KelBaseUnknown* object);
+  static bool IsBeingDestroyed(const KelBaseUnknown* object) {
+    return object && (object->Main()->_flags & KelBaseUnknown::Destroying) != 0;
+  }
   // How many callbacks are registered in the whole process.
   long GetLiveCount() const { return _live; }
 
@@ -119,7 +126,10 @@ class KelCallbackManager {
                                            KelCallbackMethod method, void* clientData);
   // Frees a subscription left without records.
   void ForgetIfEmpty(KelCallbackSubscription* subscription);
-  KelComponent* ComponentOf(KelBaseUnknown* publisher) const;
+  // The publisher's component record, or null when it has none (a main object's link).
+  static KelComponent* ComponentOf(const KelBaseUnknown* publisher) {
+    return publisher ? static_cast<KelComponent*>(publisher->Main()->_link) : nullptr;
+  }
   static void UnlinkFromPublisher(KelCallbackRecord* record);
   static void UnlinkFromSubscription(KelCallbackRecord* record);
   static void FreeRecord(KelCallbackRecord* record);

@@ -160,14 +160,14 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
                key, element, instance);
 }
 
-int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, KelNavigInstance* registered) {
+int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const KnownElement* known) {
   ++_removalCount;
   if (!element) return 0;
   KelNavigInstance* instance = nullptr;
   // An element that never has an instance (a link of the library's) is not made to say so.
-  if (!KelNavigInstanceLessElements::Includes(element.get())) {
-    if (registered && _instancesList && _instancesList->Contains(registered)) {
-      instance = registered;
+  if (known ? !known->instanceLess : !KelNavigInstanceLessElements::Includes(element.get())) {
+    if (known && known->registered && _instancesList && _instancesList->Contains(known->registered)) {
+      instance = known->registered;
     } else {
       const KelINavigElement_var navigElement(element.get());
       if (!navigElement) return 0;
@@ -175,7 +175,7 @@ int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, KelNavi
     }
   }
   const int result = UnregisterInstance(element, instance);
-  RemoveRepSubscriptions(element, instance);
+  RemoveRepSubscriptions(element, instance, known != nullptr);
   return result;
 }
 

@@ -1,5 +1,6 @@
 // The controller's view callbacks: one subscription per registered element, sorted by the
 // element's notification names, and the callback statistics printed at unload.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
+#include "KelNavigInstanceLessElements.h"
 #include "KelNavigPathUpdateScope.h"
 
 namespace {
@@ -56,18 +58,19 @@ unsigned KindsOf(KelNotification* notification, KelINavigElementEvents* events) 
   return kinds;
 }
 
-// What the controller asks of an element's class: whether it answers KelINavigElementEvents and,
-// for a notification class, the notification's kinds. The names an element publishes are those of
+// What the controller asks of an element's class: whether it answers KelINavigElementEvents and
+// whether its KelINavigElement is instance-less and, for a notification class, the notification's
+// kinds. The names an element publishes are those of
 // its events binding, and whether a notification is of a kind is a question on its class: both
 // are found once per element class and notification class while the dictionary's resolutions
 // stay, so a later notification costs two class reads and a few comparisons, without an events
-// TIE, an Answers or a name comparison. A few slots suffice: a view has one node and one link
-// class. Where an extension answers, an element answers unless its component is dying without
+// TIE, an Answers or a name comparison. Where an extension answers, an element answers unless its component is dying without
 // that extension, which only Answers tells; an extension that cannot be made is asked each time.
 class ElementClassFacts {
  public:
   struct Facts {
     bool answers = false;
+    bool instanceLess = false;  // its KelINavigElement never has an instance
     unsigned kinds = 0;
   };
 
@@ -76,24 +79,25 @@ class ElementClassFacts {
     KelMetaClass* elementClass = element->GetImpl(0)->GetMetaObject();
     const KelMetaClass* notificationClass = notification ? notification->GetMetaObject() : nullptr;
     KelDictionary& dictionary = KelDictionary::Get();
-    const std::uint64_t generation = dictionary.Generation();
-    for (const Slot& slot : _slots)
-      if (slot.elementClass == elementClass && slot.notificationClass == notificationClass &&
-          slot.generation == generation) {
-        if (slot.byExtension && KelCallbackManager::IsBeingDestroyed(element) &&
-            !element->Answers(KelINavigElementEvents::ClassId()))
-          return Facts{};
-        return slot.facts;
-      }
+    const std::uint64_t generation = Generation(dictionary);
+    Slot& slot = _slots[SlotOf(elementClass, notificationClass)];
+    if (slot.elementClass == elementClass && slot.notificationClass == notificationClass &&
+        slot.generation == generation) {
+      if (slot.byExtension && KelCallbackManager::IsBeingDestroyed(element) &&
+          !element->Answers(KelINavigElementEvents::ClassId()))
+        return Facts{};
+      return slot.facts;
+    }
     const KelDictionary::Resolution& how = dictionary.Resolve(elementClass, KelINavigElementEvents::ClassId());
     const bool byExtension = how.creator && how.extension;
     const bool kept = !byExtension || how.extension->GetCreateItself();
     Facts facts;
     facts.answers = byExtension ? element->Answers(KelINavigElementEvents::ClassId()) : how.creator != nullptr;
     if (facts.answers && notification) facts.kinds = KindsAskedOf(element, notification);
+    facts.instanceLess = KelNavigInstanceLessElements::Includes(element);
     // Asking may have made an extension, which may register bindings: then the facts wait.
-    if (kept && (facts.answers || !byExtension) && dictionary.Generation() == generation)
-      _slots[_next++ % kSlots] = Slot{elementClass, notificationClass, generation, byExtension, facts};
+    if (kept && (facts.answers || !byExtension) && Generation(dictionary) == generation)
+      slot = Slot{elementClass, notificationClass, generation, byExtension, facts};
     return facts;
   }
 
@@ -105,7 +109,19 @@ class ElementClassFacts {
     bool byExtension = false;
     Facts facts;
   };
-  static constexpr unsigned kSlots = 8;
+  // Direct-mapped: a view's few classes rarely share a slot, and when they do they only take
+  // turns in it.
+  static constexpr std::size_t kSlots = 16;
+  static std::size_t SlotOf(const KelMetaClass* elementClass, const KelMetaClass* notificationClass) {
+    const std::uintptr_t key =
+        reinterpret_cast<std::uintptr_t>(elementClass) ^ (reinterpret_cast<std::uintptr_t>(notificationClass) >> 3);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 60);
+  }
+
+  // Changes with every change of the dictionary's resolutions or of the instance-less bindings.
+  static std::uint64_t Generation(const KelDictionary& dictionary) {
+    return dictionary.Generation() + KelNavigInstanceLessElements::Declarations();
+  }
 
   static unsigned KindsAskedOf(KelBaseUnknown* element, KelNotification* notification) {
     const KelINavigElementEvents_var events(element);
@@ -113,7 +129,6 @@ class ElementClassFacts {
   }
 
   Slot _slots[kSlots];
-  unsigned _next = 0;
 };
 
 ElementClassFacts& ElementClasses() {
@@ -133,12 +148,13 @@ void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element, 
                                 KelCallback(&KelNavigController::WakeMeOnRepMulti), nullptr, instance);
 }
 
-void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance) {
+void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance,
+                                                bool answersEvents) {
   // An element whose instance stays registered keeps its callback.
   if (!instance || !_instancesList || _instancesList->Contains(instance)) return;
-  if (!ElementClasses().Of(element.get(), nullptr).answers) return;
+  if (!answersEvents && !ElementClasses().Of(element.get(), nullptr).answers) return;
   // The callbacks hang on the element's component, whichever of its parts is the publisher.
-  RemoveCallbacksOn(element.get(), KelGREvent::ClassName(), nullptr);
+  KelCallbackManager::Get().RemoveOn(this, element.get(), KelGREvent::ClassName(), nullptr);
 }
 
 void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher, KelNotification* notification,
@@ -168,7 +184,11 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
     WakeMeOnRepExpand(eventName, publisher, notification, data, number);
   } else if (kinds & kDelete) {
     ++s.deleteLoop;
-    ForgetDeletedElement(element, RegisteredInstance(publisher, number));
+    KnownElement known{facts.instanceLess, nullptr};
+    // The registration's instance, which an element that never has one does not need.
+    if (!known.instanceLess)
+      known.registered = static_cast<KelNavigInstance*>(KelCallbackManager::Get().EntryData(this, element.get(), number));
+    ForgetDeletedElement(element, &known);
   } else if (kinds & kMethods) {
     ++s.methods;
     WakeMeOnRepMethods(eventName, publisher, notification, data, number);
@@ -213,16 +233,11 @@ void KelNavigController::WakeMeOnRepDelete(const char*, void* publisher, KelNoti
                        nullptr);
 }
 
-KelNavigInstance* KelNavigController::RegisteredInstance(void* publisher, int number) const {
-  return static_cast<KelNavigInstance*>(
-      KelCallbackManager::Get().EntryData(this, static_cast<KelBaseUnknown*>(publisher), number));
-}
-
-void KelNavigController::ForgetDeletedElement(const KelBaseUnknown_var& element, KelNavigInstance* registered) {
+void KelNavigController::ForgetDeletedElement(const KelBaseUnknown_var& element, const KnownElement* known) {
   KelNavigPathUpdateScope scope(_pvtData);
   if (scope.IsOutermost()) {
     _pvtData->NotifyAllPathsToUpdate();
     ++Statistics().deleteTransaction;
   }
-  if (element) RemoveElement(element, registered);
+  if (element) RemoveElement(element, known);
 }

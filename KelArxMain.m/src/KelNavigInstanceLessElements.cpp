@@ -1,5 +1,6 @@
 #include "KelNavigInstanceLessElements.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -13,16 +14,20 @@ std::vector<std::pair<KelInterfaceCreator, const KelMetaClass*>>& Declared() {
   return declared;
 }
 
-// The answer for an element class, while the dictionary's resolutions and the declarations stay:
-// a view has one node and one link class, so a few slots suffice.
+// The answer for an element class, while the dictionary's resolutions and the declarations stay,
+// in a slot chosen by the class: a view has one node and one link class, which rarely share one.
 struct ClassAnswer {
   const KelMetaClass* elementClass = nullptr;
   std::uint64_t generation = 0;
   bool instanceLess = false;
 };
-constexpr unsigned kAnswerSlots = 4;
+constexpr std::size_t kAnswerSlots = 8;
 ClassAnswer answers[kAnswerSlots];
-unsigned nextAnswer = 0;
+
+ClassAnswer& AnswerSlotOf(const KelMetaClass* elementClass) {
+  const auto key = reinterpret_cast<std::uintptr_t>(elementClass);
+  return answers[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 61)];
+}
 std::uint64_t declarations = 0;  // the declarations made so far, so that a new one is seen
 
 bool Computed(KelMetaClass* elementClass) {
@@ -43,12 +48,14 @@ void KelNavigInstanceLessElements::Declare(KelInterfaceCreator creator, const Ke
   ++declarations;
 }
 
+std::uint64_t KelNavigInstanceLessElements::Declarations() { return declarations; }
+
 bool KelNavigInstanceLessElements::Includes(KelBaseUnknown* element) {
   KelMetaClass* elementClass = element->GetImpl(0)->GetMetaObject();
   const std::uint64_t generation = KelDictionary::Get().Generation() + declarations;
-  for (const ClassAnswer& answer : answers)
-    if (answer.elementClass == elementClass && answer.generation == generation) return answer.instanceLess;
+  ClassAnswer& answer = AnswerSlotOf(elementClass);
+  if (answer.elementClass == elementClass && answer.generation == generation) return answer.instanceLess;
   const bool instanceLess = Computed(elementClass);
-  answers[nextAnswer++ % kAnswerSlots] = ClassAnswer{elementClass, generation, instanceLess};
+  answer = ClassAnswer{elementClass, generation, instanceLess};
   return instanceLess;
 }

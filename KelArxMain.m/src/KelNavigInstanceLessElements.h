@@ -8,6 +8,8 @@
 #ifndef KelNavigInstanceLessElements_H
 #define KelNavigInstanceLessElements_H
 
+#include <cstdint>
+
 #include "KelDictionary.h"
 
 class KelNavigInstanceLessElements {
@@ -17,6 +19,9 @@ class KelNavigInstanceLessElements {
   // Whether the element's KelINavigElement is one of the declared bindings; found once per element
   // class while the dictionary and the declarations stay.
   static bool Includes(KelBaseUnknown* element);
+  // How many bindings were declared, so that what was learnt from Includes can be kept until
+  // the next declaration.
+  static std::uint64_t Declarations();
 };
 
 #endif
