@@ -65,9 +65,6 @@ KelCallbackManager& KelCallbackManager::Get() {
 
 KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber* subscriber, const char* eventName,
                                                              KelCallbackMethod method, void* clientData) {
-  // Callbacks come in runs of one kind: compare with the last one before resolving the name.
-  KelCallbackSubscription* last = subscriber->_lastUsedSubscription;
-  if (last && Matches(last, eventName, method, clientData)) return last;
   // A notification class's own name, where there is one, so that names compare by address.
   const KelMetaClass* meta = QueryMetaObject(eventName);
   const char* name = meta ? meta->GetName() : _names.insert(eventName).first->c_str();
@@ -110,8 +107,12 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
                             KelCallbackMethod method, void* clientData, void* entryData) {
   if (!subscriber || !publisher || !eventName || !method) return 0;
   CheckCallbackThread("added");
-  KelComponent* component = publisher->Main()->Component(true);
-  KelCallbackSubscription* subscription = SubscriptionFor(subscriber, eventName, method, clientData);
+  KelComponent* component = ComponentOf(publisher);
+  if (!component) component = publisher->Main()->Component(true);
+  // Callbacks come in runs of one kind: the last subscription used is compared first, here.
+  KelCallbackSubscription* subscription = subscriber->_lastUsedSubscription;
+  if (!subscription || !Matches(subscription, eventName, method, clientData))
+    subscription = SubscriptionFor(subscriber, eventName, method, clientData);
   KelCallbackRecord* record = nullptr;
   try {
     record = static_cast<KelCallbackRecord*>(KelObjectPool::Allocate(sizeof(KelCallbackRecord)));
