@@ -121,6 +121,16 @@ bool KelNodeExtension::OnItsOwnPath(const KelNavigInstance& instance) {
   return false;
 }
 
+unsigned KelNodeExtension::OwnAnswers(KelMetaClass* mainClass) {
+  const KelMetaClass* own = MetaObject();
+  unsigned answers = 0;
+  if (KelArxClassAnswersWith<TIEKelINavigElement<KelNodeExtension>>(mainClass, own) &&
+      KelArxClassAnswersWith<TIEKelINavigNodeCtrl<KelNodeExtension>>(mainClass, own))
+    answers |= RunsOnHeldParts;
+  if (KelArxClassAnswersWith<TIEKelINavigModify<KelNodeExtension>>(mainClass, own)) answers |= ModifiesItself;
+  return answers;
+}
+
 bool KelNodeExtension::MayRunOnHeldParts() {
   return typeid(*this) == typeid(KelNodeExtension) &&
          KelArxAnswersItself<TIEKelINavigElement<KelNodeExtension>>(this) &&
@@ -274,6 +284,10 @@ int KelNodeExtension::UpdateIcon(const Parts& parts) {
   KelNavigAdaptor* adaptor = parts.adaptor;
   const KelArxKept marked(adaptor->GetMarked(), [adaptor](int kept) { adaptor->SetMarked(kept); });
   adaptor->SetMarked(0);  // the hook marks the node when it changed its icon
+  if (parts.ownModify) {
+    UpdateElem(instance);
+    return adaptor->GetMarked() ? 1 : 0;
+  }
   KelArxCallAnswerer<TIEKelINavigModify<KelNodeExtension>>(
       *this, [instance](KelNodeExtension& self) { self.UpdateElem(instance); },
       [&parts, instance](KelINavigModify& modify) {

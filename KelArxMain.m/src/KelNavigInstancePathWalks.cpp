@@ -86,28 +86,43 @@ bool KelNavigInstancePrivateData::EnsureChain(Walk& walk) {
     KelNavigInstancePrivateData* step = steps[i];
     // A path that could not be read stays obsolete: nothing is cached on it.
     if (!step->OwnPathIsCurrent(nullptr)) return false;
-    const std::uint64_t fatherVersion = father ? father->version : 0;
-    Chain* chain = step->_chain.get();
-    if (!chain || chain->ownVersion != step->_pathVersion || chain->fatherVersion != fatherVersion) {
-      const std::string& own = step->_path.Str();
-      std::uint64_t hash = KelNavigPathMemory::kHashSeed;
-      std::string text;
-      bool hasText = !father || father->hasText;
-      if (father) {
-        hash = KelNavigPathMemory::Continue(father->hash, PathSeparator().Str());
-        if (hasText) text = father->text + PathSeparator().Str();
-      }
-      hash = KelNavigPathMemory::Continue(hash, own);
-      if (hasText) {
-        text += own;
-        hasText = text.size() <= kLongestKeptChain;
-      }
-      step->StoreChain(hasText ? &text : nullptr, hash, fatherVersion);
-      chain = step->_chain.get();
-    }
-    father = chain;
+    father = step->BuildOn(father);
   }
   for (KelNavigInstancePrivateData* step : steps) step->_chain->checkedAt = g_chainGeneration;
+  return true;
+}
+
+KelNavigInstancePrivateData::Chain* KelNavigInstancePrivateData::BuildOn(const Chain* father) {
+  const std::uint64_t fatherVersion = father ? father->version : 0;
+  Chain* chain = _chain.get();
+  if (chain && chain->ownVersion == _pathVersion && chain->fatherVersion == fatherVersion) return chain;
+  const std::string& own = _path.Str();
+  std::string text;
+  bool hasText = !father || father->hasText;
+  if (hasText) {
+    const std::size_t length = father ? father->text.size() + PathSeparator().Str().size() + own.size() : own.size();
+    hasText = length <= kLongestKeptChain;
+    if (hasText) {
+      text.reserve(length);
+      if (father) {
+        text += father->text;
+        text += PathSeparator().Str();
+      }
+      text += own;
+    }
+  }
+  StoreChain(std::move(text), hasText,
+             KelNavigPathMemory::Continue(father ? father->childSeed : KelNavigPathMemory::kHashSeed, own),
+             fatherVersion);
+  return _chain.get();
+}
+
+bool KelNavigInstancePrivateData::ChainOnCurrentFather() {
+  if (!_instance || g_walksInProgress != 0 || !OwnPathIsCurrent(nullptr)) return false;
+  KelNavigInstancePrivateData* father = FatherData();
+  // A father that is this instance is a cycle: only a walk names it.
+  if (father == this || (father && !father->ChainIsCurrent())) return false;
+  BuildOn(father ? father->_chain.get() : nullptr)->checkedAt = g_chainGeneration;
   return true;
 }
 
@@ -164,7 +179,7 @@ KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, con
     if (step == this || !keeping) continue;
     keeping = text.size() <= kLongestKeptChain && step->OwnPathIsCurrent(nullptr);
     if (!keeping) continue;
-    step->StoreChain(&text, hash, fatherVersion);
+    step->StoreChain(text, true, hash, fatherVersion);
     fatherVersion = step->_chain->version;
     kept.push_back(step);
   }

@@ -221,18 +221,20 @@ bool KelNavigInstancePrivateData::ChainIsCurrent() {
   return true;
 }
 
-void KelNavigInstancePrivateData::StoreChain(const std::string* text, std::uint64_t hash, std::uint64_t fatherVersion) {
+void KelNavigInstancePrivateData::StoreChain(std::string text, bool hasText, std::uint64_t hash,
+                                             std::uint64_t fatherVersion) {
   // A rebuilt cache has a new version, so the caches built on the old one must be checked again.
   if (_chain)
     ++g_chainGeneration;
   else
     _chain.reset(new Chain);
-  _chain->hasText = text != nullptr;
-  if (text)
-    _chain->text = *text;
+  _chain->hasText = hasText;
+  if (hasText)
+    _chain->text = std::move(text);
   else
     std::string().swap(_chain->text);
   _chain->hash = hash;
+  _chain->childSeed = KelNavigPathMemory::Continue(hash, PathSeparator().Str());
   _chain->version = ++g_chainVersions;
   _chain->fatherVersion = fatherVersion;
   _chain->ownVersion = _pathVersion;
@@ -249,14 +251,14 @@ KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
   if (!_instance || g_walksInProgress != 0) return key;
   FlushObsoleteControllers();
   KelNavigInstancePrivateData* father = FatherData();
-  // Usually the path is read and the father's cache confirmed: no walk, no model call.
-  if (!OwnPathIsCurrent(nullptr) || (father && !father->ChainIsCurrent())) {
+  // Usually the path is read and the father's cache confirmed, or one step from confirmed ones:
+  // no walk, no model call.
+  if (!OwnPathIsCurrent(nullptr) || (father && !father->ChainIsCurrent() && !father->ChainOnCurrentFather())) {
     if (!WalkForKey()) return key;
     father = FatherData();
   }
   if (father) {
-    key.hash = KelNavigPathMemory::Continue(KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()),
-                                            _path.Str());
+    key.hash = KelNavigPathMemory::Continue(father->_chain->childSeed, _path.Str());
   } else {
     key.hash = KelNavigPathMemory::Hash(_path.Str());
   }
@@ -319,9 +321,7 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned cha
       if (father->ChainIsCurrent() && father->_chain->hasText) {
         KelUnicodeString joined = Joined(father->_chain->text, _path);
 #if ARBORIX_CHECK_CACHES
-        CheckCachedPath(&joined.Str(),
-                        KelNavigPathMemory::Continue(
-                            KelNavigPathMemory::Continue(father->_chain->hash, PathSeparator().Str()), _path.Str()));
+        CheckCachedPath(&joined.Str(), KelNavigPathMemory::Continue(father->_chain->childSeed, _path.Str()));
 #endif
         return joined;
       }

@@ -93,8 +93,9 @@ class KelNavigInstancePrivateData {
  private:
   // The concatenated path of an instance that has children, with what it was built from.
   struct Chain {
-    std::string text;    // kept while short: along a very deep chain it would cost the square of its length
-    std::uint64_t hash;  // of the whole concatenated path, kept at any depth
+    std::string text;         // kept while short: along a very deep chain it would cost the square of its length
+    std::uint64_t hash;       // of the whole concatenated path, kept at any depth
+    std::uint64_t childSeed;  // `hash` continued over the separator: where every child's hash starts
     bool hasText;
     std::uint64_t version;        // unique in the process: a rebuilt or new cache never matches an old record
     std::uint64_t fatherVersion;  // the father's cache version it was built on; 0 for a root
@@ -119,8 +120,14 @@ class KelNavigInstancePrivateData {
   bool Holds(const KelListValKelUnicodeString& strings, const KelUnicodeString& path) const;
   // Stores what was read; the path's version changes only when the strings differ from `previous`'s.
   void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString previous);
-  // `text` null: too long to keep.
-  void StoreChain(const std::string* text, std::uint64_t hash, std::uint64_t fatherVersion);
+  // `hasText` false: too long to keep.
+  void StoreChain(std::string text, bool hasText, std::uint64_t hash, std::uint64_t fatherVersion);
+  // Keeps this instance's chain if it was built from its path and `father` (its father's chain,
+  // null for a root), else builds it again from them; the path must be current.
+  Chain* BuildOn(const Chain* father);
+  // The usual case of a first child's question: this path needs no read and the father's chain
+  // is current, so the chain is one step from it, made without a walk. False when a walk must do it.
+  bool ChainOnCurrentFather();
   // Makes this instance's chain (its hash at least) current, walking up to the first current one;
   // false when the walk meets a cycle or a path that cannot be read.
   class Walk;

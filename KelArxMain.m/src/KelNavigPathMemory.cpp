@@ -202,6 +202,12 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::Find(KelNavigInstancePrivateData*
     unknown = true;
     return nullptr;
   }
+  // The hash is the whole string's, however it is split: no entry under it, no entry at all, and
+  // the usual row that is not expanded costs this one probe.
+  if (!make && _byHash.find(key.hash) == _byHash.end()) {
+    Cache(data, nullptr);
+    return nullptr;
+  }
   FatherIs father = FatherIs::Root;
   Entry* fatherEntry = key.father ? FatherEntry(key.father, false, father) : nullptr;
   if (father == FatherIs::Unknown) {

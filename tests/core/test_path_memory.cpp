@@ -105,6 +105,28 @@ TEST_F(PathMemoryTest, ARenamedFatherMovesItsChildsPath) {
   EXPECT_EQ(Paths(memory), (std::vector<std::string>{"r!-!c", "s!-!c"}));
 }
 
+// The father's path read again (so current, with no walk needed) under other strings: its
+// children's look-ups use the new strings, and the old ones again once they come back.
+TEST_F(PathMemoryTest, AFatherReadAgainUnderOtherStringsMovesItsChildsPath) {
+  KelNavigInstance* root = Instance({"r"});
+  KelNavigInstance* father = Instance({"m"}, root);
+  KelNavigInstance* leaf = Instance({"x"}, father);
+  KelNavigPathMemory memory;
+  ASSERT_TRUE(memory.Insert(KelUnicodeString("r!-!n!-!x"), &marker));
+  EXPECT_EQ(memory.Locate(leaf), nullptr);
+  struct Step {
+    const char* father;
+    bool found;
+  };
+  for (const Step step : {Step{"n", true}, Step{"m", false}, Step{"n", true}}) {
+    models[1]->SetIdentifiers({step.father});
+    EXPECT_EQ(KelNavigInstancePrivateData::GetNodePath(father, 1, nullptr).Str(), step.father);
+    EXPECT_EQ(memory.Locate(leaf) != nullptr, step.found) << "father " << step.father;
+    EXPECT_EQ(KelNavigInstancePrivateData::GetConcanetedNodePath(leaf, 0, nullptr).Str(),
+              std::string("r!-!") + step.father + "!-!x");
+  }
+}
+
 TEST_F(PathMemoryTest, ACopyHoldsTheSamePathsAndValues) {
   KelNavigInstance* root = Instance({"r"});
   KelNavigInstance* child = Instance({"c"}, root);
