@@ -9,6 +9,7 @@
 #include "KelExitList.h"
 #include "KelGREvent.h"
 #include "KelINavigElementEvents.h"
+#include "KelNavigClassMemo.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
@@ -58,14 +59,14 @@ unsigned KindsOf(KelNotification* notification, KelINavigElementEvents* events) 
   return kinds;
 }
 
-// What the controller asks of an element's class: whether it answers KelINavigElementEvents and
+// What the controller asks of an element's class: whether it answers KelINavigElementEvents,
 // whether its KelINavigElement is instance-less and, for a notification class, the notification's
-// kinds. The names an element publishes are those of
-// its events binding, and whether a notification is of a kind is a question on its class: both
-// are found once per element class and notification class while the dictionary's resolutions
-// stay, so a later notification costs two class reads and a few comparisons, without an events
-// TIE, an Answers or a name comparison. Where an extension answers, an element answers unless its component is dying without
-// that extension, which only Answers tells; an extension that cannot be made is asked each time.
+// kinds. The names an element publishes are those of its events binding, and whether a
+// notification is of a kind is a question on its class: all are found once per element class and
+// notification class while the dictionary's resolutions stay, so a later notification costs two
+// class reads and a few comparisons, without an events TIE, an Answers or a name comparison.
+// Where an extension answers, an element answers unless its component is dying without that
+// extension, which only Answers tells; an extension that cannot be made is asked each time.
 class ElementClassFacts {
  public:
   struct Facts {
@@ -80,13 +81,12 @@ class ElementClassFacts {
     const KelMetaClass* notificationClass = notification ? notification->GetMetaObject() : nullptr;
     KelDictionary& dictionary = KelDictionary::Get();
     const std::uint64_t generation = Generation(dictionary);
-    Slot& slot = _slots[SlotOf(elementClass, notificationClass)];
-    if (slot.elementClass == elementClass && slot.notificationClass == notificationClass &&
-        slot.generation == generation) {
-      if (slot.byExtension && KelCallbackManager::IsBeingDestroyed(element) &&
+    const Classes classes{elementClass, notificationClass};
+    if (const Known* known = _known.Find(classes, generation)) {
+      if (known->byExtension && KelCallbackManager::IsBeingDestroyed(element) &&
           !element->Answers(KelINavigElementEvents::ClassId()))
         return Facts{};
-      return slot.facts;
+      return known->facts;
     }
     const KelDictionary::Resolution& how = dictionary.Resolve(elementClass, KelINavigElementEvents::ClassId());
     const bool byExtension = how.creator && how.extension;
@@ -97,26 +97,28 @@ class ElementClassFacts {
     facts.instanceLess = KelNavigInstanceLessElements::Includes(element);
     // Asking may have made an extension, which may register bindings: then the facts wait.
     if (kept && (facts.answers || !byExtension) && Generation(dictionary) == generation)
-      slot = Slot{elementClass, notificationClass, generation, byExtension, facts};
+      _known.Keep(classes, generation, Known{byExtension, facts});
     return facts;
   }
 
  private:
-  struct Slot {
-    const KelMetaClass* elementClass = nullptr;
-    const KelMetaClass* notificationClass = nullptr;
-    std::uint64_t generation = 0;
+  struct Classes {
+    const KelMetaClass* element = nullptr;
+    const KelMetaClass* notification = nullptr;
+    bool operator==(const Classes& other) const {
+      return element == other.element && notification == other.notification;
+    }
+  };
+  struct ClassesHash {
+    std::size_t operator()(const Classes& classes) const {
+      return reinterpret_cast<std::uintptr_t>(classes.element) ^
+             (reinterpret_cast<std::uintptr_t>(classes.notification) >> 4);
+    }
+  };
+  struct Known {
     bool byExtension = false;
     Facts facts;
   };
-  // Direct-mapped: a view's few classes rarely share a slot, and when they do they only take
-  // turns in it.
-  static constexpr std::size_t kSlots = 16;
-  static std::size_t SlotOf(const KelMetaClass* elementClass, const KelMetaClass* notificationClass) {
-    const std::uintptr_t key =
-        reinterpret_cast<std::uintptr_t>(elementClass) ^ (reinterpret_cast<std::uintptr_t>(notificationClass) >> 3);
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 60);
-  }
 
   // Changes with every change of the dictionary's resolutions or of the instance-less bindings.
   static std::uint64_t Generation(const KelDictionary& dictionary) {
@@ -128,7 +130,7 @@ class ElementClassFacts {
     return events ? KindsOf(notification, events.get()) : 0;
   }
 
-  Slot _slots[kSlots];
+  KelNavigClassMemo<Classes, Known, ClassesHash> _known;
 };
 
 ElementClassFacts& ElementClasses() {
@@ -187,7 +189,8 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
     KnownElement known{facts.instanceLess, nullptr};
     // The registration's instance, which an element that never has one does not need.
     if (!known.instanceLess)
-      known.registered = static_cast<KelNavigInstance*>(KelCallbackManager::Get().EntryData(this, element.get(), number));
+      known.registered =
+          static_cast<KelNavigInstance*>(KelCallbackManager::Get().EntryData(this, element.get(), number));
     ForgetDeletedElement(element, &known);
   } else if (kinds & kMethods) {
     ++s.methods;
@@ -228,9 +231,9 @@ void KelNavigController::WakeMeOnRepMethods(const char*, void* publisher, KelNot
 void KelNavigController::WakeMeOnRepDelete(const char*, void* publisher, KelNotification*, void*, int) {
   if (!publisher) return;
   auto* element = static_cast<KelBaseUnknown*>(publisher);
-  ForgetDeletedElement(element->Answers(KelINavigElementEvents::ClassId()) ? KelBaseUnknown_var(element)
-                                                                           : KelBaseUnknown_var(),
-                       nullptr);
+  ForgetDeletedElement(
+      element->Answers(KelINavigElementEvents::ClassId()) ? KelBaseUnknown_var(element) : KelBaseUnknown_var(),
+      nullptr);
 }
 
 void KelNavigController::ForgetDeletedElement(const KelBaseUnknown_var& element, const KnownElement* known) {

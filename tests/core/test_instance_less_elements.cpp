@@ -40,8 +40,7 @@ TEST(InstanceLessElements, TheAnswerFollowsDeclarationsAndBindingsMadeAfterItWas
   EXPECT_EQ(KelNavigInstanceLessElements::Declarations(), before + 2) << "a repeated declaration counts once";
 
   // A binding of the view class's own, registered later, answers instead of the declared one.
-  KelFillDictionary::Register(viewClass, KelINavigElement::MetaObject(), &OtherUnusedCreator, nullptr,
-                              KelBinding_Tie);
+  KelFillDictionary::Register(viewClass, KelINavigElement::MetaObject(), &OtherUnusedCreator, nullptr, KelBinding_Tie);
   EXPECT_FALSE(KelNavigInstanceLessElements::Includes(element.get()));
 }
 

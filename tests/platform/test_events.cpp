@@ -171,12 +171,10 @@ TEST_F(EventsTest, EachRegistrationKeepsItsOwnEntryDataFoundFromItsNumber) {
   EventsTestListener* second = NewEventsTestListener("S");
   KelBaseUnknown_var otherPublisher = KelMake<EventsTestPublisher>();
   int a = 1, b = 2;
-  const int numberA =
-      first->GetCallbackManager()->Add(first, publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent),
-                                       nullptr, &a);
-  const int numberB =
-      first->GetCallbackManager()->Add(first, publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent),
-                                       nullptr, &b);
+  const int numberA = first->GetCallbackManager()->Add(first, publisher, "KelNotification",
+                                                       KelCallback(&EventsTestListener::OnEvent), nullptr, &a);
+  const int numberB = first->GetCallbackManager()->Add(first, publisher, "KelNotification",
+                                                       KelCallback(&EventsTestListener::OnEvent), nullptr, &b);
   const int plain = first->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
   KelCallbackManager& callbacks = KelCallbackManager::Get();
   // The two share one subscription, yet each number leads to its own data.
