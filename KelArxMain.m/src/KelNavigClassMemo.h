@@ -20,14 +20,12 @@ class KelNavigClassMemo {
   // What was kept for `key` at `generation` (which is above 0), or null.
   const Value* Find(const Key& key, std::uint64_t generation) {
     Set& set = SetOf(key);
-    for (int way = 0; way < 2; ++way) {
-      const Entry& entry = set.ways[way];
-      if (entry.generation == generation && entry.key == key) {
-        set.recent = way;
-        return &entry.value;
-      }
-    }
-    return nullptr;
+    const Entry& recent = set.ways[set.recent];
+    if (recent.key == key && recent.generation == generation) return &recent.value;
+    const Entry& other = set.ways[1 - set.recent];
+    if (!(other.key == key) || other.generation != generation) return nullptr;
+    set.recent = 1 - set.recent;
+    return &other.value;
   }
   // Keeps `value` for `key` at `generation`, in place of the entry of its set used least recently.
   void Keep(const Key& key, std::uint64_t generation, const Value& value) {
