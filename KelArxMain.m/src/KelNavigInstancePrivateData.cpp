@@ -382,7 +382,7 @@ bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& string
   return at == path.Str().size();
 }
 
-void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString previous) {
+void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous) {
   const bool same = Holds(strings, previous);
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;
@@ -390,13 +390,13 @@ void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& s
     _path = std::move(previous);
     return;
   }
-  _path = KelUnicodeString();
-  _pathList.clear();
   _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
   if (_onlyStringIsPath) {
     _path = strings[1];
     std::vector<KelUnicodeString>().swap(_pathList);
   } else {
+    _path = KelUnicodeString();
+    _pathList.clear();
     for (int i = 1; i <= strings.Size(); ++i) {
       _path += strings[i];
       _pathList.push_back(strings[i]);
@@ -424,20 +424,19 @@ void KelNavigInstancePrivateData::FatherChanged() { Changed(); }
 KelINavigateObject_var KelNavigInstancePrivateData::GetKelINavigateObject(KelBaseUnknown* object,
                                                                           const GUID* navigateIID) {
   if (!object) return KelINavigateObject_var();
+  if (!navigateIID) return KelINavigateObject_var(object);
   KelINavigateObject_var navigate;
-  if (navigateIID) {
-    void* answered = nullptr;
-    if (object->QueryInterface(*navigateIID, &answered) >= 0 && answered) {
-      auto* through = static_cast<KelBaseUnknown*>(answered);
-      // An interface declared on KelINavigateObject is itself the navigate object; any other is
-      // asked for one.
-      KelMetaClass* navigateInterface = QueryMetaObjectOfInterface(*navigateIID);
-      if (navigateInterface && navigateInterface->IsAKindOf(KelINavigateObject::MetaObject())) {
-        navigate = KelINavigateObject_var::Adopt(static_cast<KelINavigateObject*>(through));
-      } else {
-        navigate = KelINavigateObject_var(through);
-        through->Release();
-      }
+  void* answered = nullptr;
+  if (object->QueryInterface(*navigateIID, &answered) >= 0 && answered) {
+    auto* through = static_cast<KelBaseUnknown*>(answered);
+    // An interface declared on KelINavigateObject is itself the navigate object; any other is
+    // asked for one.
+    KelMetaClass* navigateInterface = QueryMetaObjectOfInterface(*navigateIID);
+    if (navigateInterface && navigateInterface->IsAKindOf(KelINavigateObject::MetaObject())) {
+      navigate = KelINavigateObject_var::Adopt(static_cast<KelINavigateObject*>(through));
+    } else {
+      navigate = KelINavigateObject_var(through);
+      through->Release();
     }
   }
   if (!navigate) navigate = KelINavigateObject_var(object);
