@@ -21,6 +21,11 @@ class KelIGraphNode : public KelBaseUnknown {
   virtual KelIGraphLink* GetFatherLink(int index) = 0;  // one reference, or null
   virtual int GetNbChildLinks() = 0;
   virtual KelIGraphLink* GetChildLink(int index) = 0;  // one reference, or null
+  // Writes the components of the child nodes of child links first to first + count - 1 into
+  // nodes[0] onwards (null for a link without child node) and gives how many it wrote, fewer when
+  // the node has fewer links. No reference is taken: a pointer stays valid while its link stays
+  // the node's, so the caller reads them before anything can change the node's links.
+  virtual int GetChildNodes(int first, int count, KelBaseUnknown** nodes) = 0;
   // Entry k is the new 1-based position of the node's k-th current child link.
   virtual void ReorderChildLinks(KelRawCollint& newPositions) = 0;
   // Shows the strings as the node's text; the list stays the caller's.

@@ -59,23 +59,13 @@ HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
   if (!how.creator) return E_NOINTERFACE;
 
   KelBaseUnknown* implementation = main;
-  KelComponent* component = nullptr;
   if (how.extension) {
-    component = main->Component(true);
-    implementation = component->FindExtension(how.extension);
-    if (!implementation) {
-      // A dying component answers from what it still has; it grows no new extension.
-      if ((main->_flags & Destroying) || !how.extension->GetCreateItself()) return E_NOINTERFACE;
-      implementation = how.extension->GetCreateItself()();
-      if (!implementation) return E_FAIL;
-      implementation->_role = Extension;
-      implementation->_link = main;
-      component->Add(how.extension, implementation, false);
-    }
+    const HRESULT made = main->ExtensionOf(how.extension, implementation);
+    if (made != S_OK) return made;
   }
 
   if (how.kind == KelBinding_Tie) {
-    if (!component) component = main->Component(true);
+    KelComponent* component = main->Component(true);
     if (KelBaseUnknown* tie = component->FindTie(how.boundInterface)) {
       tie->AddRef();
       *out = tie;
@@ -91,6 +81,30 @@ HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
   if (!itself) return E_FAIL;
   itself->AddRef();
   *out = itself;
+  return S_OK;
+}
+
+KelBaseUnknown* KelBaseUnknown::Answerer(const IID& iid) {
+  KelBaseUnknown* main = Main();
+  if (iid == IID_KelBaseUnknown) return main;
+  const KelDictionary::Resolution how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
+  if (!how.creator) return nullptr;
+  KelBaseUnknown* implementation = main;
+  if (how.extension && main->ExtensionOf(how.extension, implementation) != S_OK) return nullptr;
+  return implementation;
+}
+
+HRESULT KelBaseUnknown::ExtensionOf(const KelMetaClass* extension, KelBaseUnknown*& found) {
+  KelComponent* component = Component(true);
+  found = component->FindExtension(extension);
+  if (found) return S_OK;
+  // A dying component answers from what it still has; it grows no new extension.
+  if ((_flags & Destroying) || !extension->GetCreateItself()) return E_NOINTERFACE;
+  found = extension->GetCreateItself()();
+  if (!found) return E_FAIL;
+  found->_role = Extension;
+  found->_link = this;
+  component->Add(extension, found, false);
   return S_OK;
 }
 

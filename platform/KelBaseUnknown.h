@@ -43,6 +43,10 @@ class KelBaseUnknown {
   virtual HRESULT QueryInterface(const IID& iid, void** out);
   // Whether a query for `iid` would be answered, told without making a TIE or an extension.
   bool Answers(const IID& iid);
+  // The object that answers `iid` on this component: the extension its binding names (made if
+  // the component has none yet), else the main object; null when nothing answers. No TIE is made
+  // and no count is added: the component owns what it gives.
+  KelBaseUnknown* Answerer(const IID& iid);
   virtual ULONG AddRef();
   virtual ULONG Release();
   // 0: the main object of the component; 1: the object that implements the interface this
@@ -86,6 +90,9 @@ class KelBaseUnknown {
     return const_cast<KelBaseUnknown*>(p);
   }
   KelComponent* Component(bool create);
+  // The main object's extension of class `extension`, made if there is none yet: S_OK with it in
+  // `found`, E_NOINTERFACE when none may be made, E_FAIL when its making gave nothing.
+  HRESULT ExtensionOf(const KelMetaClass* extension, KelBaseUnknown*& found);
   void DestroyComponent();
 
   // Main object: its component record (extensions, cached TIEs, published callbacks), or null.

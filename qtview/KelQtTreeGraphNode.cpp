@@ -2,6 +2,8 @@
 
 #include <QtCore/Qt>
 
+#include <algorithm>
+
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
 #include "KelINavigElement.h"
@@ -44,6 +46,17 @@ int KelQtTreeGraphNode::GetNbChildLinks() { return static_cast<int>(_children.si
 KelIGraphLink* KelQtTreeGraphNode::GetChildLink(int index) {
   if (index < 1 || index > GetNbChildLinks()) return nullptr;
   return WithReference(_children[static_cast<std::size_t>(index - 1)]);
+}
+
+int KelQtTreeGraphNode::GetChildNodes(int first, int count, KelBaseUnknown** nodes) {
+  if (first < 1 || count < 1 || static_cast<std::size_t>(first) > _children.size()) return 0;
+  const std::size_t begin = static_cast<std::size_t>(first) - 1;
+  const std::size_t end = std::min(_children.size(), begin + static_cast<std::size_t>(count));
+  for (std::size_t k = begin; k < end; ++k) {
+    KelQtTreeGraphNode* child = _children[k]->Child();
+    *nodes++ = child ? child->GetImpl(0) : nullptr;
+  }
+  return static_cast<int>(end - begin);
 }
 
 void KelQtTreeGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {

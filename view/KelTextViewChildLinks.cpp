@@ -19,11 +19,9 @@ void KelTextViewChildLinks::Remove(KelTextViewGraphLink* link) {
   if (++_list->holes == _list->slots.size()) _list.reset();
 }
 
-const std::vector<KelTextViewGraphLink*>& KelTextViewChildLinks::Links() {
+const std::vector<KelTextViewGraphLink*>& KelTextViewChildLinks::None() {
   static const std::vector<KelTextViewGraphLink*> none;
-  if (!_list) return none;
-  if (_list->holes) CloseHoles();
-  return _list->slots;
+  return none;
 }
 
 void KelTextViewChildLinks::Replace(std::vector<KelTextViewGraphLink*>& reordered) {

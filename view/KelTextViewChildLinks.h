@@ -27,7 +27,11 @@ class KelTextViewChildLinks {
   std::size_t Size() const { return _list ? _list->slots.size() - _list->holes : 0; }
   bool Empty() const { return Size() == 0; }
   // The links in order, without holes; valid until the list changes.
-  const std::vector<KelTextViewGraphLink*>& Links();
+  const std::vector<KelTextViewGraphLink*>& Links() {
+    if (!_list) return None();
+    if (_list->holes) CloseHoles();
+    return _list->slots;
+  }
   KelTextViewGraphLink* At(std::size_t index) { return Links()[index]; }
   // Takes `reordered` (the same links in a new order) as the list.
   void Replace(std::vector<KelTextViewGraphLink*>& reordered);
@@ -39,6 +43,7 @@ class KelTextViewChildLinks {
     std::vector<KelTextViewGraphLink*> slots;
     std::size_t holes = 0;
   };
+  static const std::vector<KelTextViewGraphLink*>& None();
   void CloseHoles();
   void Renumber();
 

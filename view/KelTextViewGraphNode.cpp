@@ -1,5 +1,6 @@
 #include "KelTextViewGraphNode.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -72,8 +73,21 @@ KelIGraphLink* KelTextViewGraphNode::GetFatherLink(int index) {
 int KelTextViewGraphNode::GetNbChildLinks() { return static_cast<int>(_children.Size()); }
 
 KelIGraphLink* KelTextViewGraphNode::GetChildLink(int index) {
-  if (index < 1 || index > GetNbChildLinks()) return nullptr;
-  return WithReference(_children.At(static_cast<std::size_t>(index - 1)));
+  const std::vector<KelTextViewGraphLink*>& links = _children.Links();
+  if (index < 1 || static_cast<std::size_t>(index) > links.size()) return nullptr;
+  return WithReference(links[static_cast<std::size_t>(index) - 1]);
+}
+
+int KelTextViewGraphNode::GetChildNodes(int first, int count, KelBaseUnknown** nodes) {
+  const std::vector<KelTextViewGraphLink*>& links = _children.Links();
+  if (first < 1 || count < 1 || static_cast<std::size_t>(first) > links.size()) return 0;
+  const std::size_t begin = static_cast<std::size_t>(first) - 1;
+  const std::size_t end = std::min(links.size(), begin + static_cast<std::size_t>(count));
+  for (std::size_t k = begin; k < end; ++k) {
+    KelTextViewGraphNode* child = links[k]->_child;
+    *nodes++ = child ? child->GetImpl(0) : nullptr;
+  }
+  return static_cast<int>(end - begin);
 }
 
 void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {

@@ -35,6 +35,7 @@ class KelTextViewGraphNode : public KelIGraphNode {
   KelIGraphLink* GetFatherLink(int index) override;
   int GetNbChildLinks() override;
   KelIGraphLink* GetChildLink(int index) override;
+  int GetChildNodes(int first, int count, KelBaseUnknown** nodes) override;
   void ReorderChildLinks(KelRawCollint& newPositions) override;
   void SetText(const KelListValKelUnicodeString* strings) override;
   const KelListValKelUnicodeString& GetText() override;

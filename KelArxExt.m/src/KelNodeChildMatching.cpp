@@ -12,6 +12,7 @@ KelNodeChildMatching::KelNodeChildMatching(KelIGraphNode& node, KelNodeShownInst
     : _fresh(fresh) {
   const int linkCount = node.GetNbChildLinks();
   const int freshCount = fresh.Count();
+  if (inPlace >= linkCount && inPlace >= freshCount) return;  // all matched in place: no table
   _modelPositions.assign(static_cast<std::size_t>(std::max(linkCount - inPlace, 0)), 0);
   // Met out of step, waiting for their partner, in their order; the tables find the first one
   // left for a model object. A model object never waits on both sides at once.

@@ -139,6 +139,8 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphContainer_var _container;
     KelINavigContainer_var _navigation;
     KelIGraphFactory_var _factory;
+    bool _taken = false;
+    unsigned long _takenAt = 0;  // the removal count when the container was taken
   };
 
   // A node that a creation asks to open, with what its opening needs; `extension` is null when

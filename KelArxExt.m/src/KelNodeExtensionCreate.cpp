@@ -44,6 +44,12 @@ void KelNodeExtension::UpdateGraphNodeState(KelIGraphNode& node, unsigned char a
 }
 
 void KelNodeExtension::FatherParts::Refresh() {
+  // A node leaves its container only by a removal, which the count tells: until one happens,
+  // the container taken last is still the father's.
+  const unsigned long removals = KelNavigController::GetRemovalCount();
+  if (_taken && removals == _takenAt) return;
+  _taken = true;
+  _takenAt = removals;
   KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(_node->GetGraphContainer());
   if (now.get() == _container.get()) return;
   _container = std::move(now);
@@ -91,7 +97,8 @@ struct KelNodeExtension::NewNode {
   KelNavigInstance* instance;        // the one the node shows: the child, or its twin
   KelNodeInstanceHold instanceHeld;  // the registered instance, across the node's update
   KelNodeExtension* created = nullptr;
-  KelINavigNodeCtrl_var control;
+  KelINavigNodeCtrl_var control;  // an application's control, called through the interface
+  bool controlled = false;        // the library's node, or a control
   bool libraryNode = false;
   bool depthLeft = false;
 };
@@ -166,20 +173,25 @@ void KelNodeExtension::RegisterNode(NewNode& made) {
 bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   KelNavigController* controller = made.controller;
   const KelIGraphContainer_var& container = made.father.Container();
-  made.control = KelINavigNodeCtrl_var(made.node.get());
-  if (!made.control) {
-    container->AddGraphNode(nullptr, made.node);
-    return true;
-  }
-  KelBaseUnknown* implementation = made.control->GetImpl(1);
+  // The library's own node is told its instance, updated and opened with the parts this creation
+  // holds, without a TIE; any other control is called through the interface.
+  KelBaseUnknown* implementation = made.node->Answerer(KelINavigNodeCtrl::ClassId());
   const bool exactClass = implementation && typeid(*implementation) == typeid(KelNodeExtension);
   made.created =
       exactClass ? static_cast<KelNodeExtension*>(implementation) : dynamic_cast<KelNodeExtension*>(implementation);
   KelNodeExtension* created = made.created;
-  made.control->PutAssociatedInstance(made.instance);
-  // The library's own node is updated and opened with the parts this creation holds, instead of
-  // taking them again.
   made.libraryNode = created && created->MayRunOnHeldParts();
+  if (made.libraryNode) {
+    created->PutAssociatedInstance(made.instance);
+  } else {
+    made.control = KelINavigNodeCtrl_var(made.node.get());
+    if (made.control) made.control->PutAssociatedInstance(made.instance);
+  }
+  made.controlled = made.libraryNode || made.control;
+  if (!made.controlled) {
+    container->AddGraphNode(nullptr, made.node);
+    return true;
+  }
   const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
   const unsigned long removals = KelNavigController::GetRemovalCount();
   if (made.libraryNode) {
@@ -264,6 +276,6 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
     throw;
   }
   int openLevels = 0;
-  if (made.control && OpensAtOnce(made, levels, openLevels) && Open(made, openLevels, request)) return;
+  if (made.controlled && OpensAtOnce(made, levels, openLevels) && Open(made, openLevels, request)) return;
   if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
 }

@@ -39,7 +39,7 @@ KelListPtrKelNavigInstance* KelNodeExtension::ChildInstances(const Parts& parts,
   const std::unique_ptr<KelListValKelBaseUnknown_var> objects = std::move(*parts.recounted);
   if (objects->Size() == 0) return nullptr;
   // Made as Dereference makes them, without asking the model a second time.
-  auto result = std::make_unique<KelListPtrKelNavigInstance>();
+  auto result = std::make_unique<KelListPtrKelNavigInstance>(objects->Size());
   try {
     for (int i = 1; i <= objects->Size(); ++i)
       if (const KelBaseUnknown_var& child = (*objects)[i]) result->Append(new KelNavigInstance(child, &instance));

@@ -4,6 +4,7 @@
 // stay: old children are matched with the model's by the identity of their model objects (in
 // order while they agree, then with at most one table look-up per child), the gone ones are
 // removed, the new ones created, and the links reordered with one call.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,30 @@ namespace {
 bool ShowsObject(const KelNavigInstance& instance, KelBaseUnknown* object) {
   KelBaseUnknown* reference = instance.GetReference().get();
   return reference && (reference == object || reference->GetImpl(0) == object->GetImpl(0));
+}
+
+// How many of the node's first `most` links show the fresh children in the model's order, told
+// from the library's own nodes by the model objects' handles alone. The child nodes are borrowed
+// from the view a few at a time: nothing between reading and using them runs code outside the
+// library and its runtime (no query, no count), so the node's links cannot change meanwhile. It
+// stops at the first link it cannot tell so; the caller goes on from there, holding what it reads.
+int ShownInPlaceByLibraryNodes(KelIGraphNode& node, KelNodeShownInstance& shown, const KelNodeFreshChildren& fresh,
+                               int most) {
+  constexpr int kBorrowed = 64;
+  KelBaseUnknown* childNodes[kBorrowed];
+  int matched = 0;
+  while (matched < most) {
+    const int asked = std::min(kBorrowed, most - matched);
+    const int read = node.GetChildNodes(matched + 1, asked, childNodes);
+    for (int k = 0; k < read; ++k) {
+      const KelNavigInstance* instance = shown.OfLibraryNode(childNodes[k]);
+      const KelBaseUnknown* reference = instance ? instance->GetReference().get() : nullptr;
+      if (!reference || reference != fresh.Object(matched + 1)) return matched;
+      ++matched;
+    }
+    if (read < asked) break;
+  }
+  return matched;
 }
 
 void TraceRemoved(KelIGraphLink* link) {
@@ -136,7 +161,8 @@ int KelNodeExtension::UpdateExpandedChildren(const Parts& parts, KelNavigInstanc
   // The links that show the model's children in the model's order stay where they are: they are
   // matched in order, comparing the model objects' handles; the matching of the rest starts at
   // the first difference.
-  int inPlace = 0;
+  int inPlace = ShownInPlaceByLibraryNodes(node, shown, fresh, std::min(linkCount, freshCount));
+  fresh.Keep(1, inPlace);
   while (inPlace < linkCount && inPlace < freshCount) {
     const KelIGraphLink_var link = KelIGraphLink_var::Adopt(node.GetChildLink(inPlace + 1));
     const KelBaseUnknown_var childNode = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();

@@ -34,8 +34,9 @@ KelNodeFreshChildren::KelNodeFreshChildren(KelNavigInstance& father, const GUID*
     for (int k = 1; k <= size; ++k)
       if (KelBaseUnknown* object = (*_objects)[k].get()) _nonNull.push_back(object);
     _count = static_cast<int>(_nonNull.size());
-    break;
+    return;
   }
+  if (size > 0) _plain = &*_objects->begin();
 }
 
 KelNodeFreshChildren::~KelNodeFreshChildren() {
@@ -44,12 +45,10 @@ KelNodeFreshChildren::~KelNodeFreshChildren() {
     if (left) left->Release();
 }
 
-KelBaseUnknown* KelNodeFreshChildren::Object(int j) const {
-  if (_instances) {
-    const KelNavigInstance* instance = (*_instances)[j];
-    return instance ? instance->GetReference().get() : nullptr;
-  }
-  return _skipsNull ? _nonNull[static_cast<std::size_t>(j - 1)] : (*_objects)[j].get();
+KelBaseUnknown* KelNodeFreshChildren::ObjectOfWatchedOrSkipped(int j) const {
+  if (_skipsNull) return _nonNull[static_cast<std::size_t>(j - 1)];
+  const KelNavigInstance* instance = (*_instances)[j];
+  return instance ? instance->GetReference().get() : nullptr;
 }
 
 KelBaseUnknown* KelNodeFreshChildren::Key(int j) const {
@@ -57,8 +56,7 @@ KelBaseUnknown* KelNodeFreshChildren::Key(int j) const {
   return object ? object->GetImpl(0) : nullptr;
 }
 
-void KelNodeFreshChildren::Keep(int j) {
-  if (!_instances) return;
+void KelNodeFreshChildren::GiveBack(int j) {
   KelNavigInstance*& instance = (*_instances)[j];
   if (instance) instance->Release();
   instance = nullptr;

@@ -33,20 +33,31 @@ class KelNodeFreshChildren {
 
   int Count() const { return _count; }
   // The j-th child's model object (1-based), and its identity: its implementation, or null.
-  KelBaseUnknown* Object(int j) const;
+  KelBaseUnknown* Object(int j) const { return _plain ? _plain[j - 1].get() : ObjectOfWatchedOrSkipped(j); }
   KelBaseUnknown* Key(int j) const;
   // The j-th child matched an old link: its instance, if one was made, is given back.
-  void Keep(int j);
+  void Keep(int j) {
+    if (_instances) GiveBack(j);
+  }
+  // The same for children first to last.
+  void Keep(int first, int last) {
+    for (int j = first; _instances && j <= last; ++j) GiveBack(j);
+  }
   // The j-th child is new (called once, for a child not kept): its instance, made now if it was
   // not, with one count for the caller.
   KelNavigInstance* Take(int j);
 
  private:
+  KelBaseUnknown* ObjectOfWatchedOrSkipped(int j) const;
+  void GiveBack(int j);
+
   KelNavigInstance& _father;
   int _count = 0;
   // Read from the model: the list, and the non-null entries when it has null ones.
   std::unique_ptr<KelListValKelBaseUnknown_var> _objects;
   bool _skipsNull = false;
+  // The list's entries as one array when it has no null one; null otherwise.
+  const KelBaseUnknown_var* _plain = nullptr;
   std::vector<KelBaseUnknown*> _nonNull;
   // Built by Dereference; an entry is null once kept or taken.
   std::unique_ptr<KelListPtrKelNavigInstance> _instances;

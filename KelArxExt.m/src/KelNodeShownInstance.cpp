@@ -17,8 +17,17 @@ KelNavigInstance* KelNodeShownInstance::Of(KelBaseUnknown* childNode) {
   return element ? element->GetAssociatedInstance() : nullptr;
 }
 
-bool KelNodeShownInstance::AnswersWithLibraryNode(KelMetaClass* mainClass) {
-  if (mainClass == _lastClass) return _lastAnswersWithLibraryNode;
+KelNavigInstance* KelNodeShownInstance::OfLibraryNodeFirstMet(KelBaseUnknown* main) {
+  if (!main || typeid(*main) != typeid(KelNavigAdaptor)) return nullptr;
+  auto* adaptor = static_cast<KelNavigAdaptor*>(main);
+  KelMetaClass* mainClass = adaptor->KelNavigAdaptor::GetMetaObject();
+  if (!AnswersWithLibraryNode(mainClass)) return nullptr;
+  _adaptorType = &typeid(*main);
+  _libraryNodeClass = mainClass;
+  return static_cast<KelNavigInstance*>(adaptor->GetData());
+}
+
+bool KelNodeShownInstance::Learn(KelMetaClass* mainClass) {
   _lastAnswersWithLibraryNode =
       KelArxClassAnswersWith<TIEKelINavigElement<KelNodeExtension>>(mainClass, KelNodeExtension::MetaObject());
   _lastClass = mainClass;

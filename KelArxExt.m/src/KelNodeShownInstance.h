@@ -5,12 +5,18 @@
 // and the children of one node are nearly always of one class: the answer for the last class met
 // is kept.
 //
+// OfLibraryNode tells only the first case, and runs no code outside the library and its runtime
+// (no query, no count taken): the children update reads the view's child nodes borrowed through it.
+//
 //   KelNodeShownInstance shown(controller);
 //   for (each child node) if (KelNavigInstance* instance = shown.Of(childNode)) key = instance->GetReferenceImpl();
 #ifndef KelNodeShownInstance_H
 #define KelNodeShownInstance_H
 
+#include <typeinfo>
+
 #include "KelBaseUnknown.h"
+#include "KelNavigAdaptor.h"
 
 class KelMetaClass;
 class KelNavigController;
@@ -20,14 +26,33 @@ class KelNodeShownInstance {
  public:
   explicit KelNodeShownInstance(KelNavigController& controller) : _controller(controller) {}
   KelNavigInstance* Of(KelBaseUnknown* childNode);
+  // The instance of a node whose main object `main` is exactly the library's adaptor on a class
+  // answered by the library's node extension; null for any other (Of tells those). The class met
+  // last is told by two comparisons.
+  KelNavigInstance* OfLibraryNode(KelBaseUnknown* main) {
+    if (main && &typeid(*main) == _adaptorType) {
+      auto* adaptor = static_cast<KelNavigAdaptor*>(main);
+      if (adaptor->KelNavigAdaptor::GetMetaObject() == _libraryNodeClass)
+        return static_cast<KelNavigInstance*>(adaptor->GetData());
+    }
+    return OfLibraryNodeFirstMet(main);
+  }
 
  private:
   // Whether objects of `mainClass` answer KelINavigElement with the library's node extension.
-  bool AnswersWithLibraryNode(KelMetaClass* mainClass);
+  bool AnswersWithLibraryNode(KelMetaClass* mainClass) {
+    return mainClass == _lastClass ? _lastAnswersWithLibraryNode : Learn(mainClass);
+  }
+  bool Learn(KelMetaClass* mainClass);
+  // OfLibraryNode for a class other than the one met last; keeps it when it is the library's node.
+  KelNavigInstance* OfLibraryNodeFirstMet(KelBaseUnknown* main);
 
   KelNavigController& _controller;
   KelMetaClass* _lastClass = nullptr;
   bool _lastAnswersWithLibraryNode = false;
+  // The adaptor's type and the class it stands for of the last library node met.
+  const std::type_info* _adaptorType = nullptr;
+  KelMetaClass* _libraryNodeClass = nullptr;
 };
 
 #endif

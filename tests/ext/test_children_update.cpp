@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "ExtTree.h"
+#include "KelINavigateObject2.h"
 #include "KitExpectRender.h"
 
 namespace {
@@ -109,6 +110,59 @@ const ChildrenCase kChildrenCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ChildrenUpdate,
                          ::testing::Combine(::testing::ValuesIn(kChildrenCases), ExtBothNodeClasses()),
                          ExtCaseAndNodeClassName<ChildrenCase>);
+
+struct OtherHandleCase {
+  const char* name;
+  const char* through;  // per child of a, b, c: 'x' when the model now gives it through another handle
+};
+void PrintTo(const OtherHandleCase& c, std::ostream* os) { *os << c.name; }
+
+class ChildrenThroughAnotherHandle : public ExtNodeClassFixture<OtherHandleCase> {
+ protected:
+  void AddOptions(KelTextViewOptions& options) const override { options.journal = true; }
+};
+
+// A model may give a child through another handle on the same object (here its
+// KelINavigateObject2 TIE): the child is the same, and keeps its node where it stands.
+TEST_P(ChildrenThroughAnotherHandle, KeepsTheNodeInPlace) {
+  const OtherHandleCase& c = TheCase();
+  std::vector<KitModelObject_var> children;
+  for (const char* name : {"a", "b", "c"}) children.push_back(Model(name, {}, true));
+  models.push_back(Model("R", {children[0], children[1], children[2]}));
+  AddRoot(models.back());
+  ExpectNodeClass(NodeShowing("R"));
+  View().Expand(NodeShowing("R"));
+  std::vector<KelBaseUnknown*> nodes;
+  for (const char* name : {"a", "b", "c"}) nodes.push_back(NodeShowing(name));
+
+  std::vector<KelINavigateObject2_var> others;
+  std::vector<KelBaseUnknown*> given;
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    if (c.through[k] != 'x') {
+      given.push_back(children[k].get());
+      continue;
+    }
+    others.emplace_back(children[k].get());
+    ASSERT_TRUE(others.back());
+    ASSERT_NE(static_cast<KelBaseUnknown*>(others.back().get()), static_cast<KelBaseUnknown*>(children[k].get()));
+    given.push_back(others.back().get());
+  }
+  models.back()->SetChildren(given);
+  View().ClearJournal();
+  EXPECT_EQ(ExtensionOf(NodeShowing("R"))->UpdateChildren(), 0);
+  ExpectRender(View(), "[-] R\n  [ ] a\n  [ ] b\n  [ ] c\n");
+  EXPECT_TRUE(JournalOf("ReorderChildLinks").empty());
+  EXPECT_TRUE(JournalOf("CreateGraphNode").empty());
+  EXPECT_TRUE(JournalOf("RemoveChildLink(").empty());
+  EXPECT_EQ(nodes, (std::vector<KelBaseUnknown*>{NodeShowing("a"), NodeShowing("b"), NodeShowing("c")}));
+}
+
+const OtherHandleCase kOtherHandleCases[] = {
+    {"first", "x--"}, {"middle", "-x-"}, {"last", "--x"}, {"all", "xxx"}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChildrenThroughAnotherHandle,
+                         ::testing::Combine(::testing::ValuesIn(kOtherHandleCases), ExtBothNodeClasses()),
+                         ExtCaseAndNodeClassName<OtherHandleCase>);
 
 class CollapsedRecount : public ExtTreeFixture {};
 

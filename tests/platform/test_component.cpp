@@ -219,6 +219,21 @@ TEST_F(ComponentTest, AnswersTellsWhatAQueryWouldGiveWithoutMakingAnything) {
   EXPECT_EQ(KelITestGreeter_var(stranger.get()), nullptr);
 }
 
+TEST_F(ComponentTest, AnswererGivesTheImplementationAQueryWouldUse) {
+  KelBaseUnknown_var dog = KelMake<TestDog>();
+  EXPECT_EQ(dog->Answerer(IID_KelBaseUnknown), dog.get());
+  KelBaseUnknown* greeting = dog->Answerer(IID_KelITestGreeter);  // makes the extension, once
+  ASSERT_NE(greeting, nullptr);
+  EXPECT_NE(greeting, dog.get());
+  EXPECT_EQ(greeting->GetImpl(0), dog.get());
+  const KelITestGreeter_var greeter(dog.get());
+  EXPECT_EQ(greeter->GetImpl(1), greeting);
+  EXPECT_EQ(dog->Answerer(IID_KelITestGreeter), greeting);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "greeter made"), 1);
+  KelBaseUnknown_var stranger = KelMake<TestStandIn>(KelBaseUnknown::MetaObject());
+  EXPECT_EQ(stranger->Answerer(IID_KelITestGreeter), nullptr);
+}
+
 TEST_F(ComponentTest, UnansweredQueriesGiveNullHandles) {
   KelBaseUnknown_var standIn = KelMake<TestStandIn>(KelBaseUnknown::MetaObject());
   KelITestGreeter_var greeter(standIn.get());

@@ -58,6 +58,8 @@ class QtTreeViewTest : public QObject {
   void theViewMayGoBeforeTheTree();
   void aHiddenNodeIsAHiddenRow();
   void iconAndShortHelpAreOneRowsData();
+  void childNodesAreReadInRunsOfRows_data();
+  void childNodesAreReadInRunsOfRows();
 
  private:
   // A root "Root" with one child per name, shown with the given depth.
@@ -388,6 +390,38 @@ void QtTreeViewTest::iconAndShortHelpAreOneRowsData() {
   QCOMPARE(changed.at(1).at(2).value<QVector<int>>(), QVector<int>({Qt::ToolTipRole}));
   QCOMPARE(a.data(KelQtTreeModel::IconNameRole).toString(), QString("folder"));
   QCOMPARE(a.data(Qt::ToolTipRole).toString(), QString("a letter"));
+}
+
+void QtTreeViewTest::childNodesAreReadInRunsOfRows_data() {
+  QTest::addColumn<int>("first");
+  QTest::addColumn<int>("count");
+  QTest::addColumn<QStringList>("read");
+  QTest::newRow("all") << 1 << 3 << QStringList({"a", "b", "c"});
+  QTest::newRow("in the middle") << 2 << 1 << QStringList({"b"});
+  QTest::newRow("clipped at the end") << 2 << 10 << QStringList({"b", "c"});
+  QTest::newRow("past the end") << 4 << 1 << QStringList();
+  QTest::newRow("first zero") << 0 << 3 << QStringList();
+  QTest::newRow("count zero") << 1 << 0 << QStringList();
+}
+
+void QtTreeViewTest::childNodesAreReadInRunsOfRows() {
+  QFETCH(int, first);
+  QFETCH(int, count);
+  QFETCH(QStringList, read);
+  Show({"a", "b", "c"}, 2);
+  KelQtTreeGraphNode* root = _view->Model()->NodeAt(Row(0));
+  // No count is taken: the leak check at the end of the test holds it to that.
+  std::vector<KelBaseUnknown*> nodes(5, nullptr);
+  const int written = root->GetChildNodes(first, count, nodes.data());
+  QCOMPARE(written, static_cast<int>(read.size()));
+  QStringList texts;
+  for (int k = 0; k < written; ++k) {
+    KelIGraphNode_var child(nodes[static_cast<std::size_t>(k)]);
+    QVERIFY(child);
+    texts << QString::fromStdString(child->GetText()[1].Str());
+  }
+  QCOMPARE(texts, read);
+  for (std::size_t k = static_cast<std::size_t>(written); k < nodes.size(); ++k) QVERIFY(!nodes[k]);
 }
 
 QTEST_MAIN(QtTreeViewTest)
