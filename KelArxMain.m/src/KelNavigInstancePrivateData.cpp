@@ -56,12 +56,16 @@ std::vector<KelNavigControllerPrivateData*>& ControllersThatMarked() {
 std::uint64_t g_obsolescenceCount = 0;
 std::uint64_t g_chainVersions = 0;
 
-void FlushObsoleteControllers() {
-  std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
-  if (obsolete.empty()) return;
+void FlushControllers(std::vector<KelNavigControllerPrivateData*>& obsolete) {
   for (KelNavigControllerPrivateData* controllerData : obsolete)
     if (controllerData) controllerData->NotifyAllPathsToUpdate();
   obsolete.clear();
+}
+
+// Asked at every path read: the usual answer, nothing to flush, costs no call.
+inline void FlushObsoleteControllers() {
+  std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
+  if (!obsolete.empty()) FlushControllers(obsolete);
 }
 
 bool Lists(KelNavigControllerPrivateData* controllerData, KelNavigInstance* instance) {
