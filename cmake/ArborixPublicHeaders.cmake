@@ -86,6 +86,7 @@ set(ARBORIX_PUBLIC_HEADERS
   diagnostics/KelTreeRepository.h
   # the element extensions and the redraw object
   KelArxExt.m/src/KelArxElementExtensions.h
+  KelArxExt.m/src/KelArxLastClass.h
   KelArxExt.m/src/KelContainerExtension.h
   KelArxExt.m/src/KelLinkExtension.h
   KelArxExt.m/src/KelNodeExtension.h

@@ -86,8 +86,6 @@ void KelARXTrace::KelARXTrace_DELETE() {
 
 KelARXTrace* KelARXTrace::GetARXTraceErrAct() { return _TheTrace && _TheTrace->_errActive ? _TheTrace : nullptr; }
 
-KelARXTrace* KelARXTrace::GetARXTraceOutAct() { return _TheTrace && _TheTrace->_outActive ? _TheTrace : nullptr; }
-
 KelARXTrace* KelARXTrace::GetARXTraceFlwAct() {
   return _TheTrace && KelArxSwitches::TracesInst() != 0 ? _TheTrace : nullptr;
 }

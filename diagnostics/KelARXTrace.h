@@ -35,7 +35,8 @@ class KelARXTrace {
   static void KelARXTrace_INIT();
   static void KelARXTrace_DELETE();
   static KelARXTrace* GetARXTraceErrAct();
-  static KelARXTrace* GetARXTraceOutAct();
+  // Asked several times per node made: inline, one load when no trace exists.
+  static KelARXTrace* GetARXTraceOutAct() { return _TheTrace && _TheTrace->_outActive ? _TheTrace : nullptr; }
   static KelARXTrace* GetARXTraceFlwAct();
 
   // Counts the users of the trace object; whether its error and output channels are on.

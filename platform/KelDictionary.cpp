@@ -89,6 +89,7 @@ KelDictionary::Resolution KelDictionary::Compute(KelMetaClass* mainClass, const 
 void KelDictionary::ClearCache() {
   std::fill(_cache.begin(), _cache.end(), CacheEntry{});
   _cacheUsed = 0;
+  ++_generation;
 }
 
 const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass, IdentifierHalves iid,

@@ -82,6 +82,9 @@ class KelDictionary {
     }
     return ResolveFirstTime(mainClass, iid);
   }
+  // Changes whenever a registration may change a resolution: a caller that keeps what it learnt
+  // from resolutions keeps it while the generation stays.
+  std::uint64_t Generation() const { return _generation; }
 
   // Registration, for KelFillDictionary: an interface by id, an implementation of one, an extension of a
   // class.
@@ -131,6 +134,7 @@ class KelDictionary {
   std::unordered_map<std::string, std::vector<KelMetaClass*>> _extensions;
   std::vector<CacheEntry> _cache = std::vector<CacheEntry>(64);
   std::size_t _cacheUsed = 0;
+  std::uint64_t _generation = 1;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "KelArxAdaptorOf.h"
 #include "KelArxAnswersItself.h"
+#include "KelArxLastClass.h"
 #include "KelErrorReport.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphLink.h"
@@ -20,13 +21,17 @@ void KelLinkExtension::RegisterBindings() {
 }
 
 void KelLinkExtension::UpdateNewLink(KelBaseUnknown* link) {
+  KelArxLastClass once;
+  UpdateNewLink(link, once);
+}
+
+void KelLinkExtension::UpdateNewLink(KelBaseUnknown* link, KelArxLastClass& known) {
   KelBaseUnknown* main = link->GetImpl(0);
-  if (KelArxAdaptorOf(main)) {
-    KelMetaClass* linkClass = main->GetMetaObject();
-    if (KelArxClassAnswersWith<TIEKelINavigElement<KelLinkExtension>>(linkClass, MetaObject()) &&
-        KelArxClassAnswersWith<TIEKelINavigModify<KelLinkExtension>>(linkClass, MetaObject()))
-      return;
-  }
+  if (KelArxAdaptorOf(main) && known.Of(main->GetMetaObject(), [](KelMetaClass* linkClass) -> unsigned {
+        return KelArxClassAnswersWith<TIEKelINavigElement<KelLinkExtension>>(linkClass, MetaObject()) &&
+               KelArxClassAnswersWith<TIEKelINavigModify<KelLinkExtension>>(linkClass, MetaObject());
+      }))
+    return;
   if (const KelINavigElement_var element{link}) element->Update();
 }
 

@@ -8,6 +8,7 @@
 #include "KelINavigContainer.h"
 #include "KelUnicodeString.h"
 
+class KelArxLastClass;
 class KelNavigAdaptor;
 class KelNavigController;
 class KelNavigInstance;
@@ -24,6 +25,8 @@ class KelLinkExtension : public KelBaseUnknown {
   // (an adaptor whose element and hooks are this very class) is left alone: its update would only
   // call the library's UpdateElem, which changes nothing; so no extension is made for it yet.
   static void UpdateNewLink(KelBaseUnknown* link);
+  // The same, for the links of one operation: what their class answers is learnt once in `known`.
+  static void UpdateNewLink(KelBaseUnknown* link, KelArxLastClass& known);
 
   // KelINavigElement and KelINavigModify on a link: update, events, container, controller, marked flag,
   // selection.

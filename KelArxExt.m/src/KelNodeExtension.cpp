@@ -77,14 +77,20 @@ KelNodeExtension::Parts KelNodeExtension::TakeParts() {
 
 KelNodeExtension::Parts KelNodeExtension::PartsOfNewNode(const KelIGraphNode_var& node,
                                                          const KelIGraphContainer_var& fatherContainer,
-                                                         const KelINavigContainer_var& fatherNavigation) {
+                                                         const KelINavigContainer_var& fatherNavigation,
+                                                         KelNavigController* fatherController) {
   Parts parts;
   parts.adaptor = Adaptor();
   if (!parts.adaptor) return parts;
   parts.node = node;
   parts.container = fatherContainer;
   parts.navigation = fatherNavigation;
-  RefreshParts(parts);
+  // Only the view's code ran since the father's controller was taken: in the father's
+  // container, the node has that controller.
+  if (KelIGraphContainer_var::Adopt(node->GetGraphContainer()).get() == fatherContainer.get())
+    parts.controller = fatherController;
+  else
+    RefreshParts(parts);
   return parts;
 }
 
@@ -119,6 +125,16 @@ bool KelNodeExtension::OnItsOwnPath(const KelNavigInstance& instance) {
   for (const KelNavigInstance* above = instance.GetFather(); above; above = above->GetFather())
     if (above->GetReferenceImpl() == object) return true;
   return false;
+}
+
+unsigned KelNodeExtension::OwnAnswers(KelMetaClass* mainClass) {
+  const KelMetaClass* own = MetaObject();
+  unsigned answers = 0;
+  if (KelArxClassAnswersWith<TIEKelINavigElement<KelNodeExtension>>(mainClass, own) &&
+      KelArxClassAnswersWith<TIEKelINavigNodeCtrl<KelNodeExtension>>(mainClass, own))
+    answers |= RunsOnHeldParts;
+  if (KelArxClassAnswersWith<TIEKelINavigModify<KelNodeExtension>>(mainClass, own)) answers |= ModifiesItself;
+  return answers;
 }
 
 bool KelNodeExtension::MayRunOnHeldParts() {
@@ -274,6 +290,10 @@ int KelNodeExtension::UpdateIcon(const Parts& parts) {
   KelNavigAdaptor* adaptor = parts.adaptor;
   const KelArxKept marked(adaptor->GetMarked(), [adaptor](int kept) { adaptor->SetMarked(kept); });
   adaptor->SetMarked(0);  // the hook marks the node when it changed its icon
+  if (parts.ownModify) {
+    UpdateElem(instance);
+    return adaptor->GetMarked() ? 1 : 0;
+  }
   KelArxCallAnswerer<TIEKelINavigModify<KelNodeExtension>>(
       *this, [instance](KelNodeExtension& self) { self.UpdateElem(instance); },
       [&parts, instance](KelINavigModify& modify) {

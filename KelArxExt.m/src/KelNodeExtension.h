@@ -28,6 +28,7 @@
 #ifndef KelNodeExtension_H
 #define KelNodeExtension_H
 
+#include "KelArxLastClass.h"
 #include "KelArxNodeRefresh.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
@@ -104,6 +105,8 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     // Set when the creation of the node found that the node answers KelINavigNodeCtrl with this
     // extension itself, so that the operations it runs need not ask again.
     bool ownControl = false;
+    // Set with ownControl when the node answers KelINavigModify with this extension too.
+    bool ownModify = false;
     // Set by the creation of a node that may expand it at once: the collapsed recount leaves the
     // children list it read from the model here, for the expansion to build the children from,
     // instead of deleting it. Emptied when an application's hook runs in between.
@@ -114,7 +117,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // The parts of a node being made, from what its creation holds: its view node and the
   // father's container with its navigation interface (taken again when the node is in another).
   Parts PartsOfNewNode(const KelIGraphNode_var& node, const KelIGraphContainer_var& fatherContainer,
-                       const KelINavigContainer_var& fatherNavigation);
+                       const KelINavigContainer_var& fatherNavigation, KelNavigController* fatherController);
   // Takes again what may have changed since the parts were taken: the container, and the controller.
   static void RefreshParts(Parts& parts);
 
@@ -133,6 +136,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     const KelINavigContainer_var& Navigation() const { return _navigation; }
     KelNavigController* Controller() const;
     const KelIGraphFactory_var& Factory() const { return _factory; }
+    // What the classes of the children's nodes and links answer, learnt once for all of them.
+    KelArxLastClass& NodeClass() { return _nodeClass; }
+    KelArxLastClass& LinkClass() { return _linkClass; }
 
    private:
     const KelIGraphNode_var& _node;
@@ -141,6 +147,8 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphFactory_var _factory;
     bool _taken = false;
     unsigned long _takenAt = 0;  // the removal count when the container was taken
+    KelArxLastClass _nodeClass;
+    KelArxLastClass _linkClass;
   };
 
   // A node that a creation asks to open, with what its opening needs; `extension` is null when
@@ -174,6 +182,10 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // already holds: it is of this very class (no hook overridden) and answers KelINavigElement and
   // KelINavigNodeCtrl itself, so no application code can run in between.
   bool MayRunOnHeldParts();
+  // What a node whose main object is of `mainClass` answers with this very class's TIEs: the two
+  // of MayRunOnHeldParts (RunsOnHeldParts) and KelINavigModify (ModifiesItself).
+  enum OwnAnswer : unsigned { RunsOnHeldParts = 1, ModifiesItself = 2 };
+  static unsigned OwnAnswers(KelMetaClass* mainClass);
   // The node's main object, or null when the extension is detached.
   KelNavigAdaptor* Adaptor();
   // The controller attached to a view container, through its navigation interface; not counted, or null.

@@ -180,7 +180,13 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   made.created =
       exactClass ? static_cast<KelNodeExtension*>(implementation) : dynamic_cast<KelNodeExtension*>(implementation);
   KelNodeExtension* created = made.created;
-  made.libraryNode = created && created->MayRunOnHeldParts();
+  // Of this very class (no hook overridden) and answering with its own TIEs: what the node's
+  // class answers is learnt once for the father's children.
+  const unsigned answers =
+      exactClass && created->GetImpl(0) != created
+          ? made.father.NodeClass().Of(created->GetImpl(0)->GetMetaObject(), &KelNodeExtension::OwnAnswers)
+          : 0;
+  made.libraryNode = (answers & RunsOnHeldParts) != 0;
   if (made.libraryNode) {
     created->PutAssociatedInstance(made.instance);
   } else {
@@ -195,8 +201,9 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
   const unsigned long removals = KelNavigController::GetRemovalCount();
   if (made.libraryNode) {
-    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation());
+    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation(), controller);
     request.parts.ownControl = true;
+    request.parts.ownModify = (answers & ModifiesItself) != 0;
     // The node may be opened right after its update: the children its recount reads from
     // the model then serve the opening too, unless the instances being made are watched.
     if (!KelNodeFreshChildren::InstancesWatched()) request.parts.recounted = &request.recounted;
@@ -266,7 +273,7 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
     RegisterLinkAbove(made);
     TakeTwin(made);
     if (made.shared) {
-      if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
+      if (made.link) KelLinkExtension::UpdateNewLink(made.link.get(), father.LinkClass());
       return;
     }
     RegisterNode(made);
@@ -277,5 +284,5 @@ void KelNodeExtension::CreateNode(FatherParts& father, KelNavigInstance* fatherI
   }
   int openLevels = 0;
   if (made.controlled && OpensAtOnce(made, levels, openLevels) && Open(made, openLevels, request)) return;
-  if (made.link) KelLinkExtension::UpdateNewLink(made.link.get());
+  if (made.link) KelLinkExtension::UpdateNewLink(made.link.get(), father.LinkClass());
 }

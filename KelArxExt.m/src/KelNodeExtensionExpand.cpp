@@ -200,7 +200,7 @@ void KelNodeExtension::Opening::Finish(Node& node) {
   if (!extension._noUpdateElem) extension.CallUpdateElem(*parts.adaptor, *parts.controller, instance);
   extension._noUpdateElem = 0;
   TraceLevels(&extension, "KelNodeExtension::Dereference(<=>Expand)}", node.levels, extension._nb_children);
-  if (node.link) KelLinkExtension::UpdateNewLink(node.link.get());
+  if (node.link) KelLinkExtension::UpdateNewLink(node.link.get(), _linkClass);
 }
 
 void KelNodeExtension::Opening::ShowOpen(Node& node) {

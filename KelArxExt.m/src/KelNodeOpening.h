@@ -76,6 +76,7 @@ class KelNodeExtension::Opening {
   // creation asks to open a node.
   std::unordered_map<KelBaseUnknown*, int> _path;  // object -> how many of those nodes show it
   bool _pathKnown = false;
+  KelArxLastClass _linkClass;  // what the class of the opened nodes' links answers
 };
 
 #endif
