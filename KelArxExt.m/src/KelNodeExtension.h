@@ -160,6 +160,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphLink_var link;
     std::unique_ptr<KelListValKelBaseUnknown_var> recounted;
     KelNavigInstance* held = nullptr;  // one count on the node's instance, for the opening
+    bool listed = false;               // found in the expanded-node memory by its creation
   };
   // Opens nodes to a depth from a list of nodes still to open, not by recursion (in
   // KelNodeExtensionExpand.cpp).
@@ -226,7 +227,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // Updates the node and puts it in the view; false when the update took the node or its father out.
   static inline bool UpdateAndShow(NewNode& made, OpenRequest& request);
   // Whether the new node opens at once, and to how many levels.
-  static inline bool OpensAtOnce(const NewNode& made, int levels, int& openLevels);
+  static inline bool OpensAtOnce(NewNode& made, int levels, int& openLevels);
   // Opens the new node, or leaves it in `request` for the caller (then true).
   inline bool Open(NewNode& made, int openLevels, OpenRequest& request);
   // Opens what a creation asked for, when it asked.

@@ -101,6 +101,7 @@ struct KelNodeExtension::NewNode {
   bool controlled = false;        // the library's node, or a control
   bool libraryNode = false;
   bool depthLeft = false;
+  bool listed = false;  // found in the expanded-node memory
 };
 
 bool KelNodeExtension::TakeFather(NewNode& made) {
@@ -227,7 +228,7 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   return true;
 }
 
-bool KelNodeExtension::OpensAtOnce(const NewNode& made, int levels, int& openLevels) {
+bool KelNodeExtension::OpensAtOnce(NewNode& made, int levels, int& openLevels) {
   if (levels != 1 && made.depthLeft) {
     openLevels = levels - 1;
     return true;
@@ -236,6 +237,7 @@ bool KelNodeExtension::OpensAtOnce(const NewNode& made, int levels, int& openLev
   if (controller->GetNbExpandedNodes() && !controller->GetFixDepthMode() &&
       controller->ListedExpandedNode(made.instance)) {
     openLevels = levels;
+    made.listed = true;
     return true;
   }
   return false;
@@ -255,6 +257,7 @@ bool KelNodeExtension::Open(NewNode& made, int openLevels, OpenRequest& request)
     request.levels = openLevels;
     request.link = made.link;
     request.held = made.instanceHeld.Release();
+    request.listed = made.listed;
     return true;
   }
   if (!OnItsOwnPath(*made.instance)) made.control->Dereference(openLevels);

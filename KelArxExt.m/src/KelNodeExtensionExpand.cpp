@@ -102,7 +102,8 @@ KelNodeExtension::Opening::Node::Node(OpenRequest&& request)
                         : HoldInstance(parts)),
       levels(request.levels),
       link(std::move(request.link)),
-      recounted(std::move(request.recounted)) {
+      recounted(std::move(request.recounted)),
+      listed(request.listed) {
   if (parts.recounted) parts.recounted = &recounted;
 }
 
@@ -183,7 +184,8 @@ void KelNodeExtension::Opening::Start(Node& node) {
   node.activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
   node.mode = extension.ExpansionModeOfNode(parts.ownControl);
   if (node.mode == KelINavigNodeCtrl::NotExpandable) return Pop();
-  if (levels == 0 && !controller->ListedExpandedNode(instance)) return Pop();
+  // A node its creation found in the memory is not looked up again: nothing ran in between.
+  if (levels == 0 && !node.listed && !controller->ListedExpandedNode(instance)) return Pop();
   const unsigned long removals = KelNavigController::GetRemovalCount();
   node.children.reset(ChildInstances(parts, *instance));
   // The model's GetChildren may have taken the node out of its view.

@@ -51,6 +51,7 @@ class KelNodeExtension::Opening {
     int next = 1;
     bool started = false;
     bool onPath = false;  // its model object was put into _path
+    bool listed;          // known to be in the expanded-node memory
   };
 
   // Takes the next step on the last node of the list: reads its children, makes the next one,
