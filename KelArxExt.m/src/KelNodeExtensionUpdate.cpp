@@ -159,8 +159,9 @@ int KelNodeExtension::UpdateExpandedChildren(const Parts& parts, KelNavigInstanc
   KelNodeShownInstance shown(controller);
 
   // The links that show the model's children in the model's order stay where they are: they are
-  // matched in order, comparing the model objects' handles; the matching of the rest starts at
-  // the first difference.
+  // matched in order, comparing the model objects' handles, first through the view's borrowed
+  // child nodes while they are the library's own, then link by link, holding each; the matching
+  // of the rest starts at the first difference.
   int inPlace = ShownInPlaceByLibraryNodes(node, shown, fresh, std::min(linkCount, freshCount));
   fresh.Keep(1, inPlace);
   while (inPlace < linkCount && inPlace < freshCount) {

@@ -27,9 +27,8 @@ KelNavigInstance* KelNodeShownInstance::OfLibraryNodeFirstMet(KelBaseUnknown* ma
   return static_cast<KelNavigInstance*>(adaptor->GetData());
 }
 
-bool KelNodeShownInstance::Learn(KelMetaClass* mainClass) {
-  _lastAnswersWithLibraryNode =
-      KelArxClassAnswersWith<TIEKelINavigElement<KelNodeExtension>>(mainClass, KelNodeExtension::MetaObject());
-  _lastClass = mainClass;
-  return _lastAnswersWithLibraryNode;
+bool KelNodeShownInstance::AnswersWithLibraryNode(KelMetaClass* mainClass) {
+  return _lastClass.Of(mainClass, [](KelMetaClass* c) {
+    return KelArxClassAnswersWith<TIEKelINavigElement<KelNodeExtension>>(c, KelNodeExtension::MetaObject()) ? 1u : 0u;
+  }) != 0;
 }

@@ -3,7 +3,7 @@
 // directly; so is the main object of a node that the controller registers for that instance; any
 // other node is asked through its KelINavigElement. A children update asks it for every child,
 // and the children of one node are nearly always of one class: the answer for the last class met
-// is kept.
+// is kept while the dictionary's resolutions stay.
 //
 // OfLibraryNode tells only the first case, and runs no code outside the library and its runtime
 // (no query, no count taken): the children update reads the view's child nodes borrowed through it.
@@ -15,6 +15,7 @@
 
 #include <typeinfo>
 
+#include "KelArxLastClass.h"
 #include "KelBaseUnknown.h"
 #include "KelNavigAdaptor.h"
 
@@ -40,17 +41,15 @@ class KelNodeShownInstance {
 
  private:
   // Whether objects of `mainClass` answer KelINavigElement with the library's node extension.
-  bool AnswersWithLibraryNode(KelMetaClass* mainClass) {
-    return mainClass == _lastClass ? _lastAnswersWithLibraryNode : Learn(mainClass);
-  }
-  bool Learn(KelMetaClass* mainClass);
+  bool AnswersWithLibraryNode(KelMetaClass* mainClass);
   // OfLibraryNode for a class other than the one met last; keeps it when it is the library's node.
   KelNavigInstance* OfLibraryNodeFirstMet(KelBaseUnknown* main);
 
   KelNavigController& _controller;
-  KelMetaClass* _lastClass = nullptr;
-  bool _lastAnswersWithLibraryNode = false;
-  // The adaptor's type and the class it stands for of the last library node met.
+  KelArxLastClass _lastClass;
+  // The adaptor's type and the class it stands for of the last library node met: an instance
+  // learns them anew, and the children update asks OfLibraryNode before anything outside the
+  // library runs, so no registration can have changed what that class answers.
   const std::type_info* _adaptorType = nullptr;
   KelMetaClass* _libraryNodeClass = nullptr;
 };

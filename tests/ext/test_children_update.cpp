@@ -157,8 +157,7 @@ TEST_P(ChildrenThroughAnotherHandle, KeepsTheNodeInPlace) {
   EXPECT_EQ(nodes, (std::vector<KelBaseUnknown*>{NodeShowing("a"), NodeShowing("b"), NodeShowing("c")}));
 }
 
-const OtherHandleCase kOtherHandleCases[] = {
-    {"first", "x--"}, {"middle", "-x-"}, {"last", "--x"}, {"all", "xxx"}};
+const OtherHandleCase kOtherHandleCases[] = {{"first", "x--"}, {"middle", "-x-"}, {"last", "--x"}, {"all", "xxx"}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChildrenThroughAnotherHandle,
                          ::testing::Combine(::testing::ValuesIn(kOtherHandleCases), ExtBothNodeClasses()),

@@ -12,6 +12,7 @@
 #include "ExtHostileModel.h"
 #include "ExtTree.h"
 #include "KelErrorReport.h"
+#include "KelIGraphContainer.h"
 #include "KelIRedrawEvent.h"
 #include "KelMetaClass.h"
 #include "KelTreeChecker.h"
@@ -107,6 +108,20 @@ TEST_F(HostileModels, ANodeRedrawnAwayDuringItsOwnUpdateStopsItsUpdate) {
   tree->controller->PutInUpdateList(a);
   tree->application.EndTransaction();
   ExpectRender(View(), "[-] R\n  [ ] B\n");
+  EXPECT_EQ(Check(), "");
+}
+
+// The view's links are read after the model's: a child link the view lost from inside the
+// father's GetChildren is not met, and the child the model still lists gets a node again.
+TEST_F(HostileModels, AChildLinkTheViewLosesFromInsideTheFathersGetChildrenIsMadeAgain) {
+  r->onChildren = [this] {
+    const KelIGraphNode_var father(NodeShowing("R"));
+    KelIGraphContainer_var(Container())->RemoveChildLink(KelIGraphLink_var::Adopt(father->GetChildLink(1)));
+    ExpectRender(View(), "[-] R\n  [ ] B\n");
+  };
+  tree->controller->PutInUpdateList(r);
+  tree->application.EndTransaction();
+  ExpectRender(View(), "[-] R\n  [+] A\n  [ ] B\n");
   EXPECT_EQ(Check(), "");
 }
 
