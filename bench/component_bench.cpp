@@ -1,7 +1,8 @@
 // A component's cost: a main object with three extensions (two answering their interface
 // themselves, one through a TIE) made, asked for each interface, and released; and the query of
 // a TIE-bound interface that no handle holds (a short-lived TIE) on a component that lives on;
-// and the dictionary's cached answer that every query looks up.
+// the dictionary's cached answer that every query looks up; and a handle copied through an
+// extension, whose reference changes land on the main object.
 // Beside them, the floor of four plain new/delete.
 #include <benchmark/benchmark.h>
 
@@ -171,6 +172,19 @@ void BM_CachedResolution(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CachedResolution);
+
+// A handle on an extension's interface copied and dropped: one AddRef and one Release, both
+// moving the main object's count, as every handle passed by value does.
+void BM_HandleCopyThroughAnExtension(benchmark::State& state) {
+  Bind();
+  const KelVar<BenchMain> main = KelMake<BenchMain>();
+  const KelVar<KelIBenchFirst> first(main.get());
+  for (auto _ : state) {
+    KelVar<KelIBenchFirst> copy(first);
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+BENCHMARK(BM_HandleCopyThroughAnExtension);
 
 }  // namespace
 

@@ -27,10 +27,10 @@ KelMetaClass* KelBaseUnknown::GetMetaObject() const { return MetaObject(); }
 const char* KelBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
 int KelBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name); }
 
-KelComponent* KelBaseUnknown::Component(bool create) {
-  KelBaseUnknown* main = Main();
-  if (!main->_link && create) main->_link = new KelComponent;
-  return static_cast<KelComponent*>(main->_link);
+KelComponent* KelBaseUnknown::NewComponentRecord() {
+  auto* component = new KelComponent;
+  _link = component;
+  return component;
 }
 
 bool KelBaseUnknown::Answers(const IID& iid) {
@@ -54,18 +54,40 @@ HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
     *out = main;
     return S_OK;
   }
-  // A copy: creating an extension may register bindings, which empties the dictionary's cache.
-  const KelDictionary::Resolution how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
+  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
   if (!how.creator) return E_NOINTERFACE;
-
+  // The usual query finds every part it needs in place; making one goes the longer way.
+  const KelComponent* component = main->Component(false);
   KelBaseUnknown* implementation = main;
   if (how.extension) {
-    const HRESULT made = main->ExtensionOf(how.extension, implementation);
+    implementation = component ? component->FindExtension(how.extension) : nullptr;
+    if (!implementation) return main->QueryMakingParts(how, out);
+  }
+  if (how.kind == KelBinding_Tie) {
+    KelBaseUnknown* tie = component ? component->FindTie(how.boundInterface) : nullptr;
+    if (!tie) return main->QueryMakingParts(how, out);
+    tie->AddRef();
+    *out = tie;
+    return S_OK;
+  }
+  KelBaseUnknown* itself = how.creator(implementation);
+  if (!itself) return E_FAIL;
+  itself->AddRef();
+  *out = itself;
+  return S_OK;
+}
+
+HRESULT KelBaseUnknown::QueryMakingParts(const KelResolution& resolution, void** out) {
+  // A copy: creating an extension may register bindings, which empties the dictionary's cache.
+  const KelResolution how = resolution;
+  KelBaseUnknown* implementation = this;
+  if (how.extension) {
+    const HRESULT made = ExtensionOf(how.extension, implementation);
     if (made != S_OK) return made;
   }
 
   if (how.kind == KelBinding_Tie) {
-    KelComponent* component = main->Component(true);
+    KelComponent* component = Component(true);
     if (KelBaseUnknown* tie = component->FindTie(how.boundInterface)) {
       tie->AddRef();
       *out = tie;
@@ -119,16 +141,14 @@ namespace {
 }  // namespace
 #endif
 
-ULONG KelBaseUnknown::AddRef() {
-  if (_role == Extension) return Main()->AddRef();
+ULONG KelBaseUnknown::AddRefAtZero() {
 #if KEL_CHECK_REFERENCES
-  if (_refCount == 0) ReferenceMisuse("AddRef", this, "at count 0, while it is destroyed: the reference would dangle");
+  ReferenceMisuse("AddRef", this, "at count 0, while it is destroyed: the reference would dangle");
 #endif
   return ++_refCount;
 }
 
-ULONG KelBaseUnknown::Release() {
-  if (_role == Extension) return Main()->Release();
+ULONG KelBaseUnknown::ReleaseLast() {
 #if KEL_CHECK_REFERENCES
   if (_refCount == 0) ReferenceMisuse("Release", this, "at count 0: released once too often");
 #endif

@@ -26,6 +26,7 @@
 #include "KelTypes.h"
 
 class KelComponent;
+struct KelResolution;
 struct KelCallbackRecord;
 
 extern const IID IID_KelBaseUnknown;
@@ -47,8 +48,19 @@ class KelBaseUnknown {
   // the component has none yet), else the main object; null when nothing answers. No TIE is made
   // and no count is added: the component owns what it gives.
   KelBaseUnknown* Answerer(const IID& iid);
-  virtual ULONG AddRef();
-  virtual ULONG Release();
+  // One reference more or less on the component (on a TIE: on the TIE). Inline: every handle
+  // copy pays them. A change that could be a misuse or a last release (a count of 0 or 1) goes
+  // out of line, where checked builds stop a misuse.
+  ULONG AddRef() {
+    KelBaseUnknown* counted = Counted();
+    if (counted->_refCount == 0) return counted->AddRefAtZero();
+    return ++counted->_refCount;
+  }
+  ULONG Release() {
+    KelBaseUnknown* counted = Counted();
+    if (counted->_refCount > 1) return --counted->_refCount;
+    return counted->ReleaseLast();
+  }
   // 0: the main object of the component; 1: the object that implements the interface this
   // pointer stands for (the extension behind a TIE, or the object itself).
   virtual KelBaseUnknown* GetImpl(int level = 0);
@@ -89,7 +101,21 @@ class KelBaseUnknown {
     if (p->_role == Extension) p = static_cast<const KelBaseUnknown*>(p->_link);
     return const_cast<KelBaseUnknown*>(p);
   }
-  KelComponent* Component(bool create);
+  // The object whose count a reference change moves: an extension's main object, else the object.
+  KelBaseUnknown* Counted() {
+    return _role == Extension ? static_cast<KelBaseUnknown*>(_link) : this;
+  }
+  ULONG AddRefAtZero();
+  ULONG ReleaseLast();
+  // The rest of a query whose answer needs a new extension or TIE; on the main object.
+  HRESULT QueryMakingParts(const KelResolution& resolution, void** out);
+  // The component record of the object's main object; made when asked to create and there is none.
+  KelComponent* Component(bool create) {
+    KelBaseUnknown* main = Main();
+    if (!main->_link && create) return main->NewComponentRecord();
+    return static_cast<KelComponent*>(main->_link);
+  }
+  KelComponent* NewComponentRecord();
   // The main object's extension of class `extension`, made if there is none yet: S_OK with it in
   // `found`, E_NOINTERFACE when none may be made, E_FAIL when its making gave nothing.
   HRESULT ExtensionOf(const KelMetaClass* extension, KelBaseUnknown*& found);

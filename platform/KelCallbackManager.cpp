@@ -35,7 +35,7 @@ void CheckCallbackThread(const char* what) {
 void CheckCallbackThread(const char*) {}
 #endif
 
-static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 56, "a callback record stays at 56 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 64, "a callback record stays at 64 bytes");
 
 bool SameName(const char* kindName, const char* name) { return kindName == name || std::strcmp(kindName, name) == 0; }
 
@@ -65,9 +65,6 @@ KelCallbackManager& KelCallbackManager::Get() {
 
 KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber* subscriber, const char* eventName,
                                                              KelCallbackMethod method, void* clientData) {
-  // Callbacks come in runs of one kind: compare with the last one before resolving the name.
-  KelCallbackSubscription* last = subscriber->_lastUsedSubscription;
-  if (last && Matches(last, eventName, method, clientData)) return last;
   // A notification class's own name, where there is one, so that names compare by address.
   const KelMetaClass* meta = QueryMetaObject(eventName);
   const char* name = meta ? meta->GetName() : _names.insert(eventName).first->c_str();
@@ -102,25 +99,25 @@ void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
   KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
 }
 
-KelComponent* KelCallbackManager::ComponentOf(KelBaseUnknown* publisher) const {
-  return publisher ? publisher->Main()->Component(false) : nullptr;
-}
-
 void KelCallbackManager::FreeRecord(KelCallbackRecord* record) {
   KelObjectPool::Free(record, sizeof(KelCallbackRecord));
 }
 
 int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
-                            KelCallbackMethod method, void* clientData) {
+                            KelCallbackMethod method, void* clientData, void* entryData) {
   if (!subscriber || !publisher || !eventName || !method) return 0;
   CheckCallbackThread("added");
-  KelComponent* component = publisher->Main()->Component(true);
-  KelCallbackSubscription* subscription = SubscriptionFor(subscriber, eventName, method, clientData);
+  KelComponent* component = ComponentOf(publisher);
+  if (!component) component = publisher->Main()->Component(true);
+  // Callbacks come in runs of one kind: the last subscription used is compared first, here.
+  KelCallbackSubscription* subscription = subscriber->_lastUsedSubscription;
+  if (!subscription || !Matches(subscription, eventName, method, clientData))
+    subscription = SubscriptionFor(subscriber, eventName, method, clientData);
   KelCallbackRecord* record = nullptr;
   try {
     record = static_cast<KelCallbackRecord*>(KelObjectPool::Allocate(sizeof(KelCallbackRecord)));
     new (record) KelCallbackRecord{
-        component->lastCallback, nullptr, subscription->lastRecord, nullptr, component, subscription, 0};
+        component->lastCallback, nullptr, subscription->lastRecord, nullptr, component, subscription, entryData, 0};
     _numbers.Assign(record);
   } catch (...) {
     if (record) FreeRecord(record);
@@ -212,7 +209,7 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
 }
 
 int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBaseUnknown* publisher) {
-  if (!subscriber) return 0;
+  if (!subscriber || !subscriber->_firstSubscription) return 0;
   const KelComponent* component = ComponentOf(publisher);
   if (publisher && !component) return 0;
   int removed = 0;
@@ -267,13 +264,14 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   int called = 0;
   for (KelCallbackRecord* r = component->firstCallback;; r = r->publisherNext) {
     if (r->number) {
-      // A copy: the callback may remove its record, and with the last one the subscription.
-      const KelCallbackSubscription subscription = *r->subscription;
-      if ((eventName && SameName(subscription.eventName, eventName)) ||
-          notification->IsAKindOf(subscription.eventName)) {
+      // Copies: the callback may remove its record, and with the last one the subscription.
+      const KelCallbackSubscription& subscription = *r->subscription;
+      const char* const name = subscription.eventName;
+      if ((eventName && SameName(name, eventName)) || notification->IsAKindOf(name)) {
+        KelEventSubscriber* const subscriber = subscription.subscriber;
+        const KelCallbackMethod method = subscription.method;
         ++called;
-        (subscription.subscriber->*(subscription.method))(subscription.eventName, publisher, notification,
-                                                          subscription.clientData, r->number);
+        (subscriber->*method)(name, publisher, notification, subscription.clientData, r->number);
       }
     }
     if (r == newest) break;

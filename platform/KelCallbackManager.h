@@ -45,7 +45,8 @@ struct KelCallbackSubscription {
 };
 
 // One registration: a publisher and a subscription. A tree keeps one or more per node, so it
-// holds only its links and its number, and comes from the object pool.
+// holds only its links, its number and what the subscriber keeps with this one registration,
+// and comes from the object pool.
 struct KelCallbackRecord {
   KelCallbackRecord* publisherPrevious;
   KelCallbackRecord* publisherNext;
@@ -53,7 +54,8 @@ struct KelCallbackRecord {
   KelCallbackRecord* subscriptionNext;
   KelComponent* publisherComponent;  // null once the publisher died
   KelCallbackSubscription* subscription;
-  int number;  // 0 once removed
+  void* entryData;  // the subscriber's, for this registration alone
+  int number;       // 0 once removed
 };
 
 class KelCallbackManager {
@@ -63,8 +65,18 @@ class KelCallbackManager {
 
   // Registers a callback; gives its number (positive, and distinct from every other live
   // callback's), or 0 when the publisher, subscriber, event name or method is missing.
+  // `entryData` stays with this registration alone (the client data is shared by the
+  // subscription): the callback finds it again from its number with EntryData.
   int Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName, KelCallbackMethod method,
-          void* clientData);
+          void* clientData, void* entryData = nullptr);
+  // What the subscriber's live callback of that number on the publisher was registered with;
+  // null when there is no such callback.
+  void* EntryData(const KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) const {
+    const KelCallbackRecord* record = _numbers.InSlotOf(number);
+    if (!record || record->number != number || !publisher || record->publisherComponent != ComponentOf(publisher))
+      return nullptr;
+    return record->subscription->subscriber == subscriber ? record->entryData : nullptr;
+  }
   // Removes the subscriber's callback of that number on the publisher; 1 when it was there.
   int Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number);
   // Removes the subscriber's callbacks on the publisher for that event name and client data
@@ -80,6 +92,11 @@ class KelCallbackManager {
   int Dispatch(KelBaseUnknown* publisher, KelNotification* notification, const char* eventName = nullptr);
 
   int CountCallbacks(KelBaseUnknown* publisher) const;  // live callbacks the publisher has
+  // Whether the object's component is being destroyed: a callback that reaches a dying publisher
+  // finds that it grows no new extension.
+  static bool IsBeingDestroyed(const KelBaseUnknown* object) {
+    return object && (object->Main()->_flags & KelBaseUnknown::Destroying) != 0;
+  }
   // How many callbacks are registered in the whole process.
   long GetLiveCount() const { return _live; }
 
@@ -109,7 +126,10 @@ class KelCallbackManager {
                                            KelCallbackMethod method, void* clientData);
   // Frees a subscription left without records.
   void ForgetIfEmpty(KelCallbackSubscription* subscription);
-  KelComponent* ComponentOf(KelBaseUnknown* publisher) const;
+  // The publisher's component record, or null when it has none (a main object's link).
+  static KelComponent* ComponentOf(const KelBaseUnknown* publisher) {
+    return publisher ? static_cast<KelComponent*>(publisher->Main()->_link) : nullptr;
+  }
   static void UnlinkFromPublisher(KelCallbackRecord* record);
   static void UnlinkFromSubscription(KelCallbackRecord* record);
   static void FreeRecord(KelCallbackRecord* record);

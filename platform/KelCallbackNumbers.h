@@ -23,6 +23,9 @@ class KelCallbackNumbers {
   int Assign(KelCallbackRecord* record);
   // The live record of that number, or null.
   KelCallbackRecord* Find(int number) const;
+  // The record in the slot of that number, which is the number's only when its number is that
+  // one (the caller compares); null for an empty slot.
+  KelCallbackRecord* InSlotOf(int number) const { return number > 0 && _mask ? _slots[SlotOf(number)] : nullptr; }
   // The record's number becomes free.
   void Forget(const KelCallbackRecord* record);
   // The next number handed out is the first free one after `number`.

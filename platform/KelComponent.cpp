@@ -1,20 +1,9 @@
 #include "KelComponent.h"
 
-KelBaseUnknown* KelComponent::Find(std::uintptr_t keyAndKind) const {
-  for (std::uint32_t i = 0; i < _inlineCount; ++i)
-    if (_inlineParts[i].keyAndKind == keyAndKind) return _inlineParts[i].object;
-  if (_moreParts)
-    for (const Slot& slot : *_moreParts)
-      if (slot.keyAndKind == keyAndKind) return slot.object;
+KelBaseUnknown* KelComponent::FindBeyondInline(std::uintptr_t keyAndKind) const {
+  for (const Slot& slot : *_moreParts)
+    if (slot.keyAndKind == keyAndKind) return slot.object;
   return nullptr;
-}
-
-KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta) const {
-  return Find(Packed(extensionMeta, false));
-}
-
-KelBaseUnknown* KelComponent::FindTie(const KelMetaClass* interfaceMeta) const {
-  return Find(Packed(interfaceMeta, true));
 }
 
 void KelComponent::ForgetTie(const KelBaseUnknown* tie) {

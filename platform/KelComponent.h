@@ -28,8 +28,9 @@ class KelComponent {
     bool isTie;
   };
 
-  KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const;
-  KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const;
+  // Inline: every query that an extension or a TIE answers looks here.
+  KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const { return Find(Packed(extensionMeta, false)); }
+  KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const { return Find(Packed(interfaceMeta, true)); }
   void Add(const void* key, KelBaseUnknown* object, bool isTie);
   void ForgetTie(const KelBaseUnknown* tie);
   // Takes the newest part out, or gives false when there is none.
@@ -59,7 +60,12 @@ class KelComponent {
     return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts];
   }
   void EraseAt(std::size_t index);
-  KelBaseUnknown* Find(std::uintptr_t keyAndKind) const;
+  KelBaseUnknown* Find(std::uintptr_t keyAndKind) const {
+    for (std::uint32_t i = 0; i < _inlineCount; ++i)
+      if (_inlineParts[i].keyAndKind == keyAndKind) return _inlineParts[i].object;
+    return _moreParts ? FindBeyondInline(keyAndKind) : nullptr;
+  }
+  KelBaseUnknown* FindBeyondInline(std::uintptr_t keyAndKind) const;
 
   Slot _inlineParts[kInlineParts] = {};
   std::uint32_t _inlineCount = 0;

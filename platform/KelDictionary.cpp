@@ -25,8 +25,11 @@ void KelFillDictionary::RegisterExtension(const char* extendedClassName, KelMeta
   KelDictionary::Get().AddExtension(extendedClassName, extensionMeta);
 }
 
-KelDictionary& KelDictionary::Get() {
+std::atomic<KelDictionary*> KelDictionary::_made{nullptr};
+
+KelDictionary& KelDictionary::Make() {
   static KelDictionary* dictionary = new KelDictionary;  // lives until the process ends
+  _made.store(dictionary, std::memory_order_release);
   return *dictionary;
 }
 
@@ -97,13 +100,13 @@ const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass
   if (2 * (_cacheUsed + 1) > _cache.size()) {
     std::vector<CacheEntry> old(2 * _cache.size());
     old.swap(_cache);
+    _cacheMask = _cache.size() - 1;
     _cacheUsed = 0;
     for (const CacheEntry& entry : old)
       if (entry.cls) Remember(entry.cls, entry.iid, entry.resolution);
   }
-  const std::size_t mask = _cache.size() - 1;
-  std::size_t index = Mix(mainClass, iid) & mask;
-  while (_cache[index].cls) index = (index + 1) & mask;
+  std::size_t index = Mix(mainClass, iid) & _cacheMask;
+  while (_cache[index].cls) index = (index + 1) & _cacheMask;
   ++_cacheUsed;
   _cache[index] = CacheEntry{mainClass, iid, resolution};
   return _cache[index].resolution;

@@ -12,6 +12,7 @@
 #ifndef KelDictionary_H
 #define KelDictionary_H
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -57,27 +58,33 @@ void KelBindSelf() {
                               &KelSelfCreator<Implementation, Interface>, nullptr, KelBinding_Self);
 }
 
+// What a query finds: how to make the answer, and which binding gave it (KelDictionary::Resolve).
+struct KelResolution {
+  KelInterfaceCreator creator = nullptr;  // null: the query is not answered
+  int kind = KelBinding_Self;
+  KelMetaClass* extension = nullptr;       // the extension class that answers, or null for the main object
+  KelMetaClass* boundInterface = nullptr;  // the interface of the binding (the queried one or a derived one)
+};
+
 // KelDictionary: the process-wide table of interfaces, implementations and extensions that QueryInterface
 // reads.
 class KelDictionary {
  public:
   // What a query finds: how to make the answer, and which binding gave it.
-  struct Resolution {
-    KelInterfaceCreator creator = nullptr;  // null: the query is not answered
-    int kind = KelBinding_Self;
-    KelMetaClass* extension = nullptr;       // the extension class that answers, or null for the main object
-    KelMetaClass* boundInterface = nullptr;  // the interface of the binding (the queried one or a derived one)
-  };
+  using Resolution = KelResolution;
 
-  // The process's dictionary, made on first use and kept until exit.
-  static KelDictionary& Get();
+  // The process's dictionary, made on first use and kept until exit. Inline: every query asks.
+  static KelDictionary& Get() {
+    KelDictionary* made = _made.load(std::memory_order_acquire);
+    return made ? *made : Make();
+  }
 
   // How a component whose main object answers as `mainClass` answers `iid`.
   const Resolution& Resolve(KelMetaClass* mainClass, const IID& iid) {
     const IdentifierHalves asked = Halves(iid);
-    const std::size_t mask = _cache.size() - 1;
-    for (std::size_t index = Mix(mainClass, asked) & mask; _cache[index].cls; index = (index + 1) & mask) {
-      const CacheEntry& entry = _cache[index];
+    const CacheEntry* entries = _cache.data();
+    for (std::size_t index = Mix(mainClass, asked) & _cacheMask; entries[index].cls; index = (index + 1) & _cacheMask) {
+      const CacheEntry& entry = entries[index];
       if (entry.cls == mainClass && entry.iid.low == asked.low && entry.iid.high == asked.high) return entry.resolution;
     }
     return ResolveFirstTime(mainClass, iid);
@@ -103,13 +110,14 @@ class KelDictionary {
     int kind;
   };
   // The resolutions computed so far, in an open-addressed table (linear probing, a power of two
-  // long, at most half full): a hit costs one mix of the key and one or two comparisons. An
-  // entry whose class is null is free.
+  // long, at most half full): a hit costs one multiplication of the key and one or two
+  // comparisons. An entry whose class is null is free; an entry fills one cache line, so finding
+  // it takes a shift.
   struct IdentifierHalves {
     std::uint64_t low;
     std::uint64_t high;
   };
-  struct CacheEntry {
+  struct alignas(64) CacheEntry {
     KelMetaClass* cls = nullptr;
     IdentifierHalves iid{};
     Resolution resolution;
@@ -120,9 +128,11 @@ class KelDictionary {
     return halves;
   }
   static std::size_t Mix(const KelMetaClass* cls, IdentifierHalves iid) {
-    const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(cls) ^ iid.low) * 0x9E3779B97F4A7C15ull ^ iid.high;
-    return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ull >> 32);
+    // The product's upper bits depend on every bit of the key.
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(cls) ^ iid.low ^ iid.high) * 0x9E3779B97F4A7C15ull >>
+                                    40);
   }
+  static KelDictionary& Make();
   const Resolution& ResolveFirstTime(KelMetaClass* mainClass, const IID& iid);
   void ClearCache();
   const Resolution& Remember(KelMetaClass* mainClass, IdentifierHalves iid, const Resolution& resolution);
@@ -134,7 +144,10 @@ class KelDictionary {
   std::unordered_map<std::string, std::vector<KelMetaClass*>> _extensions;
   std::vector<CacheEntry> _cache = std::vector<CacheEntry>(64);
   std::size_t _cacheUsed = 0;
+  std::size_t _cacheMask = 63;  // the table's length less one
   std::uint64_t _generation = 1;
+
+  static std::atomic<KelDictionary*> _made;  // null until the first Get
 };
 
 #endif

@@ -15,7 +15,9 @@ const IID* IdOfInterfaceNamed(const char* interfaceName) {
 }
 }  // namespace
 
-KelEventSubscriber::~KelEventSubscriber() { KelCallbackManager::Get().RemoveSubscriber(this, nullptr); }
+KelEventSubscriber::~KelEventSubscriber() {
+  if (_firstSubscription) KelCallbackManager::Get().RemoveSubscriber(this, nullptr);
+}
 
 int KelEventSubscriber::AddCallback(KelBaseUnknown* publisher, const char* eventName, KelCallbackMethod method,
                                     void* clientData) {

@@ -56,23 +56,33 @@ std::size_t KelHashObject::Find(void* key) const {
 }
 
 int KelHashObject::Insert(void* key, void* value) {
+  bool added = false;
+  void*& stored = Emplace(key, added);
+  if (added) stored = value;
+  return added ? 1 : 0;
+}
+
+void*& KelHashObject::Emplace(void* key, bool& added) {
+  added = false;
+  void** stored = nullptr;
   if (!key) {
-    if (_hasNullKey) return 0;
+    if (_hasNullKey) return _nullValue;
     _hasNullKey = true;
-    _nullValue = value;
+    _nullValue = nullptr;
+    stored = &_nullValue;
   } else {
     // One probe finds the key or the empty slot it would take.
     std::size_t i = kNone;
     if (!_slots.empty()) {
       for (i = Home(key); _slots[i].key; i = (i + 1) & _mask)
-        if (_slots[i].key == key) return 0;
+        if (_slots[i].key == key) return _slots[i].value;
     }
     if ((_count + 1) * 4 > _slots.size() * 3) {
       Grow();
       i = Home(key);
       while (_slots[i].key) i = (i + 1) & _mask;
     }
-    _slots[i] = Slot{key, value};
+    _slots[i] = Slot{key, nullptr};
     ++_count;
     if (i == _origin) {
       _origin = kNone;
@@ -80,12 +90,14 @@ int KelHashObject::Insert(void* key, void* value) {
       const std::size_t position = (i - _origin) & _mask;
       if (position < _firstHint) _firstHint = position;
     }
+    stored = &_slots[i].value;
   }
+  added = true;
   if (_iterating) {
     _iterating = false;
     _walkBroken = true;
   }
-  return 1;
+  return *stored;
 }
 
 void* KelHashObject::Get(void* key) const {

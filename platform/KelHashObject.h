@@ -30,6 +30,9 @@ class KelHashObject {
 
   // 1 when the key was new; when it is present the stored value stays and the result is 0.
   int Insert(void* key, void* value);
+  // The value stored for `key`, which is added with a null value when absent (`added` says so),
+  // in one probe; the reference stays valid until the map next changes.
+  void*& Emplace(void* key, bool& added);
   // The value stored for `key`, or null when absent.
   void* Get(void* key) const;
   // True when `key` is present, whatever its value (null included).

@@ -13,6 +13,9 @@
 // callbacks, nor add or dispatch one: that changes the callback manager's table without a lock,
 // under a dispatch that may be running on the first thread. Checked builds (Debug and sanitizers)
 // stop such a call with a message (KelCallbackManager).
+// The common cases (a block from its free list, or carved from its chunk) are inline: making a
+// runtime object costs a few instructions besides the lock. A contended lock, a new chunk and
+// sizes the lists do not serve go out of line.
 // Under AddressSanitizer a freed block is poisoned and queued behind the other free blocks of
 // its size, so a use after free of a pooled object is reported, even some time after the free.
 //
@@ -24,7 +27,9 @@
 #ifndef KelObjectPool_H
 #define KelObjectPool_H
 
+#include <atomic>
 #include <cstddef>
+#include <type_traits>
 
 #include "KelMetaClass.h"
 
@@ -35,11 +40,36 @@ class KelObjectPool {
   static constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
   // Throws std::bad_alloc when the system has no memory left, like new.
-  static void* Allocate(std::size_t size);
+  static void* Allocate(std::size_t size) {
+    if (size - 1 < kLargestPooled && _lists.inlineLists && _lists.TryLock()) {  // a size of 0 wraps
+      SizeClass& sizeClass = _lists.classes[(size - 1) / kStep];
+      const std::size_t blockBytes = ((size - 1) / kStep + 1) * kStep;
+      void* block = sizeClass.freeList;
+      if (block) {
+        sizeClass.freeList = sizeClass.freeList->next;
+      } else if (static_cast<std::size_t>(sizeClass.end - sizeClass.unused) >= blockBytes) {
+        block = sizeClass.unused;
+        sizeClass.unused += blockBytes;
+      }
+      _lists.Unlock();
+      if (block) return block;
+    }
+    return AllocateOutOfLine(size);
+  }
   // `size` is the one given to Allocate; a null block is ignored.
-  static void Free(void* block, std::size_t size) noexcept;
+  static void Free(void* block, std::size_t size) noexcept {
+    if (block && size - 1 < kLargestPooled && _lists.inlineLists && _lists.TryLock()) {
+      FreeBlock* freed = static_cast<FreeBlock*>(block);
+      FreeBlock*& freeList = _lists.classes[(size - 1) / kStep].freeList;
+      freed->next = freeList;
+      freeList = freed;
+      _lists.Unlock();
+      return;
+    }
+    FreeOutOfLine(block, size);
+  }
   // True when blocks of that size come from the free lists.
-  static bool Pools(std::size_t size);
+  static bool Pools(std::size_t size) { return size != 0 && size <= kLargestPooled; }
 
   // The allocation of a runtime object: from the pool, counted as created for its class.
   static void* AllocateObject(std::size_t size, KelMetaClass* meta) {
@@ -52,6 +82,49 @@ class KelObjectPool {
     if (meta) meta->CountDestroyed();
     Free(object, size);
   }
+
+ private:
+  static constexpr std::size_t kStep = 8;
+  static constexpr std::size_t kLargestPooled = 512;
+  static constexpr std::size_t kClasses = kLargestPooled / kStep;
+
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  struct SizeClass {
+    FreeBlock* freeList = nullptr;
+    // The part of the newest chunk not yet given out: blocks are carved only when needed, so
+    // untouched pages cost no memory.
+    char* unused = nullptr;
+    char* end = nullptr;
+    // Under AddressSanitizer the free list is a queue: freed blocks go behind this one, so a
+    // block is given again late.
+    FreeBlock* lastFree = nullptr;
+  };
+  // The lists and their lock. Made before any code runs (constant initialisation) and with
+  // nothing to destroy, so objects may be made and freed from any static initialiser or
+  // destructor, in any library.
+  struct Lists {
+    bool TryLock() { return !lock.exchange(true, std::memory_order_acquire); }
+    void Unlock() { lock.store(false, std::memory_order_release); }
+
+    std::atomic<bool> lock{false};
+    // False under AddressSanitizer, whose free lists are queues of poisoned blocks that only
+    // the out-of-line code opens; set by the library, so a caller built otherwise agrees.
+    bool inlineLists;
+    SizeClass classes[kClasses];
+    // Under AddressSanitizer, the newest chunk, at the head of a chain through them all: the
+    // leak checker reads no poisoned word, so it cannot follow the free lists, and this chain
+    // in plain memory keeps every chunk reachable. (Leaked runtime objects show in the live
+    // counts per class.)
+    char* newestChunk;
+  };
+  static_assert(std::is_trivially_destructible<Lists>::value, "the pool outlives every object");
+
+  static void* AllocateOutOfLine(std::size_t size);
+  static void FreeOutOfLine(void* block, std::size_t size) noexcept;
+
+  static Lists _lists;
 };
 
 #endif

@@ -18,8 +18,14 @@
 #include "KelError.h"
 #include "KelList.h"
 
-// A new reference on `object`'s interface `iid`, or null.
-KelBaseUnknown* KelQueryInterface(KelBaseUnknown* object, const IID& iid);
+// A new reference on `object`'s interface `iid`, or null. Inline: every handle made by a query
+// comes here.
+inline KelBaseUnknown* KelQueryInterface(KelBaseUnknown* object, const IID& iid) {
+  if (!object) return nullptr;
+  void* out = nullptr;
+  if (object->QueryInterface(iid, &out) < 0) return nullptr;
+  return static_cast<KelBaseUnknown*>(out);
+}
 
 template <class I>
 class KelVar {

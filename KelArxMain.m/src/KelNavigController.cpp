@@ -135,7 +135,7 @@ void KelNavigController::TraceElement(const char* verb, const char* failure, Kel
 }
 
 void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnknown_var& element, int) {
-  AddRepSubscriptions(element);
+  AddRepSubscriptions(element, instance);
   if (!instance) return;
   KelBaseUnknown* implementation = element->GetImpl(0);
   if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->Settle();
@@ -144,30 +144,38 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
   if (_instancesList && !_instancesList->Insert(instance, implementation)) _extraRegistrations.Add(instance);
   KelBaseUnknown* key = ReferenceKey(instance);
   if (_elementsList) {
-    if (ElementList* elements = ElementsOf(_elementsList, key)) {
-      elements->Append(element);
-    } else {
-      ElementList* created = new KelNavigElementSet;
-      created->Append(element);
-      _elementsList->Insert(key, created);
+    bool added = false;
+    void*& elements = _elementsList->Emplace(key, added);
+    if (added) {
+      try {
+        elements = new KelNavigElementSet;
+      } catch (...) {
+        _elementsList->RemoveValue(key);
+        throw;
+      }
     }
+    static_cast<ElementList*>(elements)->Append(element);
   }
   TraceElement("Added : ", "[E] Failed to add an element : at least one of KelNavigController map is not allocated !",
                key, element, instance);
 }
 
-int KelNavigController::RemoveElement(const KelBaseUnknown_var& element) {
+int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const KnownElement* known) {
   ++_removalCount;
   if (!element) return 0;
   KelNavigInstance* instance = nullptr;
   // An element that never has an instance (a link of the library's) is not made to say so.
-  if (!KelNavigInstanceLessElements::Includes(element.get())) {
-    const KelINavigElement_var navigElement(element.get());
-    if (!navigElement) return 0;
-    instance = navigElement->GetAssociatedInstance();
+  if (known ? !known->instanceLess : !KelNavigInstanceLessElements::Includes(element.get())) {
+    if (known && known->registered && _instancesList && _instancesList->Contains(known->registered)) {
+      instance = known->registered;
+    } else {
+      const KelINavigElement_var navigElement(element.get());
+      if (!navigElement) return 0;
+      instance = navigElement->GetAssociatedInstance();
+    }
   }
   const int result = UnregisterInstance(element, instance);
-  RemoveRepSubscriptions(element, instance);
+  RemoveRepSubscriptions(element, instance, known != nullptr);
   return result;
 }
 

@@ -176,16 +176,27 @@ class KelNavigController : public KelEventSubscriber {
   void Spy() {}
 
  private:
-  int RemoveElement(const KelBaseUnknown_var& element);
+  // What the element's own callback knows of it, from its class and its registration.
+  struct KnownElement {
+    bool instanceLess;             // its KelINavigElement never has an instance
+    KelNavigInstance* registered;  // the instance its registration names, or null
+  };
+  // Unregisters the element's instance and, once no registration lists it, the element's callbacks.
+  // With `known` (from the element's own callback, so the element answers KelINavigElementEvents),
+  // the registered instance stands for the element's own while the instance table lists it, and
+  // the element is not asked.
+  int RemoveElement(const KelBaseUnknown_var& element, const KnownElement* known = nullptr);
   // RemoveElement's first part: takes the element's instance out of the registries and gives
   // back its count; 1 when there was an instance.
   int UnregisterInstance(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   void TellParentAboutSet(void* set);
   // Removes and deletes every path string of a plain table.
-  void AddRepSubscriptions(const KelBaseUnknown_var& element);
-  void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
-  // The delete event's work once the publisher's event interface is known.
-  void ForgetDeletedElement(const KelBaseUnknown_var& element);
+  void AddRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
+  // `answersEvents`: the element is known to answer KelINavigElementEvents (its own callback runs).
+  void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance, bool answersEvents);
+  // The delete event's work once the publisher's event interface is known; `known` as for
+  // RemoveElement.
+  void ForgetDeletedElement(const KelBaseUnknown_var& element, const KnownElement* known);
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
                     KelNavigInstance* instance);
   template <void (KelINavigElement::*Operation)()>

@@ -1,5 +1,7 @@
 // The controller's view callbacks: one subscription per registered element, sorted by the
 // element's notification names, and the callback statistics printed at unload.
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include "KelArxTracesStream.h"
@@ -7,9 +9,11 @@
 #include "KelExitList.h"
 #include "KelGREvent.h"
 #include "KelINavigElementEvents.h"
+#include "KelNavigClassMemo.h"
 #include "KelNavigController.h"
 #include "KelNavigControllerPrivateData.h"
 #include "KelNavigInstance.h"
+#include "KelNavigInstanceLessElements.h"
 #include "KelNavigPathUpdateScope.h"
 
 namespace {
@@ -55,68 +59,104 @@ unsigned KindsOf(KelNotification* notification, KelINavigElementEvents* events) 
   return kinds;
 }
 
-// The names an element publishes are those of its events binding, and whether a notification is
-// of a kind is a question on its class: the answer is found once per element class, binding and
-// notification class, and each later notification is sorted by those addresses alone, without an
-// events TIE or a name comparison. A few slots suffice: a view has one node and one link class.
-class KindCache {
+// What the controller asks of an element's class: whether it answers KelINavigElementEvents,
+// whether its KelINavigElement is instance-less and, for a notification class, the notification's
+// kinds. The names an element publishes are those of its events binding, and whether a
+// notification is of a kind is a question on its class: all are found once per element class and
+// notification class while the dictionary's resolutions stay, so a later notification costs two
+// class reads and a few comparisons, without an events TIE, an Answers or a name comparison.
+// Where an extension answers, an element answers unless its component is dying without that
+// extension, which only Answers tells; an extension that cannot be made is asked each time.
+class ElementClassFacts {
  public:
-  // The notification's kinds for the publisher, which answers KelINavigElementEvents.
-  unsigned Kinds(KelBaseUnknown* publisher, KelNotification* notification) {
-    KelMetaClass* elementClass = publisher->GetImpl(0)->GetMetaObject();
-    const KelDictionary::Resolution& how =
-        KelDictionary::Get().Resolve(elementClass, KelINavigElementEvents::ClassId());
-    const KelMetaClass* notificationClass = notification->GetMetaObject();
-    for (const Slot& slot : _slots)
-      if (slot.elementClass == elementClass && slot.notificationClass == notificationClass &&
-          slot.creator == how.creator && slot.extension == how.extension)
-        return slot.kinds;
-    const Slot found{elementClass, how.creator, how.extension, notificationClass,
-                     KindsAskedOf(publisher, notification)};
-    _slots[_next++ % kSlots] = found;
-    return found.kinds;
+  struct Facts {
+    bool answers = false;
+    bool instanceLess = false;  // its KelINavigElement never has an instance
+    unsigned kinds = 0;
+  };
+
+  // The element's facts; its kinds for `notification`, unless it is null.
+  Facts Of(KelBaseUnknown* element, KelNotification* notification) {
+    KelMetaClass* elementClass = element->GetImpl(0)->GetMetaObject();
+    const KelMetaClass* notificationClass = notification ? notification->GetMetaObject() : nullptr;
+    KelDictionary& dictionary = KelDictionary::Get();
+    const std::uint64_t generation = Generation(dictionary);
+    const Classes classes{elementClass, notificationClass};
+    if (const Known* known = _known.Find(classes, generation)) {
+      if (known->byExtension && KelCallbackManager::IsBeingDestroyed(element) &&
+          !element->Answers(KelINavigElementEvents::ClassId()))
+        return Facts{};
+      return known->facts;
+    }
+    const KelDictionary::Resolution& how = dictionary.Resolve(elementClass, KelINavigElementEvents::ClassId());
+    const bool byExtension = how.creator && how.extension;
+    const bool kept = !byExtension || how.extension->GetCreateItself();
+    Facts facts;
+    facts.answers = byExtension ? element->Answers(KelINavigElementEvents::ClassId()) : how.creator != nullptr;
+    if (facts.answers && notification) facts.kinds = KindsAskedOf(element, notification);
+    facts.instanceLess = KelNavigInstanceLessElements::Includes(element);
+    // Asking may have made an extension, which may register bindings: then the facts wait.
+    if (kept && (facts.answers || !byExtension) && Generation(dictionary) == generation)
+      _known.Keep(classes, generation, Known{byExtension, facts});
+    return facts;
   }
 
  private:
-  struct Slot {
-    const KelMetaClass* elementClass = nullptr;
-    KelInterfaceCreator creator = nullptr;
-    const KelMetaClass* extension = nullptr;
-    const KelMetaClass* notificationClass = nullptr;
-    unsigned kinds = 0;
+  struct Classes {
+    const KelMetaClass* element = nullptr;
+    const KelMetaClass* notification = nullptr;
+    bool operator==(const Classes& other) const {
+      return element == other.element && notification == other.notification;
+    }
   };
-  static constexpr unsigned kSlots = 8;
+  struct ClassesHash {
+    std::size_t operator()(const Classes& classes) const {
+      return reinterpret_cast<std::uintptr_t>(classes.element) ^
+             (reinterpret_cast<std::uintptr_t>(classes.notification) >> 4);
+    }
+  };
+  struct Known {
+    bool byExtension = false;
+    Facts facts;
+  };
 
-  static unsigned KindsAskedOf(KelBaseUnknown* publisher, KelNotification* notification) {
-    const KelINavigElementEvents_var events(publisher);
+  // Changes with every change of the dictionary's resolutions or of the instance-less bindings.
+  static std::uint64_t Generation(const KelDictionary& dictionary) {
+    return dictionary.Generation() + KelNavigInstanceLessElements::Declarations();
+  }
+
+  static unsigned KindsAskedOf(KelBaseUnknown* element, KelNotification* notification) {
+    const KelINavigElementEvents_var events(element);
     return events ? KindsOf(notification, events.get()) : 0;
   }
 
-  Slot _slots[kSlots];
-  unsigned _next = 0;
+  KelNavigClassMemo<Classes, Known, ClassesHash> _known;
 };
 
-KindCache& Kinds() {
-  static KindCache cache;
-  return cache;
+ElementClassFacts& ElementClasses() {
+  static ElementClassFacts facts;
+  return facts;
 }
 
 }  // namespace
 
 const KelArxCallbackStatistics& KelNavigController::GetCallbackStatistics() { return Statistics(); }
 
-void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element) {
-  if (!element || !element->Answers(KelINavigElementEvents::ClassId())) return;
-  // The callbacks hang on the element's component, whichever of its parts is the publisher.
-  AddCallback(element.get(), KelGREvent::ClassName(), KelCallback(&KelNavigController::WakeMeOnRepMulti), nullptr);
+void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance) {
+  if (!element || !ElementClasses().Of(element.get(), nullptr).answers) return;
+  // The callbacks hang on the element's component, whichever of its parts is the publisher. Each
+  // registration keeps the instance it registers, which the element's delete event unregisters.
+  KelCallbackManager::Get().Add(this, element.get(), KelGREvent::ClassName(),
+                                KelCallback(&KelNavigController::WakeMeOnRepMulti), nullptr, instance);
 }
 
-void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance) {
+void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance,
+                                                bool answersEvents) {
   // An element whose instance stays registered keeps its callback.
-  if (!instance || !_instancesList || _instancesList->Get(instance)) return;
-  if (!element->Answers(KelINavigElementEvents::ClassId())) return;
+  if (!instance || !_instancesList || _instancesList->Contains(instance)) return;
+  if (!answersEvents && !ElementClasses().Of(element.get(), nullptr).answers) return;
   // The callbacks hang on the element's component, whichever of its parts is the publisher.
-  RemoveCallbacksOn(element.get(), KelGREvent::ClassName(), nullptr);
+  KelCallbackManager::Get().RemoveOn(this, element.get(), KelGREvent::ClassName(), nullptr);
 }
 
 void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher, KelNotification* notification,
@@ -124,8 +164,9 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
   if (!publisher || !notification) return;
   // Held: an element operation may let the element go while the callbacks below still name it.
   const KelBaseUnknown_var element(static_cast<KelBaseUnknown*>(publisher));
-  if (!element->Answers(KelINavigElementEvents::ClassId())) return;
-  const unsigned kinds = Kinds().Kinds(element.get(), notification);
+  const ElementClassFacts::Facts facts = ElementClasses().Of(element.get(), notification);
+  if (!facts.answers) return;
+  const unsigned kinds = facts.kinds;
   KelArxCallbackStatistics& s = Statistics();
   ++s.total;
   if (!_hso && !_pso) {
@@ -145,7 +186,12 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
     WakeMeOnRepExpand(eventName, publisher, notification, data, number);
   } else if (kinds & kDelete) {
     ++s.deleteLoop;
-    ForgetDeletedElement(element);
+    KnownElement known{facts.instanceLess, nullptr};
+    // The registration's instance, which an element that never has one does not need.
+    if (!known.instanceLess)
+      known.registered =
+          static_cast<KelNavigInstance*>(KelCallbackManager::Get().EntryData(this, element.get(), number));
+    ForgetDeletedElement(element, &known);
   } else if (kinds & kMethods) {
     ++s.methods;
     WakeMeOnRepMethods(eventName, publisher, notification, data, number);
@@ -185,15 +231,16 @@ void KelNavigController::WakeMeOnRepMethods(const char*, void* publisher, KelNot
 void KelNavigController::WakeMeOnRepDelete(const char*, void* publisher, KelNotification*, void*, int) {
   if (!publisher) return;
   auto* element = static_cast<KelBaseUnknown*>(publisher);
-  ForgetDeletedElement(element->Answers(KelINavigElementEvents::ClassId()) ? KelBaseUnknown_var(element)
-                                                                           : KelBaseUnknown_var());
+  ForgetDeletedElement(
+      element->Answers(KelINavigElementEvents::ClassId()) ? KelBaseUnknown_var(element) : KelBaseUnknown_var(),
+      nullptr);
 }
 
-void KelNavigController::ForgetDeletedElement(const KelBaseUnknown_var& element) {
+void KelNavigController::ForgetDeletedElement(const KelBaseUnknown_var& element, const KnownElement* known) {
   KelNavigPathUpdateScope scope(_pvtData);
   if (scope.IsOutermost()) {
     _pvtData->NotifyAllPathsToUpdate();
     ++Statistics().deleteTransaction;
   }
-  if (element) RemoveElement(element);
+  if (element) RemoveElement(element, known);
 }

@@ -1,9 +1,11 @@
 #include "KelNavigInstanceLessElements.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "KelINavigElement.h"
+#include "KelNavigClassMemo.h"
 
 namespace {
 
@@ -12,20 +14,38 @@ std::vector<std::pair<KelInterfaceCreator, const KelMetaClass*>>& Declared() {
   return declared;
 }
 
+// The answer for an element class, while the dictionary's resolutions and the declarations stay.
+KelNavigClassMemo<const KelMetaClass*, bool>& KnownAnswers() {
+  static KelNavigClassMemo<const KelMetaClass*, bool> answers;
+  return answers;
+}
+
+std::uint64_t declarations = 0;  // the declarations made so far, so that a new one is seen
+
+bool Computed(KelMetaClass* elementClass) {
+  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(elementClass, KelINavigElement::ClassId());
+  if (!how.creator || !how.extension) return false;
+  for (const auto& each : Declared())
+    if (each.first == how.creator && each.second == how.extension) return true;
+  return false;
+}
+
 }  // namespace
 
 void KelNavigInstanceLessElements::Declare(KelInterfaceCreator creator, const KelMetaClass* extension) {
   for (const auto& each : Declared())
     if (each.first == creator && each.second == extension) return;
   Declared().emplace_back(creator, extension);
+  ++declarations;
 }
 
+std::uint64_t KelNavigInstanceLessElements::Declarations() { return declarations; }
+
 bool KelNavigInstanceLessElements::Includes(KelBaseUnknown* element) {
-  KelBaseUnknown* main = element->GetImpl(0);
-  const KelDictionary::Resolution& how =
-      KelDictionary::Get().Resolve(main->GetMetaObject(), KelINavigElement::ClassId());
-  if (!how.creator || !how.extension) return false;
-  for (const auto& each : Declared())
-    if (each.first == how.creator && each.second == how.extension) return true;
-  return false;
+  KelMetaClass* elementClass = element->GetImpl(0)->GetMetaObject();
+  const std::uint64_t generation = KelDictionary::Get().Generation() + declarations;
+  if (const bool* known = KnownAnswers().Find(elementClass, generation)) return *known;
+  const bool instanceLess = Computed(elementClass);
+  KnownAnswers().Keep(elementClass, generation, instanceLess);
+  return instanceLess;
 }

@@ -8,14 +8,20 @@
 #ifndef KelNavigInstanceLessElements_H
 #define KelNavigInstanceLessElements_H
 
+#include <cstdint>
+
 #include "KelDictionary.h"
 
 class KelNavigInstanceLessElements {
  public:
   // Elements answered by `creator` on an extension of exactly `extension` have no instance.
   static void Declare(KelInterfaceCreator creator, const KelMetaClass* extension);
-  // Whether the element's KelINavigElement is one of the declared bindings.
+  // Whether the element's KelINavigElement is one of the declared bindings; found once per element
+  // class while the dictionary and the declarations stay.
   static bool Includes(KelBaseUnknown* element);
+  // How many bindings were declared, so that what was learnt from Includes can be kept until
+  // the next declaration.
+  static std::uint64_t Declarations();
 };
 
 #endif

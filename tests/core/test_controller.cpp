@@ -185,6 +185,23 @@ TEST_F(ControllerTest, EveryRegistrationsCountIsGivenBackOnceWhateverTheOrder) {
   second->PublishDelete();  // nothing left to give back, and no callback any more
 }
 
+// The element's own delete callback unregisters what its registration registered, without asking
+// the element again: an element that names another instance by then still gives back the one it
+// was registered with.
+TEST_F(ControllerTest, APublishedDeleteUnregistersTheInstanceTheElementWasRegisteredWith) {
+  KitModelObject_var model = KitModelObject::New({"a"});
+  KelNavigInstance* registered = nullptr;
+  CoreTestElement* element = AddRegisteredElement(model, "n1", &registered);
+  auto* named = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
+  element->SetInstance(named);
+  element->PublishDelete();
+  EXPECT_EQ(controller->GetAssociatedElement(registered), nullptr);
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(element), 0);
+  EXPECT_EQ(KelNavigInstance::MetaObject()->GetAliveCount(), 1) << "only the instance the test holds is left";
+  element->SetInstance(nullptr);
+  named->Release();
+}
+
 // The element table's values are read as the lists they are documented to be, under the null key too.
 TEST_F(ControllerTest, AnInstanceWithoutModelObjectIsFiledUnderTheNullKey) {
   CoreTestElement* element = CoreTestElement::Make(&journal, "n");

@@ -101,6 +101,32 @@ class TestCounterExt : public KelITestCounter {
 };
 KEL_IMPLEMENT_CLASS(TestCounterExt, KelITestCounter, KelTypeOfClass_DataExtension, "KelNull", "Tests")
 
+// An interface that only ABindingRegisteredAfterAQueryIsSeen binds, after a first query.
+extern const IID IID_KelITestLate;
+const IID IID_KelITestLate = {0x7e570004, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+class KelITestLate : public KelBaseUnknown {
+  KEL_DECLARE_INTERFACE(KelITestLate)
+ public:
+  virtual std::string Answerer() = 0;
+};
+KEL_IMPLEMENT_INTERFACE(KelITestLate, KelBaseUnknown, IID_KelITestLate, "Tests")
+using KelITestLate_var = KelVar<KelITestLate>;
+
+class TestLateExt : public KelITestLate {
+  KEL_DECLARE_CLASS(TestLateExt)
+ public:
+  static KelBaseUnknown* CreateItself() { return new TestLateExt; }
+  std::string Answerer() override { return "extension"; }
+};
+KEL_IMPLEMENT_CLASS(TestLateExt, KelITestLate, KelTypeOfClass_DataExtension, "KelNull", "Tests")
+
+template <class T>
+class TIEKelITestLate : public KelTie<KelITestLate, T> {
+ public:
+  using KelTie<KelITestLate, T>::KelTie;
+  std::string Answerer() override { return "main object"; }
+};
+
 class ComponentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -160,6 +186,54 @@ TEST_F(ComponentTest, TiesAreCachedWhileAliveAndForgottenWhenTheyDie) {
   KelITestGreeter_var again(dog.get());
   ASSERT_TRUE(again);
   EXPECT_EQ(again->Greet(), "hello from TestDog");
+}
+
+// Queries remember their resolutions; registering a binding forgets them, so a component already
+// asked sees the new binding on its next query.
+TEST_F(ComponentTest, ABindingRegisteredAfterAQueryIsSeen) {
+  KelBaseUnknown_var dog = KelMake<TestDog>();
+  EXPECT_FALSE(KelITestLate_var(dog.get()));
+  EXPECT_FALSE(dog->Answers(IID_KelITestLate));
+
+  KelBindSelf<TestLateExt, KelITestLate>();
+  KelFillDictionary::RegisterExtension("TestDog", TestLateExt::MetaObject());
+  EXPECT_TRUE(dog->Answers(IID_KelITestLate));
+  KelITestLate_var throughExtension(dog.get());
+  ASSERT_TRUE(throughExtension);
+  EXPECT_EQ(throughExtension->Answerer(), "extension");
+
+  // A binding on the main object's own class comes before the extensions, even one already made.
+  KelBindTie<TIEKelITestLate<TestDog>>();
+  KelITestLate_var throughTie(dog.get());
+  ASSERT_TRUE(throughTie);
+  EXPECT_EQ(throughTie->Answerer(), "main object");
+  EXPECT_EQ(throughExtension->Answerer(), "extension");
+  EXPECT_EQ(TestLateExt::MetaObject()->GetCreatedCount(), 1);
+}
+
+// Reference changes on any part but a TIE move the main object's count; a TIE has its own and
+// holds one on the component.
+TEST_F(ComponentTest, ReferenceChangesCountOnTheMainObjectExceptOnATie) {
+  KelBaseUnknown_var dog = KelMake<TestDog>();
+  KelITestCounter_var counter(dog.get());  // an extension answering itself: the component's count
+  KelITestGreeter_var greeter(dog.get());  // a TIE: its own count, and one on the component
+  struct Part {
+    const char* name;
+    KelBaseUnknown* object;
+    ULONG countAfterAddRef;
+  };
+  for (const Part& part : {Part{"main object", dog.get(), 4}, Part{"extension", counter.get(), 4},
+                           Part{"TIE", greeter.get(), 2}}) {
+    EXPECT_EQ(part.object->AddRef(), part.countAfterAddRef) << part.name;
+    EXPECT_EQ(part.object->Release(), part.countAfterAddRef - 1) << part.name;
+  }
+  greeter = nullptr;  // the TIE dies and gives its reference back
+  EXPECT_EQ(counter->AddRef(), 3u);
+  EXPECT_EQ(dog->Release(), 2u);
+  counter = nullptr;
+  EXPECT_EQ(TestDog::MetaObject()->GetAliveCount(), 1);
+  dog = nullptr;
+  EXPECT_EQ(TestDog::MetaObject()->GetAliveCount(), 0);
 }
 
 TEST_F(ComponentTest, ATieKeepsItsComponentAlive) {

@@ -2,6 +2,7 @@
 // class was already resolved.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,20 @@ TEST(Dictionary, ABindingAddedAfterAClassWasResolvedIsSeen) {
   KelFillDictionary::Register(derived, first, &Later, nullptr, KelBinding_Self);
   EXPECT_EQ(KelDictionary::Get().Resolve(derived, IID_DictFirst).creator, &Later);
   EXPECT_EQ(KelDictionary::Get().Resolve(base, IID_DictFirst).creator, &FromBase);
+}
+
+TEST(Dictionary, EveryRegistrationStartsANewGeneration) {
+  KelMetaClass* first = Interface(IID_DictFirst, "KelIDictFirst");
+  KelMetaClass* base = Class("DictGenerationBase", KelBaseUnknown::MetaObject());
+  KelDictionary& dictionary = KelDictionary::Get();
+  const std::uint64_t start = dictionary.Generation();
+  dictionary.Resolve(base, IID_DictFirst);
+  EXPECT_EQ(dictionary.Generation(), start) << "a resolution changes nothing";
+  KelFillDictionary::Register(base, first, &FromBase, nullptr, KelBinding_Self);
+  const std::uint64_t bound = dictionary.Generation();
+  EXPECT_NE(bound, start);
+  KelFillDictionary::RegisterExtension("DictGenerationBase", Class("DictGenerationExtension", nullptr));
+  EXPECT_NE(dictionary.Generation(), bound);
 }
 
 TEST(Dictionary, AQueryWithoutAClassIsUnanswered) {

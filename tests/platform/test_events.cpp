@@ -166,6 +166,40 @@ TEST_F(EventsTest, RemoveCallbacksOnMatchesNameAndClientData) {
   l->Release();
 }
 
+TEST_F(EventsTest, EachRegistrationKeepsItsOwnEntryDataFoundFromItsNumber) {
+  EventsTestListener* first = NewEventsTestListener("F");
+  EventsTestListener* second = NewEventsTestListener("S");
+  KelBaseUnknown_var otherPublisher = KelMake<EventsTestPublisher>();
+  int a = 1, b = 2;
+  const int numberA = first->GetCallbackManager()->Add(first, publisher, "KelNotification",
+                                                       KelCallback(&EventsTestListener::OnEvent), nullptr, &a);
+  const int numberB = first->GetCallbackManager()->Add(first, publisher, "KelNotification",
+                                                       KelCallback(&EventsTestListener::OnEvent), nullptr, &b);
+  const int plain = first->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  KelCallbackManager& callbacks = KelCallbackManager::Get();
+  // The two share one subscription, yet each number leads to its own data.
+  EXPECT_EQ(callbacks.EntryData(first, publisher, numberA), &a);
+  EXPECT_EQ(callbacks.EntryData(first, publisher, numberB), &b);
+  EXPECT_EQ(callbacks.EntryData(first, publisher, plain), nullptr);
+  // Only the subscriber's own callback on that publisher answers.
+  EXPECT_EQ(callbacks.EntryData(second, publisher, numberA), nullptr);
+  EXPECT_EQ(callbacks.EntryData(first, otherPublisher, numberA), nullptr);
+  EXPECT_EQ(callbacks.EntryData(first, nullptr, numberA), nullptr);
+  EXPECT_EQ(callbacks.EntryData(first, publisher, 0), nullptr);
+  EXPECT_EQ(callbacks.EntryData(first, publisher, -numberA), nullptr);
+  // A dispatch gives the callback the number that finds its data.
+  std::vector<void*> seen;
+  first->action = [&] { seen.push_back(callbacks.EntryData(first, publisher, first->lastNumber)); };
+  TestSelectNotification select;
+  EXPECT_EQ(Dispatch(select), 3);
+  EXPECT_EQ(seen, (std::vector<void*>{&a, &b, nullptr}));
+  // A removed number answers nothing.
+  EXPECT_EQ(first->RemoveCallback(publisher, numberA), 1);
+  EXPECT_EQ(callbacks.EntryData(first, publisher, numberA), nullptr);
+  first->Release();
+  second->Release();
+}
+
 extern const IID IID_KelITestEvents;
 class KelITestEvents : public KelInterfaceEvents {
   KEL_DECLARE_INTERFACE(KelITestEvents)

@@ -40,6 +40,32 @@ TEST(HashObject, InsertKeepsTheFirstValue) {
   EXPECT_EQ(map.Get(Key(1)), nullptr);
 }
 
+TEST(HashObject, EmplaceAddsANullValueOnceAndGivesTheStoredOneAfter) {
+  KelHashObject map(2);
+  for (void* key : {Key(5), static_cast<void*>(nullptr)}) {
+    bool added = false;
+    void*& slot = map.Emplace(key, added);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_TRUE(map.Contains(key));
+    slot = Value(5);
+    EXPECT_EQ(map.Get(key), Value(5));
+    EXPECT_EQ(map.Emplace(key, added), Value(5));
+    EXPECT_FALSE(added);
+    EXPECT_EQ(map.Insert(key, Value(6)), 0);
+  }
+  EXPECT_EQ(map.Size(), 2);
+  // Growing keeps every value written through a slot.
+  for (std::uintptr_t n = 100; n < 1100; ++n) {
+    bool added = false;
+    map.Emplace(Key(n), added) = Value(n);
+    ASSERT_TRUE(added) << n;
+  }
+  for (std::uintptr_t n = 100; n < 1100; ++n) ASSERT_EQ(map.Get(Key(n)), Value(n)) << n;
+  EXPECT_EQ(map.Get(nullptr), Value(5));
+  EXPECT_EQ(map.Size(), 1002);
+}
+
 TEST(HashObject, NullIsARealKey) {
   KelHashObject map(4);
   EXPECT_EQ(map.Get(nullptr), nullptr);
