@@ -19,12 +19,12 @@ void KelTextViewChildLinks::Remove(KelTextViewGraphLink* link) {
   if (++_list->holes == _list->slots.size()) _list.reset();
 }
 
-const std::vector<KelTextViewGraphLink*>& KelTextViewChildLinks::None() {
-  static const std::vector<KelTextViewGraphLink*> none;
+const KelTextViewChildLinks::Slots& KelTextViewChildLinks::None() {
+  static const Slots none;
   return none;
 }
 
-void KelTextViewChildLinks::Replace(std::vector<KelTextViewGraphLink*>& reordered) {
+void KelTextViewChildLinks::Replace(Slots& reordered) {
   if (reordered.empty()) {
     _list.reset();
     return;
@@ -36,7 +36,7 @@ void KelTextViewChildLinks::Replace(std::vector<KelTextViewGraphLink*>& reordere
 }
 
 void KelTextViewChildLinks::CloseHoles() {
-  std::vector<KelTextViewGraphLink*>& slots = _list->slots;
+  Slots& slots = _list->slots;
   slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
   _list->holes = 0;
   Renumber();

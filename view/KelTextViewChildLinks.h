@@ -16,10 +16,17 @@
 #include <memory>
 #include <vector>
 
+#include "KelObjectPool.h"
+#include "KelPoolAllocator.h"
+
 class KelTextViewGraphLink;
 
 class KelTextViewChildLinks {
  public:
+  // The slots live in the runtime's pool, like the list that holds them: a father's links cost
+  // no malloc.
+  using Slots = std::vector<KelTextViewGraphLink*, KelPoolAllocator<KelTextViewGraphLink*>>;
+
   // Appends a link at the end.
   void Append(KelTextViewGraphLink* link);
   // The link must be in this list.
@@ -27,23 +34,25 @@ class KelTextViewChildLinks {
   std::size_t Size() const { return _list ? _list->slots.size() - _list->holes : 0; }
   bool Empty() const { return Size() == 0; }
   // The links in order, without holes; valid until the list changes.
-  const std::vector<KelTextViewGraphLink*>& Links() {
+  const Slots& Links() {
     if (!_list) return None();
     if (_list->holes) CloseHoles();
     return _list->slots;
   }
   KelTextViewGraphLink* At(std::size_t index) { return Links()[index]; }
   // Takes `reordered` (the same links in a new order) as the list.
-  void Replace(std::vector<KelTextViewGraphLink*>& reordered);
+  void Replace(Slots& reordered);
   // Forgets every link and gives back the memory.
   void Clear() { _list.reset(); }
 
  private:
   struct List {
-    std::vector<KelTextViewGraphLink*> slots;
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { KelObjectPool::Free(block, size); }
+    Slots slots;
     std::size_t holes = 0;
   };
-  static const std::vector<KelTextViewGraphLink*>& None();
+  static const Slots& None();
   void CloseHoles();
   void Renumber();
 
