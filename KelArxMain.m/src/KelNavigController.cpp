@@ -178,13 +178,14 @@ int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const K
       if (!navigElement) return 0;
       instance = navigElement->GetAssociatedInstance();
     }
-  } else if (known && known->registered) {
-    // Registered for an instance that shows it: that registration goes once, and only while the
-    // instance is still listed for this element (the pointer is then alive, and not a new
-    // instance at the same address). Its callback stays, as the element's other ones do.
+  } else if (known) {
+    // An instance-less element keeps its callbacks until it dies. One registered for an instance
+    // that shows it gives that registration back once, and only while the instance is still
+    // listed for this element (the pointer is then alive, and not a new instance at its address).
     KelNavigInstance* registered = known->registered;
-    const bool listed = KelNavigInstancesMap(_instancesList).Get(registered) == element->GetImpl(0);
-    return UnregisterInstance(element, listed ? registered : nullptr);
+    if (registered && KelNavigInstancesMap(_instancesList).Get(registered) != element->GetImpl(0))
+      registered = nullptr;
+    return UnregisterInstance(element, registered);
   }
   const int result = UnregisterInstance(element, instance);
   RemoveRepSubscriptions(element, instance, known != nullptr);
