@@ -102,9 +102,7 @@ class KelBaseUnknown {
     return const_cast<KelBaseUnknown*>(p);
   }
   // The object whose count a reference change moves: an extension's main object, else the object.
-  KelBaseUnknown* Counted() {
-    return _role == Extension ? static_cast<KelBaseUnknown*>(_link) : this;
-  }
+  KelBaseUnknown* Counted() { return _role == Extension ? static_cast<KelBaseUnknown*>(_link) : this; }
   ULONG AddRefAtZero();
   ULONG ReleaseLast();
   // The rest of a query whose answer needs a new extension or TIE; on the main object.

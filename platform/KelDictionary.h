@@ -129,8 +129,8 @@ class KelDictionary {
   }
   static std::size_t Mix(const KelMetaClass* cls, IdentifierHalves iid) {
     // The product's upper bits depend on every bit of the key.
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(cls) ^ iid.low ^ iid.high) * 0x9E3779B97F4A7C15ull >>
-                                    40);
+    return static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(cls) ^ iid.low ^ iid.high) * 0x9E3779B97F4A7C15ull >> 40);
   }
   static KelDictionary& Make();
   const Resolution& ResolveFirstTime(KelMetaClass* mainClass, const IID& iid);

@@ -56,12 +56,16 @@ std::vector<KelNavigControllerPrivateData*>& ControllersThatMarked() {
 std::uint64_t g_obsolescenceCount = 0;
 std::uint64_t g_chainVersions = 0;
 
-void FlushObsoleteControllers() {
-  std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
-  if (obsolete.empty()) return;
+void FlushControllers(std::vector<KelNavigControllerPrivateData*>& obsolete) {
   for (KelNavigControllerPrivateData* controllerData : obsolete)
     if (controllerData) controllerData->NotifyAllPathsToUpdate();
   obsolete.clear();
+}
+
+// Asked at every path read: the usual answer, nothing to flush, costs no call.
+inline void FlushObsoleteControllers() {
+  std::vector<KelNavigControllerPrivateData*>& obsolete = ControllersWithObsoletePaths();
+  if (!obsolete.empty()) FlushControllers(obsolete);
 }
 
 bool Lists(KelNavigControllerPrivateData* controllerData, KelNavigInstance* instance) {
@@ -382,7 +386,7 @@ bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& string
   return at == path.Str().size();
 }
 
-void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString previous) {
+void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous) {
   const bool same = Holds(strings, previous);
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;
@@ -390,13 +394,13 @@ void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& s
     _path = std::move(previous);
     return;
   }
-  _path = KelUnicodeString();
-  _pathList.clear();
   _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
   if (_onlyStringIsPath) {
     _path = strings[1];
     std::vector<KelUnicodeString>().swap(_pathList);
   } else {
+    _path = KelUnicodeString();
+    _pathList.clear();
     for (int i = 1; i <= strings.Size(); ++i) {
       _path += strings[i];
       _pathList.push_back(strings[i]);
@@ -424,20 +428,19 @@ void KelNavigInstancePrivateData::FatherChanged() { Changed(); }
 KelINavigateObject_var KelNavigInstancePrivateData::GetKelINavigateObject(KelBaseUnknown* object,
                                                                           const GUID* navigateIID) {
   if (!object) return KelINavigateObject_var();
+  if (!navigateIID) return KelINavigateObject_var(object);
   KelINavigateObject_var navigate;
-  if (navigateIID) {
-    void* answered = nullptr;
-    if (object->QueryInterface(*navigateIID, &answered) >= 0 && answered) {
-      auto* through = static_cast<KelBaseUnknown*>(answered);
-      // An interface declared on KelINavigateObject is itself the navigate object; any other is
-      // asked for one.
-      KelMetaClass* navigateInterface = QueryMetaObjectOfInterface(*navigateIID);
-      if (navigateInterface && navigateInterface->IsAKindOf(KelINavigateObject::MetaObject())) {
-        navigate = KelINavigateObject_var::Adopt(static_cast<KelINavigateObject*>(through));
-      } else {
-        navigate = KelINavigateObject_var(through);
-        through->Release();
-      }
+  void* answered = nullptr;
+  if (object->QueryInterface(*navigateIID, &answered) >= 0 && answered) {
+    auto* through = static_cast<KelBaseUnknown*>(answered);
+    // An interface declared on KelINavigateObject is itself the navigate object; any other is
+    // asked for one.
+    KelMetaClass* navigateInterface = QueryMetaObjectOfInterface(*navigateIID);
+    if (navigateInterface && navigateInterface->IsAKindOf(KelINavigateObject::MetaObject())) {
+      navigate = KelINavigateObject_var::Adopt(static_cast<KelINavigateObject*>(through));
+    } else {
+      navigate = KelINavigateObject_var(through);
+      through->Release();
     }
   }
   if (!navigate) navigate = KelINavigateObject_var(object);

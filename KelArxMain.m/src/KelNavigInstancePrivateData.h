@@ -119,7 +119,7 @@ class KelNavigInstancePrivateData {
   // Whether `strings` are the strings behind the path `path` (the cached one, or the one a read replaces).
   bool Holds(const KelListValKelUnicodeString& strings, const KelUnicodeString& path) const;
   // Stores what was read; the path's version changes only when the strings differ from `previous`'s.
-  void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString previous);
+  void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous);
   // `hasText` false: too long to keep.
   void StoreChain(std::string text, bool hasText, std::uint64_t hash, std::uint64_t fatherVersion);
   // Keeps this instance's chain if it was built from its path and `father` (its father's chain,

@@ -18,8 +18,8 @@ KelMetaClass* Class(const char* name) {
 }
 
 TEST(LastClass, LearnsOncePerClassAndAgainAfterARegistration) {
-  KelMetaClass* probe = InitMetaObjectItf(IID_LastClassProbe, KelBaseUnknown::MetaObject(), "KelILastClassProbe",
-                                          "LastClassTests");
+  KelMetaClass* probe =
+      InitMetaObjectItf(IID_LastClassProbe, KelBaseUnknown::MetaObject(), "KelILastClassProbe", "LastClassTests");
   InitMetaObjectItfEpilog(probe, "LastClassTests", IID_LastClassProbe);
   KelMetaClass* first = Class("LastClassFirst");
   KelMetaClass* second = Class("LastClassSecond");

@@ -222,8 +222,8 @@ TEST_F(ComponentTest, ReferenceChangesCountOnTheMainObjectExceptOnATie) {
     KelBaseUnknown* object;
     ULONG countAfterAddRef;
   };
-  for (const Part& part : {Part{"main object", dog.get(), 4}, Part{"extension", counter.get(), 4},
-                           Part{"TIE", greeter.get(), 2}}) {
+  for (const Part& part :
+       {Part{"main object", dog.get(), 4}, Part{"extension", counter.get(), 4}, Part{"TIE", greeter.get(), 2}}) {
     EXPECT_EQ(part.object->AddRef(), part.countAfterAddRef) << part.name;
     EXPECT_EQ(part.object->Release(), part.countAfterAddRef - 1) << part.name;
   }
