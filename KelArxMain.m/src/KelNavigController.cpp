@@ -183,8 +183,7 @@ int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const K
     // that shows it gives that registration back once, and only while the instance is still
     // listed for this element (the pointer is then alive, and not a new instance at its address).
     KelNavigInstance* registered = known->registered;
-    if (registered && KelNavigInstancesMap(_instancesList).Get(registered) != element->GetImpl(0))
-      registered = nullptr;
+    if (registered && KelNavigInstancesMap(_instancesList).Get(registered) != element->GetImpl(0)) registered = nullptr;
     return UnregisterInstance(element, registered);
   }
   const int result = UnregisterInstance(element, instance);
