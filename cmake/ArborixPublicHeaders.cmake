@@ -102,6 +102,7 @@ set(ARBORIX_PUBLIC_HEADERS
   view/KelTextViewGraphLink.h
   view/KelTextViewGraphNode.h
   view/KelTextViewJournal.h
+  view/KelTextViewNodeText.h
   view/KelTextViewNotifications.h
   view/KelTextViewOptions.h
 )

@@ -1,5 +1,11 @@
 #include "KelNavigAdaptor.h"
 
+#include <new>
+
+#include "KelArxInterfaceIds.h"
+#include "KelComponent.h"
+#include "KelDictionary.h"
+
 KelMetaClass* KelNavigAdaptor::_static_meta_object = nullptr;
 
 KelNavigAdaptor::KelNavigAdaptor(KelMetaClass* standsFor) : _metaClass(standsFor) {}
@@ -48,3 +54,45 @@ KelMetaClass* KelNavigAdaptor::MetaObject() {
 const CLSID& KelNavigAdaptor::ClassId() { return MetaObject()->GetClassId(); }
 
 const char* KelNavigAdaptor::ClassName() { return MetaObject()->GetName(); }
+
+namespace {
+KelBaseUnknown* PlaceBlockAdaptor(void* at, void* standsFor) {
+  auto* made = ::new (at) KelNavigBlockAdaptor(static_cast<KelMetaClass*>(standsFor));
+  KelNavigAdaptor::MetaObject()->CountCreated();
+  return made;
+}
+}  // namespace
+
+KelBaseUnknown* KelNavigBlockAdaptor::Make(KelMetaClass* standsFor, const IID& viewInterface) {
+  // A view makes its nodes and links over and over: the layouts of the last few classes are kept
+  // here, found with a comparison or two instead of the runtime's hashed look-up, while the
+  // dictionary's registrations stay.
+  struct Known {
+    KelMetaClass* standsFor = nullptr;
+    IID viewInterface{};
+    std::uint64_t generation = 0;
+    const KelComponentLayout* layout = nullptr;
+  };
+  constexpr std::size_t kKnown = 4;
+  static Known known[kKnown];
+  static std::size_t next = 0;
+  const std::uint64_t generation = KelDictionary::Get().Generation();
+  for (const Known& each : known)
+    if (each.standsFor == standsFor && each.generation == generation && each.viewInterface == viewInterface)
+      return KelComponent::MakeBlock(each.layout, &PlaceBlockAdaptor, standsFor);
+  const KelComponentLayout* layout =
+      KelComponent::Layout(standsFor, sizeof(KelNavigBlockAdaptor), {&viewInterface, &IID_KelINavigElement});
+  known[next] = Known{standsFor, viewInterface, generation, layout};
+  next = (next + 1) % kKnown;
+  return KelComponent::MakeBlock(layout, &PlaceBlockAdaptor, standsFor);
+}
+
+void KelNavigBlockAdaptor::HoldInBlocks(KelMetaClass* extensionMeta, std::size_t size, std::size_t alignment,
+                                        KelBaseUnknown* (*place)(void* at)) {
+  KelComponent::RegisterPlaceable(extensionMeta, size, alignment, place);
+}
+
+void KelNavigBlockAdaptor::operator delete(void* object, std::size_t size) {
+  KelNavigAdaptor::MetaObject()->CountDestroyed();
+  KelComponent::FreeBlock(object, size);
+}

@@ -9,6 +9,8 @@
 #ifndef KelNavigAdaptor_H
 #define KelNavigAdaptor_H
 
+#include <new>
+
 #include "KelEventSubscriber.h"
 
 class KelNavigAdaptor : public KelEventSubscriber {
@@ -47,6 +49,31 @@ class KelNavigAdaptor : public KelEventSubscriber {
   KelMetaClass* _metaClass;
   void* _data = nullptr;
   int _marked = 0;
+};
+
+// The main object of a view's node or link made in one block with its record and extensions
+// (KelComponent::MakeBlock); deleting it gives back the whole block. Counted as a KelNavigAdaptor.
+class KelNavigBlockAdaptor final : public KelNavigAdaptor {
+ public:
+  using KelNavigAdaptor::KelNavigAdaptor;
+
+  // A new component standing for `standsFor`, in one block with the extensions of placeable
+  // classes that answer `viewInterface` and KelINavigElement on that class. Its one reference is
+  // the caller's.
+  static KelBaseUnknown* Make(KelMetaClass* standsFor, const IID& viewInterface);
+  // Lets blocks hold Extension, an extension class: its objects are then constructed in place,
+  // counted for its class.
+  template <class Extension>
+  static void HoldInBlocks() {
+    static_assert(alignof(Extension) <= KelObjectPool::kAlignment, "block parts are aligned as new aligns");
+    HoldInBlocks(Extension::MetaObject(), sizeof(Extension), alignof(Extension),
+                 [](void* at) -> KelBaseUnknown* { return ::new (at) Extension; });
+  }
+  static void HoldInBlocks(KelMetaClass* extensionMeta, std::size_t size, std::size_t alignment,
+                           KelBaseUnknown* (*place)(void* at));
+  // Made only in blocks (Make).
+  static void* operator new(std::size_t size) = delete;
+  static void operator delete(void* object, std::size_t size);
 };
 
 #endif

@@ -6,7 +6,9 @@
 //   MyViewNode* node = KelViewElementOf<MyViewNode, KelIGraphNode>(link->GetChildNode());
 //
 // KelMakeViewElement makes a view's node or link: a component whose main object stands for a
-// class, its Interface with the caller's reference, and the view's own extension behind it.
+// class, its Interface with the caller's reference, and the view's own extension behind it. The
+// component is one block (KelNavigBlockAdaptor::Make) holding the main object, its record, and the
+// extensions of placeable classes that answer Interface and KelINavigElement on the class.
 //
 //   MyViewNode* node;
 //   KelIGraphNode* made = KelMakeViewElement<MyViewNode, KelIGraphNode>(nodeClass, IID_KelIGraphNode, node,
@@ -50,7 +52,7 @@ inline void KelRefuseViewElement(KelBaseUnknown* component, KelBaseUnknown* made
 template <class Element, class Interface>
 Interface* KelMakeViewElement(KelMetaClass* standsFor, const IID& iid, Element*& element, const char* operation,
                               const char* refusal, const char* source, int line) {
-  KelBaseUnknown* component = new KelNavigAdaptor(standsFor);
+  KelBaseUnknown* component = KelNavigBlockAdaptor::Make(standsFor, iid);
   auto* made = static_cast<Interface*>(KelQueryInterface(component, iid));
   element = KelViewElementOf<Element, Interface>(made);
   if (element) return made;

@@ -185,10 +185,10 @@ void KelBaseUnknown::DestroyComponent() {
   KelCallbackManager::Get().RemovePublisherCallbacks(component);
   KelComponent::Part part;
   while (component->PopNewest(part)) {
-    if (!part.isTie) delete part.object;  // a TIE holds a reference, so none should be left
+    if (!part.isTie) KelComponent::DeleteExtension(part);  // a TIE holds a reference, so none should be left
   }
   KelCallbackManager::Get().RemovePublisherCallbacks(component);
-  delete component;
+  KelComponent::Discard(component);
   _link = nullptr;
 }
 

@@ -1,5 +1,71 @@
 #include "KelComponent.h"
 
+#include <algorithm>
+#include <unordered_map>
+
+#include "KelDictionary.h"
+
+struct KelComponentLayout {
+  struct Extension {
+    KelMetaClass* meta;
+    std::size_t offset;  // from the block's start
+    KelComponent::PlaceFunction place;
+  };
+  KelMetaClass* standsFor;
+  std::size_t mainBytes;
+  std::vector<IID> interfaces;
+  std::uint64_t generation;  // the dictionary's when the layout was made
+  std::size_t recordOffset;
+  std::size_t bytes;
+  std::vector<Extension> extensions;
+  // Their classes, and where each object's KelBaseUnknown is from the record: the same for every
+  // object of the class, learnt from the first one placed.
+  mutable std::vector<KelComponent::BlockKey> keys;
+  std::uint32_t number;  // its place in the layout table, plus one
+};
+
+namespace {
+
+struct Placeable {
+  std::size_t size;
+  std::size_t alignment;
+  KelComponent::PlaceFunction place;
+};
+
+// Layouts and placeable classes are registered on the runtime's thread and live for the process.
+struct Layouts {
+  std::unordered_map<const KelMetaClass*, Placeable> placeable;
+  std::unordered_map<const KelMetaClass*, std::vector<KelComponentLayout*>> byClass;
+  std::vector<KelComponentLayout*> all;
+  std::vector<const KelComponent::BlockKey*> keys;  // each layout's, by number less one
+};
+
+Layouts& TheLayouts() {
+  static Layouts* layouts = new Layouts;
+  return *layouts;
+}
+
+// The layouts by number, read on every look-up in a block: a plain pointer, so no guard is
+// checked (it is TheLayouts().all's storage, set again whenever a layout is added).
+KelComponentLayout* const* layoutTable = nullptr;
+
+std::size_t RoundUp(std::size_t offset, std::size_t alignment) {
+  return (offset + alignment - 1) / alignment * alignment;
+}
+
+std::size_t RecordOffset(std::size_t mainBytes) { return RoundUp(mainBytes, alignof(KelComponent)); }
+
+}  // namespace
+
+const KelComponentLayout& KelComponent::BlockLayout() const { return *layoutTable[_layout - 1]; }
+
+const KelComponent::BlockKey* const* KelComponent::blockKeys = nullptr;
+
+KelBaseUnknown* KelComponent::BlockPart(std::size_t index) const {
+  const std::ptrdiff_t fromRecord = blockKeys[_layout - 1][index].fromRecord;
+  return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + fromRecord);
+}
+
 KelBaseUnknown* KelComponent::FindBeyondInline(std::uintptr_t keyAndKind) const {
   for (const Slot& slot : *_moreParts)
     if (slot.keyAndKind == keyAndKind) return slot.object;
@@ -17,14 +83,34 @@ void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
 
 bool KelComponent::PopNewest(Part& part) {
   const std::size_t count = Count();
-  if (count == 0) return false;
+  if (count == 0) {
+    // The extensions made with the block are older than any other part.
+    if (_blockParts == 0) return false;
+    --_blockParts;
+    part = Part{BlockLayout().extensions[_blockParts].meta, BlockPart(_blockParts), false, true};
+    return true;
+  }
   const Slot& newest = At(count - 1);
   // The key's low bit tags the part's kind; clearing it gives back the key's address.
   part =
       Part{reinterpret_cast<const void*>(newest.keyAndKind & ~std::uintptr_t{1}),  // NOLINT(performance-no-int-to-ptr)
-           newest.object, (newest.keyAndKind & 1u) != 0};
+           newest.object, (newest.keyAndKind & 1u) != 0, false};
   EraseAt(count - 1);
   return true;
+}
+
+void KelComponent::DeleteExtension(const Part& part) {
+  if (!part.inBlock) {
+    delete part.object;
+    return;
+  }
+  // The key of a part made in a block is the placeable class's own meta-class, which counted it.
+  static_cast<KelMetaClass*>(const_cast<void*>(part.key))->CountDestroyed();
+  part.object->~KelBaseUnknown();
+}
+
+void KelComponent::Discard(KelComponent* record) {
+  if (!record->_layout) delete record;
 }
 
 void KelComponent::Add(const void* key, KelBaseUnknown* object, bool isTie) {
@@ -47,4 +133,89 @@ void KelComponent::EraseAt(std::size_t index) {
   for (std::size_t i = index, count = Count(); i + 1 < count; ++i) At(i) = At(i + 1);
   _moreParts->pop_back();
   if (_moreParts->empty()) _moreParts.reset();
+}
+
+void KelComponent::RegisterPlaceable(KelMetaClass* extensionMeta, std::size_t size, std::size_t alignment,
+                                     PlaceFunction place) {
+  TheLayouts().placeable[extensionMeta] = Placeable{size, alignment, place};
+}
+
+const KelComponentLayout* KelComponent::Layout(KelMetaClass* standsFor, std::size_t mainBytes,
+                                               std::initializer_list<const IID*> interfaces) {
+  Layouts& layouts = TheLayouts();
+  const std::uint64_t generation = KelDictionary::Get().Generation();
+  std::vector<KelComponentLayout*>& ofClass = layouts.byClass[standsFor];
+  for (KelComponentLayout* each : ofClass)
+    if (each->generation == generation && each->mainBytes == mainBytes &&
+        std::equal(interfaces.begin(), interfaces.end(), each->interfaces.begin(), each->interfaces.end(),
+                   [](const IID* asked, const IID& known) { return *asked == known; }))
+      return each;
+
+  // A registration since the class's last layout may bind other extensions: a new layout is
+  // made, and the old one stays for the blocks made with it.
+  auto* layout = new KelComponentLayout{standsFor, mainBytes, {}, generation, RecordOffset(mainBytes), 0, {}, {}, 0};
+  for (const IID* iid : interfaces) layout->interfaces.push_back(*iid);
+  std::size_t offset = layout->recordOffset + sizeof(KelComponent);
+  std::size_t alignment = alignof(KelComponent);
+  // The count of a record's block parts is one byte.
+  constexpr std::size_t kMostParts = 255;
+  for (const IID* iid : interfaces) {
+    const KelDictionary::Resolution how = KelDictionary::Get().Resolve(standsFor, *iid);
+    if (!how.creator || !how.extension || layout->extensions.size() == kMostParts) continue;
+    const auto placeable = layouts.placeable.find(how.extension);
+    if (placeable == layouts.placeable.end()) continue;
+    bool listed = false;
+    for (const KelComponentLayout::Extension& each : layout->extensions) listed = listed || each.meta == how.extension;
+    if (listed) continue;
+    offset = RoundUp(offset, placeable->second.alignment);
+    alignment = std::max(alignment, placeable->second.alignment);
+    layout->extensions.push_back({how.extension, offset, placeable->second.place});
+    layout->keys.push_back({how.extension, 0});
+    offset += placeable->second.size;
+  }
+  // A pooled block is aligned as its size allows.
+  layout->bytes = RoundUp(offset, alignment);
+  layouts.all.push_back(layout);
+  layoutTable = layouts.all.data();
+  layouts.keys.push_back(layout->keys.data());
+  blockKeys = layouts.keys.data();
+  layout->number = static_cast<std::uint32_t>(layouts.all.size());
+  ofClass.push_back(layout);
+  return layout;
+}
+
+KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context) {
+  char* block = static_cast<char*>(KelObjectPool::Allocate(layout->bytes));
+  KelBaseUnknown* main = nullptr;
+  try {
+    main = placeMain(block, context);
+  } catch (...) {
+    KelObjectPool::Free(block, layout->bytes);
+    throw;
+  }
+  auto* record = ::new (block + layout->recordOffset) KelComponent;
+  record->_layout = layout->number;
+  main->_link = record;
+  try {
+    for (std::size_t i = 0; i < layout->extensions.size(); ++i) {
+      const KelComponentLayout::Extension& each = layout->extensions[i];
+      KelBaseUnknown* extension = each.place(block + each.offset);
+      layout->keys[i].fromRecord = reinterpret_cast<char*>(extension) - reinterpret_cast<char*>(record);
+      each.meta->CountCreated();
+      extension->_role = KelBaseUnknown::Extension;
+      extension->_link = main;
+      ++record->_blockParts;
+    }
+  } catch (...) {
+    main->Release();  // the extensions made so far die with it, and the block goes
+    throw;
+  }
+  return main;
+}
+
+void KelComponent::FreeBlock(void* main, std::size_t mainBytes) noexcept {
+  auto* record = reinterpret_cast<KelComponent*>(static_cast<char*>(main) + RecordOffset(mainBytes));
+  const std::size_t bytes = record->BlockLayout().bytes;
+  record->~KelComponent();
+  KelObjectPool::Free(main, bytes);
 }

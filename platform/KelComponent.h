@@ -1,21 +1,32 @@
 // KelComponent: what the runtime keeps for one main object: its extensions (in creation order),
 // the TIEs it caches (one per interface) and the callbacks it publishes. Internal to the runtime.
-// The first parts live inside the record, so a usual component (a node's or a link's: two
-// extensions and the TIEs in use at once) costs one pooled block for them all; only parts beyond
-// those go to the heap, and that memory is given back once they are gone, so a short-lived TIE
-// leaves nothing behind.
+// The first parts live inside the record, so a usual component costs one pooled block for them
+// all; only parts beyond those go to the heap, and that memory is given back once they are gone,
+// so a short-lived TIE leaves nothing behind.
+//
+// A view's node or link is made in one block (MakeBlock): its main object, its record, then the
+// extensions its class's layout (Layout) lists, each constructed in place. The layout is shared
+// by every component of the class, so those extensions take no part slot; the slots keep the
+// TIEs and any extension made later. Deleting the main object gives back the whole block
+// (FreeBlock); the extensions in it die with the others, newest first, without being freed.
+//
+//   const KelComponentLayout* layout = KelComponent::Layout(nodeClass, sizeof(MyMain), {&IID_MyView, &IID_Other});
+//   KelBaseUnknown* node = KelComponent::MakeBlock(layout, [](void* at, void* cls) { ... }, nodeClass);
 #ifndef KelComponent_H
 #define KelComponent_H
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "KelBaseUnknown.h"
 #include "KelObjectPool.h"
 
 struct KelCallbackRecord;
+struct KelComponentLayout;
 
 class KelComponent {
  public:
@@ -26,15 +37,59 @@ class KelComponent {
     const void* key;  // extension: its meta-class; TIE: the interface meta-class it answers
     KelBaseUnknown* object;
     bool isTie;
+    bool inBlock = false;  // an extension made in its main object's block: destroyed, not freed
   };
 
   // Inline: every query that an extension or a TIE answers looks here.
-  KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const { return Find(Packed(extensionMeta, false)); }
+  KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta) const {
+    if (_blockParts) {
+      const BlockKey* keys = blockKeys[_layout - 1];
+      for (std::size_t i = 0; i < _blockParts; ++i)
+        if (keys[i].meta == extensionMeta)
+          return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) +
+                                                   keys[i].fromRecord);
+    }
+    return Find(Packed(extensionMeta, false));
+  }
   KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const { return Find(Packed(interfaceMeta, true)); }
   void Add(const void* key, KelBaseUnknown* object, bool isTie);
   void ForgetTie(const KelBaseUnknown* tie);
   // Takes the newest part out, or gives false when there is none.
   bool PopNewest(Part& part);
+  // Ends an extension the record gave back (PopNewest): one made in the block is destroyed in
+  // place, any other deleted.
+  static void DeleteExtension(const Part& part);
+  // Ends a record once its parts are gone; one in a block stays until the block goes (FreeBlock).
+  static void Discard(KelComponent* record);
+
+  // An extension class that blocks may hold: its objects are constructed in place by `place`.
+  using PlaceFunction = KelBaseUnknown* (*)(void* at);
+  static void RegisterPlaceable(KelMetaClass* extensionMeta, std::size_t size, std::size_t alignment,
+                                PlaceFunction place);
+  // The layout of the blocks of components whose main object (`mainBytes` long) stands for
+  // `standsFor`: the main object, the record, then the extensions answering `interfaces` on that
+  // class whose classes are placeable, in that order, as the dictionary binds the class at the
+  // call. Made on the first call for the class and kept for the process; made again after a
+  // registration in the dictionary (KelDictionary::Generation). Callers that make many
+  // components keep the layout while the generation stays, rather than ask again: the look-up
+  // hashes.
+  static const KelComponentLayout* Layout(KelMetaClass* standsFor, std::size_t mainBytes,
+                                          std::initializer_list<const IID*> interfaces);
+  // Makes a component in one block: `placeMain(at, context)` constructs the main object at the
+  // block's start (counting it for its class), then the record and the layout's extensions are
+  // made, each counted for its class. Gives the main object, with its one reference.
+  using PlaceMainFunction = KelBaseUnknown* (*)(void* at, void* context);
+  static KelBaseUnknown* MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context);
+  // For the operator delete of a block's main object (`mainBytes` long, its object already
+  // destroyed): ends the record and gives back the block.
+  static void FreeBlock(void* main, std::size_t mainBytes) noexcept;
+
+  // What a block's layout tells of each of its extensions: the class, and where its object is from
+  // the record.
+  struct BlockKey {
+    const KelMetaClass* meta;
+    std::ptrdiff_t fromRecord;
+  };
 
   // The callbacks this component publishes, oldest first; kept by the callback manager.
   KelCallbackRecord* firstCallback = nullptr;
@@ -46,9 +101,10 @@ class KelComponent {
     std::uintptr_t keyAndKind;
     KelBaseUnknown* object;
   };
-  // A node's or a link's component: two extensions and the two TIEs a children update holds at
-  // once. Each slot more would cost 16 bytes on every component for good.
-  static constexpr std::size_t kInlineParts = 4;
+  // A node's or a link's component keeps its own extensions in its block: the slot holds the TIE
+  // in use, or the extension a link makes when asked; more go to the heap while they live. Each
+  // slot more would cost 16 bytes on every component for good.
+  static constexpr std::size_t kInlineParts = 1;
   static std::uintptr_t Packed(const void* key, bool isTie) {
     return reinterpret_cast<std::uintptr_t>(key) | (isTie ? 1u : 0u);
   }
@@ -66,9 +122,17 @@ class KelComponent {
     return _moreParts ? FindBeyondInline(keyAndKind) : nullptr;
   }
   KelBaseUnknown* FindBeyondInline(std::uintptr_t keyAndKind) const;
+  // What FindExtension reads of each block layout, by layout number less one; set whenever a
+  // layout is added.
+  static const BlockKey* const* blockKeys;
+  // The layout of the block this record is in, and the extension made at `index` of it.
+  const KelComponentLayout& BlockLayout() const;
+  KelBaseUnknown* BlockPart(std::size_t index) const;
 
   Slot _inlineParts[kInlineParts] = {};
-  std::uint32_t _inlineCount = 0;
+  std::uint32_t _layout = 0;  // the block's layout (its number; 0: the record is not in a block)
+  std::uint8_t _inlineCount = 0;
+  std::uint8_t _blockParts = 0;                   // the layout's extensions still alive, the oldest first
   std::unique_ptr<std::vector<Slot>> _moreParts;  // beyond the inline ones, in order; null when none
 };
 

@@ -1,17 +1,21 @@
 #include "KelTextViewFatherLinks.h"
 
 void KelTextViewFatherLinks::Append(KelTextViewGraphLink* link) {
-  if (!_first) {
-    _first = link;
+  if (!_word) {
+    _word = reinterpret_cast<std::uintptr_t>(link);
     return;
   }
-  if (!_more) _more = std::make_unique<std::vector<KelTextViewGraphLink*>>();
-  _more->push_back(link);
+  if (Several()) {
+    List()->push_back(link);
+    return;
+  }
+  auto* several = new Links{One(), link};
+  _word = reinterpret_cast<std::uintptr_t>(several) | 1u;
 }
 
 void KelTextViewFatherLinks::Clear() {
-  _first = nullptr;
-  _more.reset();
+  if (Several()) delete List();
+  _word = 0;
 }
 
 std::vector<KelTextViewGraphLink*> KelTextViewFatherLinks::Copy() const {

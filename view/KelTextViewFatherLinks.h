@@ -1,5 +1,5 @@
-// KelTextViewFatherLinks: a node's father links in order. Nearly every node has one father, so
-// the first link is kept inline and only the others go to the heap.
+// KelTextViewFatherLinks: a node's father links in order, in one word. Nearly every node has one
+// father, which the word points at; only a node with several has a list on the heap.
 //
 //   fathers.Append(link);
 //   for (KelTextViewGraphLink* each : fathers) ...
@@ -8,7 +8,7 @@
 #define KelTextViewFatherLinks_H
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 class KelTextViewGraphLink;
@@ -32,11 +32,17 @@ class KelTextViewFatherLinks {
     std::size_t _index;
   };
 
+  // No link; the list of several is the owner's alone, so it is not copied.
+  KelTextViewFatherLinks() = default;
+  KelTextViewFatherLinks(const KelTextViewFatherLinks&) = delete;
+  KelTextViewFatherLinks& operator=(const KelTextViewFatherLinks&) = delete;
+  ~KelTextViewFatherLinks() { Clear(); }
+
   // How many father links; whether there is none.
-  std::size_t Size() const { return _first ? 1 + (_more ? _more->size() : 0) : 0; }
-  bool Empty() const { return _first == nullptr; }
+  std::size_t Size() const { return Several() ? List()->size() : (_word ? 1 : 0); }
+  bool Empty() const { return _word == 0; }
   // 0-based; `index` must be below Size().
-  KelTextViewGraphLink* At(std::size_t index) const { return index == 0 ? _first : (*_more)[index - 1]; }
+  KelTextViewGraphLink* At(std::size_t index) const { return Several() ? (*List())[index] : One(); }
   Iterator begin() const { return Iterator(*this, 0); }
   Iterator end() const { return Iterator(*this, Size()); }
   std::vector<KelTextViewGraphLink*> Copy() const;
@@ -50,8 +56,15 @@ class KelTextViewFatherLinks {
   void Clear();
 
  private:
-  KelTextViewGraphLink* _first = nullptr;
-  std::unique_ptr<std::vector<KelTextViewGraphLink*>> _more;  // the links after the first; null when none
+  using Links = std::vector<KelTextViewGraphLink*>;
+  // The word's lowest bit tells a list (links and lists are aligned, so it is free).
+  bool Several() const { return (_word & 1u) != 0; }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the word holds a link's address
+  KelTextViewGraphLink* One() const { return reinterpret_cast<KelTextViewGraphLink*>(_word); }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the word holds a list's address, tagged
+  Links* List() const { return reinterpret_cast<Links*>(_word & ~std::uintptr_t{1}); }
+
+  std::uintptr_t _word = 0;  // none: 0; one: the link; several: the list of all, tagged
 };
 
 template <class Gone>

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "KelDictionary.h"
+#include "KelNavigAdaptor.h"
 #include "KelTextViewElementEvents.h"
 #include "KelTextViewGraphContainer.h"
 #include "KelTextViewGraphNode.h"
@@ -19,6 +20,7 @@ KelBaseUnknown* ComponentWithReference(KelTextViewGraphNode* node) {
 }  // namespace
 
 void KelTextViewGraphLink::RegisterBindings() {
+  KelNavigBlockAdaptor::HoldInBlocks<KelTextViewGraphLink>();  // made in its component's block
   KelBindSelf<KelTextViewGraphLink, KelIGraphLink>();
   KelBindTie<TIEKelTextViewElementEvents<KelTextViewGraphLink>>();
 }

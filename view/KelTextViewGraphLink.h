@@ -39,11 +39,12 @@ class KelTextViewGraphLink : public KelIGraphLink {
   bool Has(Flag flag) const { return (_flags & flag) != 0; }
   void Set(Flag flag, bool on) { _flags = static_cast<std::uint8_t>(on ? (_flags | flag) : (_flags & ~flag)); }
 
+  // First, so that it takes the room the runtime's base leaves after its own fields.
+  std::uint8_t _flags = 0;
   KelTextViewGraphNode* _father = nullptr;
   KelTextViewGraphNode* _child = nullptr;
   std::uint32_t _number = 0;
   std::uint32_t _position = 0;  // 1-based slot among the father's child links (KelTextViewChildLinks)
-  std::uint8_t _flags = 0;
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include "KelErrorReport.h"
 #include "KelIGraphNodeInit.h"
 #include "KelINavigElement.h"
+#include "KelNavigAdaptor.h"
 #include "KelTextViewElementEvents.h"
 #include "KelTextViewGraphContainer.h"
 #include "KelTextViewGraphLink.h"
@@ -48,6 +49,7 @@ KelIGraphLink* WithReference(KelTextViewGraphLink* link) {
 }  // namespace
 
 void KelTextViewGraphNode::RegisterBindings() {
+  KelNavigBlockAdaptor::HoldInBlocks<KelTextViewGraphNode>();  // made in its component's block
   KelBindSelf<KelTextViewGraphNode, KelIGraphNode>();
   KelBindTie<TIEKelTextViewElementEvents<KelTextViewGraphNode>>();
   KelFillDictionary::Register(MetaObject(), KelIGraphNodeInit::MetaObject(), &CreateInitTie, nullptr, KelBinding_Tie);
@@ -120,16 +122,24 @@ void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
   const KelListValKelUnicodeString& text = strings ? *strings : none;
   if (KelTextViewJournal* journal = JournalIfOn())
     journal->Add("SetText(" + KelTextViewJournal::NodeName(_number) + ", " + KelJoinedText(text) + ")");
-  if (text == _text) {
+  if (_text.Holds(text)) {
     // Tells the node's element that the text did not change.
     KelINavigElement_var element(this);
     if (element) element->SetMarked(0);
     return;
   }
-  _text = text;
+  _text.Assign(text);
+  if (_extras && _extras->textListed) _extras->listedText = text;
 }
 
-const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() { return _text; }
+const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() {
+  Extras& extras = MakeExtras();
+  if (!extras.textListed) {
+    extras.listedText = _text.Listed();
+    extras.textListed = true;
+  }
+  return extras.listedText;
+}
 
 KelTextViewGraphNode::Extras& KelTextViewGraphNode::MakeExtras() {
   if (!_extras) _extras = std::make_unique<Extras>();

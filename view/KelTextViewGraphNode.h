@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "KelIGraphNode.h"
+#include "KelObjectPool.h"
 #include "KelTextViewChildLinks.h"
 #include "KelTextViewFatherLinks.h"
+#include "KelTextViewNodeText.h"
 
 class KelNavigInstance;
 class KelTextViewGraphContainer;
@@ -100,16 +102,23 @@ class KelTextViewGraphNode : public KelIGraphNode {
   template <class Visit>
   bool ForEachAncestor(Visit visit);
 
+  // First, so that it takes the room the runtime's base leaves after its own fields.
+  std::uint16_t _flags = 0;
   KelTextViewGraphContainer* _container = nullptr;  // null once the node left the view
   KelNavigInstance* _instance = nullptr;
-  KelListValKelUnicodeString _text;
+  KelTextViewNodeText _text;
   KelTextViewFatherLinks _fathers;
   KelTextViewChildLinks _children;
   // What few nodes are given; made on the first setter that needs it.
   struct Extras {
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* extras, std::size_t size) { KelObjectPool::Free(extras, size); }
     const char* icon = "";
     void* userData = nullptr;
     KelUnicodeString shortHelp;
+    // The text as GetText hands it out, made on its first call and kept in step from then on.
+    KelListValKelUnicodeString listedText;
+    bool textListed = false;
   };
   Extras& MakeExtras();
   std::unique_ptr<Extras> _extras;
@@ -117,7 +126,6 @@ class KelTextViewGraphNode : public KelIGraphNode {
   std::uint32_t _slot = 0;  // position in the container's node table
   std::int16_t _extensionMode = 0;
   std::uint8_t _displayState = 0;
-  std::uint16_t _flags = 0;
 };
 
 #endif

@@ -15,10 +15,10 @@ void KelTextViewRender::Line(std::string& out, Node* node, std::size_t level, bo
     out += "[ ]";
   else
     out += (node->_displayState & KelIGraphNode::Expanded) ? "[-]" : "[+]";
-  for (const KelUnicodeString& s : node->_text) {
+  node->_text.ForEach([&out](const char* bytes, std::size_t size) {
     out += ' ';
-    out += s.Str();
-  }
+    out.append(bytes, size);
+  });
   if (cycle) out += " (cycle)";
   if (node->Has(Node::Selected)) out += " *";
   out += '\n';

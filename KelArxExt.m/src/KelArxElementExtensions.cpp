@@ -3,6 +3,7 @@
 #include "KelContainerExtension.h"
 #include "KelDictionary.h"
 #include "KelLinkExtension.h"
+#include "KelNavigAdaptor.h"
 #include "KelNodeExtension.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // answer the element interfaces too.
 const bool interfacesBound = [] {
   KelNodeExtension::RegisterBindings();
+  KelNavigBlockAdaptor::HoldInBlocks<KelNodeExtension>();  // made in the block of the view's node
   KelLinkExtension::RegisterBindings();
   KelContainerExtension::RegisterBindings();
   return true;

@@ -18,7 +18,10 @@ KelNavigInstance* KelNodeShownInstance::Of(KelBaseUnknown* childNode) {
 }
 
 KelNavigInstance* KelNodeShownInstance::OfLibraryNodeFirstMet(KelBaseUnknown* main) {
-  if (!main || typeid(*main) != typeid(KelNavigAdaptor)) return nullptr;
+  if (!main) return nullptr;
+  // A view's node is a block adaptor; one an application makes itself may be a plain one.
+  const std::type_info& type = typeid(*main);
+  if (type != typeid(KelNavigBlockAdaptor) && type != typeid(KelNavigAdaptor)) return nullptr;
   auto* adaptor = static_cast<KelNavigAdaptor*>(main);
   KelMetaClass* mainClass = adaptor->KelNavigAdaptor::GetMetaObject();
   if (!AnswersWithLibraryNode(mainClass)) return nullptr;

@@ -1,0 +1,90 @@
+#include "KelTextViewNodeText.h"
+
+#include <new>
+
+#include "KelObjectPool.h"
+
+namespace {
+
+std::size_t LengthBytes(std::size_t size) {
+  std::size_t bytes = 1;
+  while (size >>= 7) ++bytes;
+  return bytes;
+}
+
+unsigned char* WriteLength(unsigned char* at, std::size_t size) {
+  while (size >= 0x80) {
+    *at++ = static_cast<unsigned char>(size | 0x80);
+    size >>= 7;
+  }
+  *at++ = static_cast<unsigned char>(size);
+  return at;
+}
+
+}  // namespace
+
+const unsigned char* KelTextViewNodeText::ReadLength(const unsigned char* at, std::size_t& size) {
+  size = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const unsigned char byte = *at++;
+    size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) return at;
+  }
+}
+
+std::size_t KelTextViewNodeText::PackedSize(const KelListValKelUnicodeString& strings) {
+  std::size_t total = 0;
+  for (const KelUnicodeString& each : strings) total += LengthBytes(each.Str().size()) + each.Str().size();
+  return total;
+}
+
+bool KelTextViewNodeText::Holds(const KelListValKelUnicodeString& strings) const {
+  const unsigned char* at = Bytes();
+  const unsigned char* end = at + Size();
+  for (const KelUnicodeString& each : strings) {
+    if (at == end) return false;
+    std::size_t size = 0;
+    at = ReadLength(at, size);
+    const std::string& text = each.Str();
+    if (size != text.size() || std::memcmp(at, text.data(), size) != 0) return false;
+    at += size;
+  }
+  return at == end;
+}
+
+void KelTextViewNodeText::Assign(const KelListValKelUnicodeString& strings) {
+  const std::size_t size = PackedSize(strings);
+  unsigned char* at = nullptr;
+  if (size <= kInlineBytes) {
+    FreeHeap();
+    _size = static_cast<std::uint8_t>(size);
+    at = _bytes;
+  } else {
+    // Made before the old text goes, so a failed allocation leaves the old text whole.
+    auto* heap = new (KelObjectPool::Allocate(sizeof(Heap) + size)) Heap{size};
+    FreeHeap();
+    std::memcpy(_bytes, &heap, kAddressBytes);
+    _size = kOnHeap;
+    at = reinterpret_cast<unsigned char*>(heap + 1);
+  }
+  for (const KelUnicodeString& each : strings) {
+    const std::string& text = each.Str();
+    at = WriteLength(at, text.size());
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): lengths, not terminators, end the strings
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+}
+
+KelListValKelUnicodeString KelTextViewNodeText::Listed() const {
+  KelListValKelUnicodeString strings;
+  ForEach([&](const char* bytes, std::size_t size) { strings.Append(KelUnicodeString(std::string(bytes, size))); });
+  return strings;
+}
+
+void KelTextViewNodeText::FreeHeap() {
+  if (_size != kOnHeap) return;
+  Heap* heap = HeapBlock();
+  KelObjectPool::Free(heap, sizeof(Heap) + heap->size);
+  _size = 0;
+}
