@@ -33,6 +33,7 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelObjectPool.h
   platform/KelNotification.h
   platform/KelPointerSet.h
+  platform/KelPoolAllocator.h
   platform/KelRecord.h
   platform/KelSettingRepository.h
   platform/KelString.h

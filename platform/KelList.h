@@ -4,6 +4,9 @@
 //
 //   KelList<int> l;  l.Append(4);  l.Append(7);
 //   l[1] == 4;  l.Locate(7) == 2;  l.Locate(9) == 0;
+//
+// The items' buffer comes from the runtime's object pool: lists of a few items, made once per
+// node or per query, cost no malloc call.
 #ifndef KelList_H
 #define KelList_H
 
@@ -11,6 +14,8 @@
 #include <cstddef>
 #include <utility>
 #include <vector>
+
+#include "KelPoolAllocator.h"
 
 // Equality of two list items; the handle overload compares components (IsEqual).
 template <class T>
@@ -23,6 +28,10 @@ class KelList {
  public:
   // The element type, for standard algorithms.
   using value_type = T;
+  // The items' storage, and its iterators (what begin() and end() give).
+  using Storage = std::vector<T, KelPoolAllocator<T>>;
+  using iterator = typename Storage::iterator;
+  using const_iterator = typename Storage::const_iterator;
 
   KelList() = default;
   // An empty list with room for `capacity` items; a list of a copy of `count` items.
@@ -107,7 +116,7 @@ class KelList {
   }
   // Keeps the first of each run of equal items; the removed duplicates go to `removed`.
   void RemoveDuplicates(KelList* removed = nullptr) {
-    std::vector<T> kept;
+    Storage kept;
     kept.reserve(_items.size());
     for (T& each : _items) {
       const bool seen = std::any_of(kept.begin(), kept.end(), [&](const T& k) { return KelListEquals(k, each); });
@@ -148,13 +157,13 @@ class KelList {
   }
 
   // Iteration for range-for; positions stay 1-based everywhere else.
-  typename std::vector<T>::iterator begin() { return _items.begin(); }
-  typename std::vector<T>::iterator end() { return _items.end(); }
-  typename std::vector<T>::const_iterator begin() const { return _items.begin(); }
-  typename std::vector<T>::const_iterator end() const { return _items.end(); }
+  iterator begin() { return _items.begin(); }
+  iterator end() { return _items.end(); }
+  const_iterator begin() const { return _items.begin(); }
+  const_iterator end() const { return _items.end(); }
 
  protected:
-  std::vector<T> _items;
+  Storage _items;
 };
 
 #endif

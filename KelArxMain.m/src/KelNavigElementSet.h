@@ -2,7 +2,8 @@
 // values of the controller's element table. It is a KelListValKelBaseUnknown_var, the type the
 // table's values are documented with, so that code reading the table through GetElementsList()
 // reads these sets as such lists. It is made with room for one element (nearly every model object
-// is shown once) and from the runtime's object pool, so the set itself costs no malloc call.
+// is shown once) and from the runtime's object pool, like the list's buffer, so neither the set
+// nor its one element's slot costs a malloc call.
 //
 //   auto* elements = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(key));
 //   ... (*elements)[1] ... elements->Size() ...

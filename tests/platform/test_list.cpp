@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "KelAddressSanitizer.h"
 #include "KelList.h"
+#include "KelObjectPool.h"
 
 namespace {
 
@@ -96,5 +98,94 @@ TEST(List, QuickSortKeepsEqualItemsInOrder) {
   for (int i = 1; i <= list.Size(); ++i) order += list[i].second;
   EXPECT_EQ(order, "bdace");
 }
+
+// Lists of every buffer size: a few items, the largest pooled size (128 ints are 512 bytes) and
+// beyond, where the pool hands the buffer to operator new.
+class ListOfSize : public ::testing::TestWithParam<int> {};
+
+std::vector<int> Counting(int count) {
+  std::vector<int> items;
+  for (int n = 1; n <= count; ++n) items.push_back(n * 7);
+  return items;
+}
+
+TEST_P(ListOfSize, GrowingAndShrinkingKeepsTheItems) {
+  const int count = GetParam();
+  KelList<int> list(1);
+  for (int each : Counting(count)) list.Append(each);  // grows through every smaller buffer
+  EXPECT_EQ(Items(list), Counting(count));
+  list.RemovePosition(2, static_cast<unsigned int>(count));
+  EXPECT_EQ(Items(list), Counting(1));
+  list.Size(count);  // grows again from the kept item; new slots are 0
+  ASSERT_EQ(list.Size(), count);
+  EXPECT_EQ(list[1], 7);
+  EXPECT_EQ(list.NbOccur(0), count - 1);
+  list.RemoveAll(0);  // keeps the buffer
+  list.Append(Make(Counting(count)));
+  EXPECT_EQ(Items(list), Counting(count));
+  list.RemoveAll();  // gives it back
+  EXPECT_EQ(list.Size(), 0);
+  list.Append(3);
+  EXPECT_EQ(Items(list), std::vector<int>{3});
+}
+
+TEST_P(ListOfSize, CopiesAndMovesKeepTheItems) {
+  const int count = GetParam();
+  KelList<std::string> list;
+  for (int each : Counting(count)) list.Append(std::to_string(each));
+  const KelList<std::string> original(list);
+
+  KelList<std::string> copy(list);
+  copy[1] = "changed";
+  EXPECT_EQ(list, original) << "changing a copy changed the list";
+
+  const std::string* buffer = &list[1];
+  KelList<std::string> moved(std::move(list));
+  EXPECT_EQ(moved, original);
+  EXPECT_EQ(&moved[1], buffer) << "the move copied the items instead of taking their buffer";
+
+  KelList<std::string> assigned;
+  assigned.Append("old");
+  assigned = copy;
+  EXPECT_EQ(assigned, copy);
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned, original);
+  assigned.Append(assigned);  // doubles from its own items
+  EXPECT_EQ(assigned.Size(), 2 * count);
+  EXPECT_EQ(assigned[count + 1], original[1]);
+}
+
+#if KEL_ADDRESS_SANITIZER
+// The sanitizer tells the pool's poisoned blocks from freed heap memory: a read of a list's
+// buffer after the list is gone reports the pool's poison up to its largest size, the heap's beyond.
+TEST_P(ListOfSize, AReadOfAFreedBufferIsReported) {
+  const int count = GetParam();
+  volatile const int* buffer;
+  {
+    KelList<int> list(count);
+    list.Append(Make(Counting(count)));
+    buffer = &list[1];
+  }
+  const bool pooled = KelObjectPool::Pools(count * sizeof(int));
+  EXPECT_DEATH(static_cast<void>(buffer[count - 1]), pooled ? "use-after-poison" : "heap-use-after-free");
+}
+#else
+TEST(List, AFreedBufferOfAPooledSizeGoesBackToThePool) {
+  for (int count : {1, 3, 17, 128}) {
+    const std::size_t bytes = count * sizeof(int);
+    const void* buffer;
+    {
+      KelList<int> list(count);  // a buffer of exactly that many items
+      list.Append(Make(Counting(count)));
+      buffer = &list[1];
+    }
+    void* again = KelObjectPool::Allocate(bytes);
+    EXPECT_EQ(again, buffer) << count << " items";
+    KelObjectPool::Free(again, bytes);
+  }
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ListOfSize, ::testing::Values(1, 3, 17, 128, 129, 1000));
 
 }  // namespace
