@@ -147,7 +147,7 @@ void KelNodeExtension::RegisterLinkAbove(NewNode& made) {
   for (KelNavigInstance* above = made.childInstance->GetFather(); above && above != made.fatherInstance;
        above = above->GetFather()) {
     above->AddRef();
-    made.controller->AddElement(above, made.link, 0);
+    made.controller->AddInstanceLessElement(above, made.link);
     met = true;
   }
   if (!met) made.controller->AddElement(nullptr, made.link, 0);

@@ -160,6 +160,11 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
                key, element, instance);
 }
 
+void KelNavigController::AddInstanceLessElement(KelNavigInstance* instance, const KelBaseUnknown_var& element) {
+  _instanceLessRegistered = true;
+  AddElement(instance, element, 0);
+}
+
 int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const KnownElement* known) {
   ++_removalCount;
   if (!element) return 0;
@@ -173,6 +178,13 @@ int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const K
       if (!navigElement) return 0;
       instance = navigElement->GetAssociatedInstance();
     }
+  } else if (known) {
+    // An instance-less element keeps its callbacks until it dies. One registered for an instance
+    // that shows it gives that registration back once, and only while the instance is still
+    // listed for this element (the pointer is then alive, and not a new instance at its address).
+    KelNavigInstance* registered = known->registered;
+    if (registered && KelNavigInstancesMap(_instancesList).Get(registered) != element->GetImpl(0)) registered = nullptr;
+    return UnregisterInstance(element, registered);
   }
   const int result = UnregisterInstance(element, instance);
   RemoveRepSubscriptions(element, instance, known != nullptr);

@@ -87,6 +87,10 @@ class KelNavigController : public KelEventSubscriber {
 
   // Registries.
   void AddElement(KelNavigInstance* instance, const KelBaseUnknown_var& element, int mode);
+  // Registers an element that has no instance of its own (a link) for an instance that shows it
+  // (one the view hides between the link's child and its father), with the count the caller took
+  // on the instance; the element's delete event takes the registration out and gives the count back.
+  void AddInstanceLessElement(KelNavigInstance* instance, const KelBaseUnknown_var& element);
   KelBaseUnknown* GetAssociatedElement(KelNavigInstance* instance);
   KelListValKelBaseUnknown_var* GetAssociatedElements(const KelBaseUnknown_var& object) const;
   KelNavigInstance* GetFirstTwinInstance(KelNavigInstance* instance, const char* name);
@@ -227,6 +231,9 @@ class KelNavigController : public KelEventSubscriber {
   KelHashObject* _elementsList = nullptr;
   KelHashObject* _instancesList = nullptr;
   KelArxExtraRegistrations _extraRegistrations;
+  // Whether an instance-less element was ever registered for an instance: only then does an
+  // instance-less element's delete event look for the instance its registration names.
+  bool _instanceLessRegistered = false;
   int _noDuplicate = 0;
   int _depth = 1;
   KelHSO* _hso = nullptr;

@@ -187,8 +187,9 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
   } else if (kinds & kDelete) {
     ++s.deleteLoop;
     KnownElement known{facts.instanceLess, nullptr};
-    // The registration's instance, which an element that never has one does not need.
-    if (!known.instanceLess)
+    // The registration's instance, which an element that never has one needs only when it was
+    // registered for instances that show it.
+    if (!known.instanceLess || _instanceLessRegistered)
       known.registered =
           static_cast<KelNavigInstance*>(KelCallbackManager::Get().EntryData(this, element.get(), number));
     ForgetDeletedElement(element, &known);
