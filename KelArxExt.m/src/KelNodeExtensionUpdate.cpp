@@ -44,7 +44,8 @@ int ShownInPlaceByLibraryNodes(KelIGraphNode& node, KelNodeShownInstance& shown,
   int matched = 0;
   while (matched < most) {
     const int asked = std::min(kBorrowed, most - matched);
-    const int read = node.GetChildNodes(matched + 1, asked, childNodes);
+    // The view is asked for `asked` at most; a count above that is not read past the buffer.
+    const int read = std::min(asked, node.GetChildNodes(matched + 1, asked, childNodes));
     for (int k = 0; k < read; ++k) {
       const KelNavigInstance* instance = shown.OfLibraryNode(childNodes[k]);
       const KelBaseUnknown* reference = instance ? instance->GetReference().get() : nullptr;
