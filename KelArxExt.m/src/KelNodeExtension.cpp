@@ -75,12 +75,12 @@ KelNodeExtension::Parts KelNodeExtension::TakeParts() {
   return parts;
 }
 
-KelNodeExtension::Parts KelNodeExtension::PartsOfNewNode(const KelIGraphNode_var& node,
+KelNodeExtension::Parts KelNodeExtension::PartsOfNewNode(KelNavigAdaptor* adaptor, const KelIGraphNode_var& node,
                                                          const KelIGraphContainer_var& fatherContainer,
                                                          const KelINavigContainer_var& fatherNavigation,
                                                          KelNavigController* fatherController) {
   Parts parts;
-  parts.adaptor = Adaptor();
+  parts.adaptor = adaptor;
   if (!parts.adaptor) return parts;
   parts.node = node;
   parts.container = fatherContainer;
@@ -104,9 +104,7 @@ void KelNodeExtension::RefreshParts(Parts& parts) {
   parts.controller = ControllerOf(parts.navigation.get());
 }
 
-bool KelNodeExtension::StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals) {
-  if (!parts.node || !instance) return false;
-  if (KelNavigController::GetRemovalCount() == removals) return true;
+bool KelNodeExtension::StillShownAfterRemovals(const Parts& parts, KelNavigInstance* instance) {
   const KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
   if (now.get() != parts.container.get()) return false;
   return !parts.controller || parts.controller->GetAssociatedElement(instance);

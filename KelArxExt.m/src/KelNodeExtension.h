@@ -35,6 +35,7 @@
 #include "KelIGraphNode.h"
 #include "KelINavigContainer.h"
 #include "KelINavigNodeCtrl.h"
+#include "KelNavigController.h"
 #include "KelUnicodeString.h"
 
 #include <memory>
@@ -114,10 +115,12 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelNavigInstance* Instance() const;
   };
   Parts TakeParts();
-  // The parts of a node being made, from what its creation holds: its view node and the
-  // father's container with its navigation interface (taken again when the node is in another).
-  Parts PartsOfNewNode(const KelIGraphNode_var& node, const KelIGraphContainer_var& fatherContainer,
-                       const KelINavigContainer_var& fatherNavigation, KelNavigController* fatherController);
+  // The parts of a node being made, from what its creation holds: its main object (null: none),
+  // its view node and the father's container with its navigation interface (taken again when the
+  // node is in another).
+  static Parts PartsOfNewNode(KelNavigAdaptor* adaptor, const KelIGraphNode_var& node,
+                              const KelIGraphContainer_var& fatherContainer,
+                              const KelINavigContainer_var& fatherNavigation, KelNavigController* fatherController);
   // Takes again what may have changed since the parts were taken: the container, and the controller.
   static void RefreshParts(Parts& parts);
 
@@ -170,7 +173,14 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // was a controller, with `instance` still registered by it. A call into the model or the
   // application may have taken it out; when nothing was removed since `removals`
   // (KelNavigController::GetRemovalCount() before the call), nothing is looked at.
-  static bool StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals);
+  // Inline: a node operation asks it after each call into the model, and nearly always nothing
+  // was removed meanwhile.
+  static bool StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals) {
+    if (!parts.node || !instance) return false;
+    return KelNavigController::GetRemovalCount() == removals || StillShownAfterRemovals(parts, instance);
+  }
+  // StillShown once something was removed: the container and the registration are looked at.
+  static bool StillShownAfterRemovals(const Parts& parts, KelNavigInstance* instance);
   // A count on the node's instance when its controller registers it (none otherwise: only then
   // is it surely alive), held across calls into the model.
   static KelNodeInstanceHold HoldInstance(const Parts& parts);

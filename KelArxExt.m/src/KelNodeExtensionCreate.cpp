@@ -4,6 +4,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "KelArxAdaptorOf.h"
 #include "KelArxAnswersItself.h"
 #include "KelArxKept.h"
 #include "KelArxSwitches.h"
@@ -102,6 +103,7 @@ struct KelNodeExtension::NewNode {
   bool libraryNode = false;
   bool depthLeft = false;
   bool listed = false;  // found in the expanded-node memory
+  unsigned long partsTakenAt = 0;  // the removal count when the new node's parts were taken
 };
 
 bool KelNodeExtension::TakeFather(NewNode& made) {
@@ -183,13 +185,14 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   KelNodeExtension* created = made.created;
   // Of this very class (no hook overridden) and answering with its own TIEs: what the node's
   // class answers is learnt once for the father's children.
+  KelBaseUnknown* main = exactClass ? created->GetImpl(0) : nullptr;
   const unsigned answers =
-      exactClass && created->GetImpl(0) != created
-          ? made.father.NodeClass().Of(created->GetImpl(0)->GetMetaObject(), &KelNodeExtension::OwnAnswers)
-          : 0;
+      main && main != created ? made.father.NodeClass().Of(main->GetMetaObject(), &KelNodeExtension::OwnAnswers) : 0;
   made.libraryNode = (answers & RunsOnHeldParts) != 0;
+  // The library's node keeps its instance in its main object, taken here once for its parts too.
+  KelNavigAdaptor* adaptor = made.libraryNode ? KelArxAdaptorOf(main) : nullptr;
   if (made.libraryNode) {
-    created->PutAssociatedInstance(made.instance);
+    if (adaptor) adaptor->SetData(made.instance);
   } else {
     made.control = KelINavigNodeCtrl_var(made.node.get());
     if (made.control) made.control->PutAssociatedInstance(made.instance);
@@ -202,7 +205,8 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
   const unsigned long removals = KelNavigController::GetRemovalCount();
   if (made.libraryNode) {
-    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation(), controller);
+    made.partsTakenAt = removals;
+    request.parts = PartsOfNewNode(adaptor, made.node, container, made.father.Navigation(), controller);
     request.parts.ownControl = true;
     request.parts.ownModify = (answers & ModifiesItself) != 0;
     // The node may be opened right after its update: the children its recount reads from
@@ -251,8 +255,12 @@ bool KelNodeExtension::Open(NewNode& made, int openLevels, OpenRequest& request)
   else if (created)
     created->_noUpdateElem = 1;
   if (made.libraryNode) {
-    // Left to the caller, which opens nodes from a list rather than by recursion.
-    RefreshParts(request.parts);
+    // Left to the caller, which opens nodes from a list rather than by recursion. Until a removal,
+    // the node is in the container its parts name; its controller is taken again.
+    if (KelNavigController::GetRemovalCount() == made.partsTakenAt)
+      request.parts.controller = ControllerOf(request.parts.navigation.get());
+    else
+      RefreshParts(request.parts);
     request.extension = created;
     request.levels = openLevels;
     request.link = made.link;
