@@ -58,10 +58,6 @@ bool KelNodeExtension::RegisteredByLiveController(const KelListPtrKelBaseUnknown
   return false;
 }
 
-KelNavigInstance* KelNodeExtension::Parts::Instance() const {
-  return adaptor ? static_cast<KelNavigInstance*>(adaptor->GetData()) : nullptr;
-}
-
 KelNodeExtension::Parts KelNodeExtension::TakeParts() {
   Parts parts;
   parts.adaptor = Adaptor();

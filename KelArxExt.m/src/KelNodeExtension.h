@@ -35,6 +35,7 @@
 #include "KelIGraphNode.h"
 #include "KelINavigContainer.h"
 #include "KelINavigNodeCtrl.h"
+#include "KelNavigAdaptor.h"
 #include "KelNavigController.h"
 #include "KelUnicodeString.h"
 
@@ -42,7 +43,6 @@
 
 class KelContainerExtension;
 class KelListPtrKelNavigInstance;
-class KelNavigAdaptor;
 class KelNavigController;
 class KelNavigInstance;
 class KelNodeInstanceHold;
@@ -112,7 +112,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     // children list it read from the model here, for the expansion to build the children from,
     // instead of deleting it. Emptied when an application's hook runs in between.
     std::unique_ptr<KelListValKelBaseUnknown_var>* recounted = nullptr;
-    KelNavigInstance* Instance() const;
+    KelNavigInstance* Instance() const {
+      return adaptor ? static_cast<KelNavigInstance*>(adaptor->GetData()) : nullptr;
+    }
   };
   Parts TakeParts();
   // The parts of a node being made, from what its creation holds: its main object (null: none),

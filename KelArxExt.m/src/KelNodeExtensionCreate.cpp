@@ -3,6 +3,7 @@
 // the display state a node shows.
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "KelArxAdaptorOf.h"
 #include "KelArxAnswersItself.h"
@@ -263,7 +264,7 @@ bool KelNodeExtension::Open(NewNode& made, int openLevels, OpenRequest& request)
       RefreshParts(request.parts);
     request.extension = created;
     request.levels = openLevels;
-    request.link = made.link;
+    request.link = std::move(made.link);  // nothing takes it out any more
     request.held = made.instanceHeld.Release();
     request.listed = made.listed;
     return true;
