@@ -132,7 +132,11 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // for each child: a child's update may detach it.
   class FatherParts {
    public:
-    explicit FatherParts(const KelIGraphNode_var& node) : _node(node) {}
+    // `container` and its `navigation`: the father's, as the caller took them (null: not taken);
+    // kept by Refresh while the father is still in that container.
+    FatherParts(const KelIGraphNode_var& node, const KelIGraphContainer_var& container,
+                const KelINavigContainer_var& navigation)
+        : _node(node), _container(container), _navigation(container ? navigation : KelINavigContainer_var()) {}
     const KelIGraphNode_var& Node() const { return _node; }
     // Takes the father's container as it is now (null when it has none).
     void Refresh();
@@ -212,8 +216,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // Calls the node's UpdateElem hook, keeping the controller's depth and the marked flag.
   void CallUpdateElem(KelNavigAdaptor& adaptor, KelNavigController& controller, KelNavigInstance* instance);
 
-  // Update and Dereference of this class, with the parts already taken (null: taken now).
-  void UpdateWith(const Parts* known);
+  // Update of this class on parts taken and held by the caller.
+  void UpdateWith(const Parts& parts);
+  // Dereference of this class, with the parts already taken (null: taken now).
   void DereferenceWith(int levels, const Parts* known);
   int UpdateText(const Parts& parts);
   int UpdateIcon(const Parts& parts);

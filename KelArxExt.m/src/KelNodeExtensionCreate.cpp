@@ -53,10 +53,12 @@ void KelNodeExtension::FatherParts::Refresh() {
   _taken = true;
   _takenAt = removals;
   KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(_node->GetGraphContainer());
-  if (now.get() == _container.get()) return;
-  _container = std::move(now);
-  _navigation = _container ? KelINavigContainer_var(_container.get()) : KelINavigContainer_var();
-  _factory = _container ? KelIGraphFactory_var(_container.get()) : KelIGraphFactory_var();
+  if (now.get() != _container.get()) {
+    _container = std::move(now);
+    _navigation = _container ? KelINavigContainer_var(_container.get()) : KelINavigContainer_var();
+    _factory = KelIGraphFactory_var();
+  }
+  if (_container && !_factory) _factory = KelIGraphFactory_var(_container.get());
 }
 
 KelNavigController* KelNodeExtension::FatherParts::Controller() const { return ControllerOf(_navigation.get()); }
@@ -213,7 +215,7 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
     // The node may be opened right after its update: the children its recount reads from
     // the model then serve the opening too, unless the instances being made are watched.
     if (!KelNodeFreshChildren::InstancesWatched()) request.parts.recounted = &request.recounted;
-    created->UpdateWith(&request.parts);
+    created->UpdateWith(request.parts);
   } else if (created) {
     KelArxCallAnswerer<TIEKelINavigElement<KelNodeExtension>>(*created, [](auto& element) { element.Update(); });
   } else if (const KelINavigElement_var element{made.node.get()}) {
