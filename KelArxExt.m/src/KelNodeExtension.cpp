@@ -179,7 +179,7 @@ void KelNodeExtension::GetExpansionMode(KelINavigNodeCtrl::ExpansionMode& mode) 
 KelINavigNodeCtrl::ExpansionMode KelNodeExtension::ExpansionModeOfNode(bool ownControl) {
   KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
   if (ownControl)
-    GetExpansionMode(mode);
+    KelNodeExtension::GetExpansionMode(mode);  // of this very class
   else
     KelArxCallAnswerer<TIEKelINavigNodeCtrl<KelNodeExtension>>(
         *this, [&mode](auto& control) { control.GetExpansionMode(mode); });
@@ -281,13 +281,11 @@ int KelNodeExtension::UpdateIcon(const Parts& parts) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateIcon[", "KelNodeExtension::UpdateIcon]", "\n");
   KelNavigInstance* instance = parts.Instance();
   if (!instance || !parts.node) return 0;
+  // The library's own hook changes no icon: nothing to call.
+  if (parts.ownModify) return 0;
   KelNavigAdaptor* adaptor = parts.adaptor;
   const KelArxKept marked(adaptor->GetMarked(), [adaptor](int kept) { adaptor->SetMarked(kept); });
   adaptor->SetMarked(0);  // the hook marks the node when it changed its icon
-  if (parts.ownModify) {
-    UpdateElem(instance);
-    return adaptor->GetMarked() ? 1 : 0;
-  }
   KelArxCallAnswerer<TIEKelINavigModify<KelNodeExtension>>(
       *this, [instance](KelNodeExtension& self) { self.UpdateElem(instance); },
       [&parts, instance](KelINavigModify& modify) {

@@ -103,10 +103,11 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphContainer_var container;
     KelINavigContainer_var navigation;
     KelNavigController* controller = nullptr;
-    // Set when the creation of the node found that the node answers KelINavigNodeCtrl with this
-    // extension itself, so that the operations it runs need not ask again.
+    // Set when the node was found to answer KelINavigNodeCtrl with this extension itself, of
+    // this very class (no hook overridden), so that the operations it runs need not ask again.
     bool ownControl = false;
-    // Set with ownControl when the node answers KelINavigModify with this extension too.
+    // Set with ownControl when the node answers KelINavigModify with this extension too; only
+    // for an extension of this very class, whose UpdateElem hook does nothing.
     bool ownModify = false;
     // Set by the creation of a node that may expand it at once: the collapsed recount leaves the
     // children list it read from the model here, for the expansion to build the children from,

@@ -293,13 +293,14 @@ void KelNodeExtension::ProcessAfterExpand() {
   const bool answered = KelArxCallAnswerer<TIEKelINavigNodeCtrl<KelNodeExtension>>(
       *this,
       [&parts, depth](KelNodeExtension& self) {
-        parts.ownControl = true;
-        if (parts.node->IsExpanded())
+        if (parts.node->IsExpanded()) {
           self.Undereference();
-        else if (self.MayRunOnHeldParts())
+        } else if (self.MayRunOnHeldParts()) {
+          parts.ownControl = true;
           self.DereferenceWith(depth, &parts);  // the parts just taken, not taken again
-        else
+        } else {
           self.Dereference(depth);
+        }
       },
       [&parts, depth](KelINavigNodeCtrl& control) {
         if (parts.node->IsExpanded())
