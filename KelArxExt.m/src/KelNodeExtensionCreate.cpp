@@ -105,7 +105,7 @@ struct KelNodeExtension::NewNode {
   bool controlled = false;        // the library's node, or a control
   bool libraryNode = false;
   bool depthLeft = false;
-  bool listed = false;  // found in the expanded-node memory
+  bool listed = false;             // found in the expanded-node memory
   unsigned long partsTakenAt = 0;  // the removal count when the new node's parts were taken
 };
 
