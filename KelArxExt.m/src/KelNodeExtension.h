@@ -133,11 +133,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // for each child: a child's update may detach it.
   class FatherParts {
    public:
-    // `container` and its `navigation`: the father's, as the caller took them (null: not taken);
-    // kept by Refresh while the father is still in that container.
-    FatherParts(const KelIGraphNode_var& node, const KelIGraphContainer_var& container,
-                const KelINavigContainer_var& navigation)
-        : _node(node), _container(container), _navigation(container ? navigation : KelINavigContainer_var()) {}
+    // `known`: the father's parts as the caller took them, which outlive these; Refresh takes the
+    // navigation interface from them when it finds the father in their container.
+    FatherParts(const KelIGraphNode_var& node, const Parts& known) : _node(node), _known(known) {}
     const KelIGraphNode_var& Node() const { return _node; }
     // Takes the father's container as it is now (null when it has none).
     void Refresh();
@@ -152,6 +150,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
 
    private:
     const KelIGraphNode_var& _node;
+    const Parts& _known;
     KelIGraphContainer_var _container;
     KelINavigContainer_var _navigation;
     KelIGraphFactory_var _factory;

@@ -54,8 +54,12 @@ void KelNodeExtension::FatherParts::Refresh() {
   _takenAt = removals;
   KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(_node->GetGraphContainer());
   if (now.get() != _container.get()) {
+    const bool known = now && now.get() == _known.container.get();
     _container = std::move(now);
-    _navigation = _container ? KelINavigContainer_var(_container.get()) : KelINavigContainer_var();
+    if (known)
+      _navigation = _known.navigation;
+    else
+      _navigation = _container ? KelINavigContainer_var(_container.get()) : KelINavigContainer_var();
     _factory = KelIGraphFactory_var();
   }
   if (_container && !_factory) _factory = KelIGraphFactory_var(_container.get());

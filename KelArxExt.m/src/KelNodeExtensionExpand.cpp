@@ -96,7 +96,7 @@ KelNodeExtension::Opening::Opening(KelNavigController& controller) : _controller
 KelNodeExtension::Opening::Node::Node(OpenRequest&& request, KelBaseUnknown* object)
     : extension(*request.extension),
       parts(std::move(request.parts)),
-      father(parts.node, parts.container, parts.navigation),
+      father(parts.node, parts),
       instance(parts.Instance()),
       object(object),
       held(request.held ? KelNodeInstanceHold(std::exchange(request.held, nullptr), KelNodeInstanceHold::Take)

@@ -192,7 +192,7 @@ int KelNodeExtension::UpdateExpandedChildren(const Parts& parts, KelNavigInstanc
     if (changed && modelPosition >= 0) order.AddLink(modelPosition);
   if (!created.empty()) result = 1;
   bool countsKnown = true;
-  FatherParts father(handle, parts.container, parts.navigation);
+  FatherParts father(handle, parts);
   for (const int j : created) {
     KelNavigInstance* child = fresh.Take(j);
     if (traces) TraceCreated(child);
