@@ -59,6 +59,16 @@ KelTextViewJournal* KelTextViewGraphNode::JournalIfOn() const {
   return _container && _container->Journal().IsOn() ? &_container->Journal() : nullptr;
 }
 
+void KelTextViewGraphNode::NoteText(const KelListValKelUnicodeString& text) const {
+  Note("SetText", KelJoinedText(text));
+}
+
+void KelTextViewGraphNode::Note(const char* operation, int argument) const { Note(operation, std::to_string(argument)); }
+
+void KelTextViewGraphNode::Note(const char* operation, const std::string& argument) const {
+  JournalIfOn()->Add(operation + ("(" + KelTextViewJournal::NodeName(_number) + ", ") + argument + ")");
+}
+
 KelIGraphContainer* KelTextViewGraphNode::GetGraphContainer() {
   if (!_container) return nullptr;
   _container->AddRef();
@@ -120,17 +130,22 @@ void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
 void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
   static const KelListValKelUnicodeString none;
   const KelListValKelUnicodeString& text = strings ? *strings : none;
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetText(" + KelTextViewJournal::NodeName(_number) + ", " + KelJoinedText(text) + ")");
+  if (JournalIfOn()) NoteText(text);
   if (_text.Holds(text)) {
-    // Tells the node's element that the text did not change.
-    KelINavigElement_var element(this);
-    if (element) element->SetMarked(0);
+    TellTextKept();
     return;
   }
   _text.Assign(text);
-  if (_extras && _extras->textListed) _extras->listedText = text;
+  if (_extras && _extras->textListed) KeepListedText(text);
 }
+
+void KelTextViewGraphNode::TellTextKept() {
+  // Tells the node's element that the text did not change.
+  KelINavigElement_var element(this);
+  if (element) element->SetMarked(0);
+}
+
+void KelTextViewGraphNode::KeepListedText(const KelListValKelUnicodeString& text) { _extras->listedText = text; }
 
 const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() {
   Extras& extras = MakeExtras();
@@ -149,16 +164,14 @@ KelTextViewGraphNode::Extras& KelTextViewGraphNode::MakeExtras() {
 void KelTextViewGraphNode::SetIcon(const char* iconName) {
   const char* icon = InternIcon(iconName);
   if (*icon || _extras) MakeExtras().icon = icon;
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetIcon(" + KelTextViewJournal::NodeName(_number) + ", " + icon + ")");
+  if (JournalIfOn()) Note("SetIcon", icon);
 }
 
 const char* KelTextViewGraphNode::GetIcon() { return _extras ? _extras->icon : ""; }
 
 void KelTextViewGraphNode::Select(int mode) {
   Set(Selected, mode != 0);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("Select(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(mode) + ")");
+  if (JournalIfOn()) Note("Select", mode);
 }
 
 int KelTextViewGraphNode::IsSelected() { return Has(Selected) ? 1 : 0; }
@@ -169,16 +182,14 @@ int KelTextViewGraphNode::IsActivatorShown() { return (_displayState & Activator
 
 void KelTextViewGraphNode::SetHighlight(int on) {
   Set(Highlighted, on != 0);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetHighlight(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(on) + ")");
+  if (JournalIfOn()) Note("SetHighlight", on);
 }
 
 int KelTextViewGraphNode::IsHighlighted() { return Has(Highlighted) ? 1 : 0; }
 
 void KelTextViewGraphNode::SetShortHelp(const KelUnicodeString& help) {
   if (!help.IsEmpty() || _extras) MakeExtras().shortHelp = help;
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetShortHelp(" + KelTextViewJournal::NodeName(_number) + ", " + help.Str() + ")");
+  if (JournalIfOn()) Note("SetShortHelp", help.Str());
 }
 
 const KelUnicodeString& KelTextViewGraphNode::GetShortHelp() {
@@ -244,8 +255,7 @@ int KelTextViewGraphNode::GetLevel() {
 
 void KelTextViewGraphNode::SetDisplayState(int state) {
   _displayState = static_cast<std::uint8_t>(state & (Expanded | ActivatorHidden));
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetDisplayState(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(state) + ")");
+  if (JournalIfOn()) Note("SetDisplayState", state);
 }
 
 int KelTextViewGraphNode::IsExpanded() { return (_displayState & Expanded) ? 1 : 0; }
@@ -269,16 +279,14 @@ int KelTextViewGraphNode::IsShown() {
 
 void KelTextViewGraphNode::SetEditable(int editable) {
   Set(Editable, editable != 0);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetEditable(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(editable) + ")");
+  if (JournalIfOn()) Note("SetEditable", editable);
 }
 
 int KelTextViewGraphNode::IsEditable() { return Has(Editable) ? 1 : 0; }
 
 void KelTextViewGraphNode::SetHidden(int hidden) {
   Set(Hidden, hidden != 0);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetHidden(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(hidden) + ")");
+  if (JournalIfOn()) Note("SetHidden", hidden);
 }
 
 int KelTextViewGraphNode::IsHidden() { return Has(Hidden) ? 1 : 0; }

@@ -97,6 +97,15 @@ class KelTextViewGraphNode : public KelIGraphNode {
   void Set(Flag flag, bool on) { _flags = on ? (_flags | flag) : (_flags & ~flag); }
   // The view's journal when it is on, else null: callers format nothing when it is off.
   KelTextViewJournal* JournalIfOn() const;
+  // Adds "<operation>(nodeN, <argument>)" to the journal, which must be on. Out of line, so that
+  // a setter costs no formatting code when it is off.
+  [[gnu::noinline, gnu::cold]] void Note(const char* operation, const std::string& argument) const;
+  [[gnu::noinline, gnu::cold]] void Note(const char* operation, int argument) const;
+  [[gnu::noinline, gnu::cold]] void NoteText(const KelListValKelUnicodeString& text) const;
+  // SetText's rarer ways, out of line for the same reason: the text is the one held; the text
+  // GetText handed out is kept in step.
+  [[gnu::noinline]] void TellTextKept();
+  [[gnu::noinline]] void KeepListedText(const KelListValKelUnicodeString& text);
   // Calls `visit` once for each node above this one, walking up to the roots; stops early when
   // `visit` gives false. Gives false when it stopped early.
   template <class Visit>

@@ -91,6 +91,10 @@ void KelTextViewRemoval::TakeOutBelow(const std::vector<Link*>& cut, Node* force
   Collect(forced, kept, forced);
   for (Link* link : cut) Collect(link->_child, kept, forced);
   if (_mayBeHeld) KeepWhatIsHeld(forced);
+  // Mostly each node below goes with the one link above it: room made once rather than grown.
+  _goneNodes.reserve(_below.size());
+  _goneLinks.reserve(_below.size() + cut.size());
+  _order.reserve(_goneNodes.capacity() + _goneLinks.capacity());
 
   if (forced) {
     for (Link* link : cut) Emit(link);

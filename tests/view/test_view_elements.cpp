@@ -55,6 +55,29 @@ TEST_F(ViewElementTest, ComponentsStandForTheirClassesAndAnswerTheirInterfaces) 
   EXPECT_EQ(View().NumberOf(link), 1u);
 }
 
+// A maker takes the answer from its place in the block once it has learnt it: each component it
+// makes answers as a query would, with the reference a query gives, and goes when both are let go.
+TEST_F(ViewElementTest, AMakerAnswersAsTheQueryWouldWithItsReference) {
+  HandTree hand(Container());
+  KelIGraphNode_var root = hand.Root("r");
+  KelNavigBlockMaker maker(root->GetImpl(0)->GetMetaObject(), IID_KelIGraphNode);
+  for (int made = 1; made <= 3; ++made) {
+    KelBaseUnknown* answer = nullptr;
+    KelBaseUnknown* main = maker.Make(answer);
+    ASSERT_NE(answer, nullptr) << made;
+    auto queried = KelBaseUnknown_var::Adopt(KelQueryInterface(main, IID_KelIGraphNode));
+    EXPECT_EQ(answer, queried.get()) << made;
+    EXPECT_EQ(answer->GetImpl(0), main) << made;
+    EXPECT_NE(dynamic_cast<KelTextViewGraphNode*>(answer), nullptr) << made;
+    queried = nullptr;
+    const long live = KelNavigAdaptor::MetaObject()->GetAliveCount();
+    answer->Release();
+    EXPECT_EQ(KelNavigAdaptor::MetaObject()->GetAliveCount(), live) << made;  // the maker's own reference holds it
+    main->Release();
+    EXPECT_EQ(KelNavigAdaptor::MetaObject()->GetAliveCount(), live - 1) << made;
+  }
+}
+
 TEST_F(ViewElementTest, LevelsAndShownFollowTheFathers) {
   HandTree hand(Container());
   KelIGraphNode_var root = hand.Root("r");
