@@ -85,8 +85,7 @@ void KelNavigBlockAdaptor::Note(KelBaseUnknown* extension) {
   _learning->parts[_learning->count++] = extension;
 }
 
-KelBaseUnknown* KelNavigBlockAdaptor::Make(KelMetaClass* standsFor, const IID& viewInterface,
-                                           KelBaseUnknown*& answer) {
+KelBaseUnknown* KelNavigBlockAdaptor::Make(KelMetaClass* standsFor, const IID& viewInterface, KelBaseUnknown*& answer) {
   // The makers of the last few classes, found with a comparison or two.
   constexpr std::size_t kKnown = 4;
   static KelNavigBlockMaker known[kKnown];

@@ -84,8 +84,8 @@ Interface* KelMakeViewElement(KelMetaClass* standsFor, const IID& iid, Element*&
 // The same with the maker a view keeps for the class and interface: the way a view makes its
 // elements one after the other.
 template <class Element, class Interface>
-Interface* KelMakeViewElement(KelNavigBlockMaker& maker, Element*& element, const char* operation,
-                              const char* refusal, const char* source, int line) {
+Interface* KelMakeViewElement(KelNavigBlockMaker& maker, Element*& element, const char* operation, const char* refusal,
+                              const char* source, int line) {
   KelBaseUnknown* answer = nullptr;
   KelBaseUnknown* component = maker.Make(answer);
   return KelTakeViewElement<Element, Interface>(component, answer, maker.StandsFor(), element, operation, refusal,

@@ -27,6 +27,21 @@ std::string NameOf(const KelTextViewGraphLink* link) {
   return link ? KelTextViewJournal::LinkName(link->GetNumber()) : std::string("unknown link");
 }
 
+// The removal notification the view publishes. A dispatch asks its kind once per callback, with
+// the name a subscriber gave, mostly a class name of its own chain: the chain is walked here by
+// address, inline, before the runtime's full comparison.
+class RemovedNotice final : public KelTextViewRemovedNotification {
+ public:
+  int IsAKindOf(const char* name) const override {
+    for (const KelMetaClass* kind = _meta; kind; kind = kind->GetMetaObjectOfBaseClass())
+      if (kind->GetName() == name) return 1;
+    return _meta->IsAKindOf(name);
+  }
+
+ private:
+  KelMetaClass* const _meta = KelTextViewRemovedNotification::MetaObject();
+};
+
 }  // namespace
 
 void KelTextViewGraphContainer::RegisterBindings() {
@@ -53,7 +68,7 @@ KelTextViewGraphLink* KelTextViewGraphContainer::LinkOf(KelBaseUnknown* element)
 }
 
 KelNotification* KelTextViewGraphContainer::RemovedNotification() {
-  if (!_removed) _removed = KelMake<KelTextViewRemovedNotification>();
+  if (!_removed) _removed = KelMake<RemovedNotice>();
   return _removed.get();
 }
 
@@ -65,8 +80,7 @@ KelTextViewGraphNode* KelTextViewGraphContainer::Held(KelBaseUnknown* element, c
 }
 
 void KelTextViewGraphContainer::ReportNotHeld(const KelTextViewGraphNode* node, const char* operation) {
-  const std::string text = std::string(operation) + ": " +
-                           (node ? NameOf(node) + " has left" : "the node is not one") +
+  const std::string text = std::string(operation) + ": " + (node ? NameOf(node) + " has left" : "the node is not one") +
                            " of this view; make the node with this view's factory and keep it in the view";
   KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
 }
@@ -103,7 +117,7 @@ KelIGraphNode* KelTextViewGraphContainer::CreateGraphNode(const KelIGraphNode_va
   if (!graphNode) return nullptr;
   node->_container = this;
   node->_instance = instance;
-  node->_extensionMode = static_cast<std::int16_t>(extensionMode);
+  node->SetExtensionMode(extensionMode);
   node->_number = ++_nodesMade;
   node->_slot = static_cast<std::uint32_t>(_nodes.size());
   node->Set(KelTextViewGraphNode::MadeForRoot, !father);

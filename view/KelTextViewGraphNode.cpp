@@ -63,7 +63,9 @@ void KelTextViewGraphNode::NoteText(const KelListValKelUnicodeString& text) cons
   Note("SetText", KelJoinedText(text));
 }
 
-void KelTextViewGraphNode::Note(const char* operation, int argument) const { Note(operation, std::to_string(argument)); }
+void KelTextViewGraphNode::Note(const char* operation, int argument) const {
+  Note(operation, std::to_string(argument));
+}
 
 void KelTextViewGraphNode::Note(const char* operation, const std::string& argument) const {
   JournalIfOn()->Add(operation + ("(" + KelTextViewJournal::NodeName(_number) + ", ") + argument + ")");
@@ -147,6 +149,8 @@ void KelTextViewGraphNode::TellTextKept() {
 
 void KelTextViewGraphNode::KeepListedText(const KelListValKelUnicodeString& text) { _extras->listedText = text; }
 
+void KelTextViewGraphNode::ExtrasDeleter::operator()(Extras* extras) const { delete extras; }
+
 const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() {
   Extras& extras = MakeExtras();
   if (!extras.textListed) {
@@ -157,7 +161,7 @@ const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() {
 }
 
 KelTextViewGraphNode::Extras& KelTextViewGraphNode::MakeExtras() {
-  if (!_extras) _extras = std::make_unique<Extras>();
+  if (!_extras) _extras.reset(new Extras);
   return *_extras;
 }
 
@@ -176,9 +180,9 @@ void KelTextViewGraphNode::Select(int mode) {
 
 int KelTextViewGraphNode::IsSelected() { return Has(Selected) ? 1 : 0; }
 
-int KelTextViewGraphNode::GetDisplayState() { return _displayState; }
+int KelTextViewGraphNode::GetDisplayState() { return DisplayState(); }
 
-int KelTextViewGraphNode::IsActivatorShown() { return (_displayState & ActivatorHidden) ? 0 : 1; }
+int KelTextViewGraphNode::IsActivatorShown() { return (DisplayState() & ActivatorHidden) ? 0 : 1; }
 
 void KelTextViewGraphNode::SetHighlight(int on) {
   Set(Highlighted, on != 0);
@@ -254,11 +258,11 @@ int KelTextViewGraphNode::GetLevel() {
 }
 
 void KelTextViewGraphNode::SetDisplayState(int state) {
-  _displayState = static_cast<std::uint8_t>(state & (Expanded | ActivatorHidden));
+  SetDisplayBits(state);
   if (JournalIfOn()) Note("SetDisplayState", state);
 }
 
-int KelTextViewGraphNode::IsExpanded() { return (_displayState & Expanded) ? 1 : 0; }
+int KelTextViewGraphNode::IsExpanded() { return (DisplayState() & Expanded) ? 1 : 0; }
 
 void KelTextViewGraphNode::SetUserData(void* data) {
   if (data || _extras) MakeExtras().userData = data;
@@ -272,7 +276,7 @@ int KelTextViewGraphNode::IsShown() {
   bool reachesRoot = false;
   const bool allOpen = ForEachAncestor([&](KelTextViewGraphNode* node) {
     reachesRoot = reachesRoot || node->Has(Root);
-    return node->Has(Added) && !node->Has(Hidden) && (node->_displayState & Expanded);
+    return node->Has(Added) && !node->Has(Hidden) && (node->DisplayState() & Expanded);
   });
   return allOpen && reachesRoot ? 1 : 0;
 }

@@ -55,14 +55,14 @@ void KelTextViewRemoval::KeepWhatIsHeld(Node* forced) {
   }
 }
 
-void KelTextViewRemoval::Emit(Link* link) {
+inline void KelTextViewRemoval::Emit(Link* link) {
   if (link->Has(Link::Emitted)) return;
   link->Set(Link::Emitted, true);
   _goneLinks.push_back(link);
   _order.push_back(KelBaseUnknown_var::Adopt(link->GetImpl(0)));
 }
 
-void KelTextViewRemoval::Emit(Node* node) {
+inline void KelTextViewRemoval::Emit(Node* node) {
   node->Set(Node::Emitted, true);
   _goneNodes.push_back(node);
   _order.push_back(KelBaseUnknown_var::Adopt(node->GetImpl(0)));

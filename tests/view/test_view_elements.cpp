@@ -147,6 +147,34 @@ TEST_F(ViewElementTest, RarelyGivenSettingsStartUnsetAndCanBeUnsetAgain) {
   EXPECT_EQ(node->GetUserData(), nullptr);
 }
 
+// The creation mode and the display state share their room with other settings: each keeps its
+// value whatever the others are set to.
+TEST_F(ViewElementTest, TheModeAndTheDisplayStateKeepTheirValuesBesideTheOtherSettings) {
+  HandTree hand(Container());
+  for (int mode : {0, 3, -1, 32767}) {
+    auto made = KelIGraphNode_var::Adopt(hand.factory->CreateGraphNode(KelIGraphNode_var(), nullptr, mode));
+    KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(made);
+    ASSERT_NE(node, nullptr) << mode;
+    EXPECT_EQ(node->GetExtensionMode(), mode);
+    for (int state : std::initializer_list<int>{0, KelIGraphNode::Expanded, KelIGraphNode::ActivatorHidden,
+                                                KelIGraphNode::Expanded | KelIGraphNode::ActivatorHidden}) {
+      made->SetDisplayState(state | 4);  // bits beyond the two the view keeps are dropped
+      made->Select(1);
+      made->SetHidden(1);
+      made->SetIcon("leaf");
+      EXPECT_EQ(made->GetDisplayState(), state) << mode << " " << state;
+      EXPECT_EQ(made->IsExpanded(), (state & KelIGraphNode::Expanded) ? 1 : 0) << mode << " " << state;
+      EXPECT_EQ(made->IsActivatorShown(), (state & KelIGraphNode::ActivatorHidden) ? 0 : 1) << mode << " " << state;
+      EXPECT_EQ(made->IsSelected() + made->IsHidden(), 2) << mode << " " << state;
+      made->Select(0);
+      made->SetHidden(0);
+      EXPECT_EQ(made->GetDisplayState(), state) << mode << " " << state;
+    }
+    EXPECT_EQ(node->GetExtensionMode(), mode);
+    hand.container->RemoveGraphNode(made);
+  }
+}
+
 class ViewAppElementTest : public KitTreeFixture {
  protected:
   static void SetUpTestSuite() { ViewTestElement::BindTo("ViewAppElementNode"); }
