@@ -163,6 +163,10 @@ void KelTextViewGraphContainer::NoteCreated(const KelTextViewGraphLink* link, co
   _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
 }
 
+void KelTextViewGraphContainer::NoteAdded(const KelTextViewGraphNode* node) {
+  _journal.Add("AddGraphNode(" + NameOf(node) + ")");
+}
+
 void KelTextViewGraphContainer::ReportSecondFather(const KelTextViewGraphNode* child) {
   const std::string text = "CreateGraphLink: " + NameOf(child) +
                            " already has a father and this view does not accept several fathers; make "
@@ -173,7 +177,7 @@ void KelTextViewGraphContainer::ReportSecondFather(const KelTextViewGraphNode* c
 void KelTextViewGraphContainer::AddGraphNode(const KelIGraphNode_var&, const KelIGraphNode_var& node) {
   KelTextViewGraphNode* added = Held(node, "AddGraphNode");
   if (!added) return;
-  if (_journal.IsOn()) _journal.Add("AddGraphNode(" + NameOf(added) + ")");
+  if (_journal.IsOn()) NoteAdded(added);
   added->Set(KelTextViewGraphNode::Added, true);
   if (added->Has(KelTextViewGraphNode::MadeForRoot) && !added->Has(KelTextViewGraphNode::Root)) {
     added->Set(KelTextViewGraphNode::Root, true);

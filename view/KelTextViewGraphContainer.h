@@ -88,6 +88,7 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
                                                 int extensionMode);
   [[gnu::noinline, gnu::cold]] void NoteCreated(const KelTextViewGraphLink* link, const KelTextViewGraphNode* from,
                                                 const KelTextViewGraphNode* to);
+  [[gnu::noinline, gnu::cold]] void NoteAdded(const KelTextViewGraphNode* node);
   void Forget(KelTextViewGraphNode* node);
 
   KelTextViewOptions _options;
