@@ -97,13 +97,12 @@ class KelBaseUnknown {
   enum Flags : std::uint8_t { Dead = 1, Destroying = 2 };
 
   KelBaseUnknown* Main() const {
-    const KelBaseUnknown* p = this;
-    // Most pointers asked are main objects: one test for them.
-    if (p->_role != MainObject) {
-      if (p->_role == Tie) p = static_cast<const KelBaseUnknown*>(p->_link);
-      if (p->_role == Extension) p = static_cast<const KelBaseUnknown*>(p->_link);
-    }
-    return const_cast<KelBaseUnknown*>(p);
+    // A main object is told by one test, an extension by two.
+    if (_role == MainObject) return const_cast<KelBaseUnknown*>(this);
+    if (_role == Extension) return static_cast<KelBaseUnknown*>(_link);
+    const auto* implementation = static_cast<const KelBaseUnknown*>(_link);  // a TIE's: the main object or an extension
+    return implementation->_role == Extension ? static_cast<KelBaseUnknown*>(implementation->_link)
+                                               : const_cast<KelBaseUnknown*>(implementation);
   }
   // The object whose count a reference change moves: an extension's main object, else the object.
   KelBaseUnknown* Counted() { return _role == Extension ? static_cast<KelBaseUnknown*>(_link) : this; }
