@@ -22,7 +22,7 @@ class KelNavigInstance {
  public:
   // An instance showing `reference` under `father` (null for a root), with one count, the caller's.
   KelNavigInstance(const KelBaseUnknown_var& reference, KelNavigInstance* father);
-  virtual ~KelNavigInstance();
+  ~KelNavigInstance();
   KelNavigInstance(const KelNavigInstance&) = delete;
   KelNavigInstance& operator=(const KelNavigInstance&) = delete;
 
@@ -49,7 +49,8 @@ class KelNavigInstance {
   unsigned int GetId() const { return _id; }
   int GetUpdateSelect() const { return _updateSelect; }
   void SetUpdateSelect(int flag) { _updateSelect = flag; }
-  KelNavigInstancePrivateData* GetPvtData() const { return _privateData; }
+  // Null once the destructor took it down.
+  KelNavigInstancePrivateData* GetPvtData() const { return _privateData.GetInstance() ? &_privateData : nullptr; }
 
   // Instances live in the runtime's object pool (no malloc call or header per node) and are
   // counted like its objects, as "KelNavigInstance".
@@ -60,17 +61,16 @@ class KelNavigInstance {
  private:
   void PrintRef(const char* label, const char* separator, unsigned int count);
 
-  int _updateSelect;
+  // Ordered for packing: the instance is made once per shown node.
   KelBaseUnknown_var _reference;
   KelNavigInstance* _father;
+  int _updateSelect;
   unsigned int _depth : 31;
   unsigned int _expanded : 1;
   unsigned int _refCount;
   unsigned int _id;
-  // The private data lives inside the instance (one allocation per node); the pointer says
-  // whether it is there, null once the destructor took it down.
-  KelNavigInstancePrivateData* _privateData;
-  alignas(KelNavigInstancePrivateData) unsigned char _privateDataStorage[sizeof(KelNavigInstancePrivateData)];
+  // Inside the instance (one allocation per node); the path cache, filled on demand, hence mutable.
+  mutable KelNavigInstancePrivateData _privateData;
 };
 
 #endif

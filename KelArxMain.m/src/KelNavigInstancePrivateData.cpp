@@ -86,24 +86,24 @@ KelUnicodeString Joined(const std::string& fatherPath, const KelUnicodeString& o
 }  // namespace
 
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(KelNavigInstance* instance)
-    : _instance(instance), _pathIID(nullptr), _pathToUpdate(1), _pathVersion(0), _settledAt(g_obsolescenceCount) {}
+    : _instance(instance), _pathIID(nullptr), _settledAt(g_obsolescenceCount), _pathVersion(0), _pathToUpdate(1) {}
 
 // The cached concatenated path belongs to the instance's place in its tree: a copy starts without.
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other)
     : _instance(other._instance),
       _path(other._path),
-      _pathList(other._pathList),
       _pathIID(other._pathIID),
-      _pathToUpdate(other.IsPathToUpdate()),
-      _onlyStringIsPath(other._onlyStringIsPath),
+      _settledAt(g_obsolescenceCount),
+      _pathList(other._pathList ? new std::vector<KelUnicodeString>(*other._pathList) : nullptr),
       _pathVersion(0),
-      _settledAt(g_obsolescenceCount) {}
+      _pathToUpdate(other.IsPathToUpdate()),
+      _onlyStringIsPath(other._onlyStringIsPath) {}
 
 KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNavigInstancePrivateData& other) {
   if (this == &other) return *this;
   _instance = other._instance;
   _path = other._path;
-  _pathList = other._pathList;
+  _pathList.reset(other._pathList ? new std::vector<KelUnicodeString>(*other._pathList) : nullptr);
   _onlyStringIsPath = other._onlyStringIsPath;
   _pathIID = other._pathIID;
   _pathToUpdate = other.IsPathToUpdate();
@@ -113,11 +113,19 @@ KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNav
   return *this;
 }
 
-KelNavigInstancePrivateData::~KelNavigInstancePrivateData() {
+KelNavigInstancePrivateData::~KelNavigInstancePrivateData() { Detach(); }
+
+void KelNavigInstancePrivateData::Detach() {
   _instance = nullptr;
   _pathIID = nullptr;
-  _pathList.clear();
+  _pathList.reset();
   if (_chain) ++g_chainGeneration;
+  _chain.reset();
+}
+
+std::vector<KelUnicodeString>& KelNavigInstancePrivateData::Strings() {
+  if (!_pathList) _pathList.reset(new std::vector<KelUnicodeString>);
+  return *_pathList;
 }
 
 void KelNavigInstancePrivateData::Changed() {
@@ -354,15 +362,16 @@ KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(u
     strings->Append(_path);
     return strings;
   }
-  if (_pathList.empty() && _pathToUpdate) return nullptr;
-  auto* strings = new KelListValKelUnicodeString(static_cast<int>(_pathList.size()));
-  for (const KelUnicodeString& each : _pathList) strings->Append(each);
+  if (StringCount() == 0 && _pathToUpdate) return nullptr;
+  auto* strings = new KelListValKelUnicodeString(static_cast<int>(StringCount()));
+  if (_pathList)
+    for (const KelUnicodeString& each : *_pathList) strings->Append(each);
   return strings;
 }
 
 void KelNavigInstancePrivateData::KeepStringsWithoutPath(const KelUnicodeString& onlyString) {
   if (!PathIsTheOnlyString()) return;
-  _pathList.assign(1, onlyString);
+  Strings().assign(1, onlyString);
   _onlyStringIsPath = 0;
 }
 
@@ -373,13 +382,13 @@ void KelNavigInstancePrivateData::SetPaths(const KelListValKelUnicodeString& str
 
 bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& strings, const KelUnicodeString& path) const {
   if (strings.Size() == 1) return PathIsTheOnlyString() && path == strings[1];
-  if (PathIsTheOnlyString() || _pathList.size() != static_cast<std::size_t>(strings.Size())) return false;
+  if (PathIsTheOnlyString() || StringCount() != static_cast<std::size_t>(strings.Size())) return false;
   // The strings kept and the path they form: after a read that nothing answered, the strings
   // stay while the path is empty.
   std::size_t at = 0;
   for (int i = 1; i <= strings.Size(); ++i) {
     const std::string& each = strings[i].Str();
-    if (_pathList[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
+    if ((*_pathList)[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
       return false;
     at += each.size();
   }
@@ -397,13 +406,14 @@ void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& s
   _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
   if (_onlyStringIsPath) {
     _path = strings[1];
-    std::vector<KelUnicodeString>().swap(_pathList);
+    _pathList.reset();
   } else {
     _path = KelUnicodeString();
-    _pathList.clear();
+    std::vector<KelUnicodeString>& kept = Strings();
+    kept.clear();
     for (int i = 1; i <= strings.Size(); ++i) {
       _path += strings[i];
-      _pathList.push_back(strings[i]);
+      kept.push_back(strings[i]);
     }
   }
   Changed();
@@ -411,7 +421,7 @@ void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& s
 
 void KelNavigInstancePrivateData::SetPath(const KelUnicodeString& path) {
   _path = path;
-  std::vector<KelUnicodeString>().swap(_pathList);
+  _pathList.reset();
   _onlyStringIsPath = 1;
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;

@@ -35,6 +35,9 @@ class KelNavigInstancePrivateData {
   KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other);
   KelNavigInstancePrivateData& operator=(const KelNavigInstancePrivateData& other);
   ~KelNavigInstancePrivateData();
+  // Its instance is being destroyed: the cache lets go of what it holds and names no instance
+  // from now on (GetInstance() is null).
+  void Detach();
 
   // The node path of the instance, computed when obsolete or when `force` is nonzero.
   KelUnicodeString GetNodePath(unsigned char force, const GUID* navigateIID);
@@ -148,15 +151,20 @@ class KelNavigInstancePrivateData {
   // `_path` changed alone: the one string it stood for moves into the list.
   void KeepStringsWithoutPath(const KelUnicodeString& onlyString);
 
+  // Strings behind the path beyond the one `_path` stands for; made only when there are several.
+  std::vector<KelUnicodeString>& Strings();
+  std::size_t StringCount() const { return _pathList ? _pathList->size() : 0; }
+
+  // Ordered for packing: one per shown node.
   KelNavigInstance* _instance;
   KelUnicodeString _path;
-  std::vector<KelUnicodeString> _pathList;
   const GUID* _pathIID;
-  unsigned char _pathToUpdate;
-  unsigned char _onlyStringIsPath = 0;
-  std::uint32_t _pathVersion;
   std::uint64_t _settledAt;  // the controllers' obsolescence count last applied
   std::unique_ptr<Chain> _chain;
+  std::unique_ptr<std::vector<KelUnicodeString>> _pathList;
+  std::uint32_t _pathVersion;
+  unsigned char _pathToUpdate;
+  unsigned char _onlyStringIsPath = 0;
 };
 
 #endif
