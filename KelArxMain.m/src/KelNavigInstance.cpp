@@ -104,11 +104,11 @@ void KelNavigInstance::SetFather(KelNavigInstance* father) {
 
 KelBaseUnknown* KelNavigInstance::GetReferenceImpl() const { return _reference ? _reference->GetImpl(0) : nullptr; }
 
-KelListValKelUnicodeString* KelNavigInstance::GetInformation(const GUID* navigateIID) {
+KelListValKelUnicodeString* KelNavigInstance::GetInformation(const GUID* navigateIID, KelINavigateObject* navigate) {
   if (!_reference) return nullptr;
   KelNavigInstancePrivateData* paths = GetPvtData();
   if (!paths) KelFatalErrorSimple("privateData", "KelArxMain.m/src/KelNavigInstance", kNoPrivateDataLine);
-  return paths->GetNodePathsAsKelList(arx_cst::NewPathManagement() ? 0 : 1, navigateIID);
+  return paths->GetNodePathsAsKelList(arx_cst::NewPathManagement() ? 0 : 1, navigateIID, navigate);
 }
 
 KelListPtrKelNavigInstance* KelNavigInstance::Dereference(const GUID* navigateIID) {

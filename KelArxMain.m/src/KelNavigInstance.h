@@ -16,6 +16,7 @@
 #include "KelObjectPool.h"
 #include "KelVar.h"
 
+class KelINavigateObject;
 class KelListPtrKelNavigInstance;
 
 class KelNavigInstance {
@@ -33,8 +34,10 @@ class KelNavigInstance {
 
   // New child instances in model order, without null children; null when there are none. Owned by the caller.
   KelListPtrKelNavigInstance* Dereference(const GUID* navigateIID);
-  // The model object's identification strings, or null. Owned by the caller.
-  KelListValKelUnicodeString* GetInformation(const GUID* navigateIID);
+  // The model object's identification strings, or null. Owned by the caller. A caller that holds
+  // the model object's navigate object for `navigateIID` gives it as `navigate`, and a read asks
+  // it instead of querying the model object again.
+  KelListValKelUnicodeString* GetInformation(const GUID* navigateIID, KelINavigateObject* navigate = nullptr);
 
   // The model object and its implementation, the father instance, the depth, the expanded bit, the id, the
   // update-select flag and the private data.

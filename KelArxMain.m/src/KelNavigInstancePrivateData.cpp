@@ -113,7 +113,10 @@ KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNav
   return *this;
 }
 
-KelNavigInstancePrivateData::~KelNavigInstancePrivateData() { Detach(); }
+// The instance detaches its cache before the destructor runs: nothing is left to let go of then.
+KelNavigInstancePrivateData::~KelNavigInstancePrivateData() {
+  if (_instance) Detach();
+}
 
 void KelNavigInstancePrivateData::Detach() {
   _instance = nullptr;
@@ -186,7 +189,8 @@ bool KelNavigInstancePrivateData::NeedsReading(unsigned char force, const GUID* 
   return _pathToUpdate || force;
 }
 
-std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPath(const GUID* navigateIID) {
+std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPath(const GUID* navigateIID,
+                                                                               KelINavigateObject* navigate) {
   // Should nothing answer, the path is empty while its strings stay what they were. A valid path
   // read again is a change at once: while the model answers, nothing may be built on the empty
   // path; an obsolete one cannot be built on, and changes only if the strings read differ.
@@ -194,9 +198,13 @@ std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPat
   _path = KelUnicodeString();
   if (!_pathToUpdate) Changed();
   std::unique_ptr<KelListValKelUnicodeString> strings;
-  KelBaseUnknown* reference = _instance ? _instance->GetReference().get() : nullptr;
-  if (KelINavigateObject_var navigate = GetKelINavigateObject(reference, navigateIID))
+  if (navigate) {
     strings.reset(navigate->GetIdentifiers());
+  } else {
+    KelBaseUnknown* reference = _instance ? _instance->GetReference().get() : nullptr;
+    if (const KelINavigateObject_var asked = GetKelINavigateObject(reference, navigateIID))
+      strings.reset(asked->GetIdentifiers());
+  }
   if (strings) {
     StorePaths(*strings, std::move(previous));
   } else {
@@ -283,6 +291,14 @@ KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
   return key;
 }
 
+KelNavigInstancePrivateData* KelNavigInstancePrivateData::FatherOfCurrentPath() {
+  if (!_instance || g_walksInProgress != 0) return nullptr;
+  FlushObsoleteControllers();
+  if (!OwnPathIsCurrent(nullptr)) return nullptr;
+  KelNavigInstancePrivateData* father = FatherData();
+  return father == this ? nullptr : father;
+}
+
 #if ARBORIX_CHECK_CACHES
 void KelNavigInstancePrivateData::CheckCachedPath(const std::string* cached, std::uint64_t hash) {
   constexpr std::size_t kAlwaysChecked = 64;
@@ -349,13 +365,14 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(KelNavigInst
 }
 
 KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(unsigned char force,
-                                                                               const GUID* navigateIID) {
+                                                                               const GUID* navigateIID,
+                                                                               KelINavigateObject* navigate) {
   Settle();
   // Strings read through another identifier than the last one are not these strings: read again.
   // Strings just read are the ones the cache now holds: the caller gets the list that was read.
   if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != _pathIID) {
     NeedsReading(1, navigateIID);
-    if (std::unique_ptr<KelListValKelUnicodeString> read = ReadPath(navigateIID)) return read.release();
+    if (std::unique_ptr<KelListValKelUnicodeString> read = ReadPath(navigateIID, navigate)) return read.release();
   }
   if (PathIsTheOnlyString()) {
     auto* strings = new KelListValKelUnicodeString(1);

@@ -46,8 +46,11 @@ class KelNavigInstancePrivateData {
   KelUnicodeString GetConcanetedNodePath(unsigned char force, const GUID* navigateIID);
   static KelUnicodeString GetConcanetedNodePath(KelNavigInstance* instance, unsigned char force,
                                                 const GUID* navigateIID);
-  // The strings behind the path, or null when there are none and the path is not valid. Owned by the caller.
-  KelListValKelUnicodeString* GetNodePathsAsKelList(unsigned char force, const GUID* navigateIID);
+  // The strings behind the path, or null when there are none and the path is not valid. Owned by
+  // the caller. A read asks `navigate` when given (the model object's navigate object for
+  // `navigateIID`, held by the caller).
+  KelListValKelUnicodeString* GetNodePathsAsKelList(unsigned char force, const GUID* navigateIID,
+                                                    KelINavigateObject* navigate = nullptr);
   void SetPath(const KelUnicodeString& path);
   void SetPaths(const KelListValKelUnicodeString& strings);
   void ResetPath();
@@ -69,6 +72,9 @@ class KelNavigInstancePrivateData {
   };
   // This instance's path as a key: its hash, carried down from the father's, and its own string.
   PathKey GetPathKey();
+  // The father's cache, when this instance's own path is read and a key would be made without a
+  // walk or a model call; null otherwise, and for a root.
+  KelNavigInstancePrivateData* FatherOfCurrentPath();
   // The entry of `memory` that this instance's path was last found as (null: none), with the
   // stamp the memory gave it, kept while the instance's cached chain stays confirmed.
   bool CachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) const;
@@ -140,8 +146,9 @@ class KelNavigInstancePrivateData {
   bool WalkForKey();
   // Applies the lazy marks and a change of identifier; true when the path must be read (or `force`).
   bool NeedsReading(unsigned char force, const GUID* navigateIID);
-  // Reads the strings from the model into the cache; gives the list read, or null when nothing answered.
-  std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID);
+  // Reads the strings from the model into the cache, through `navigate` when given; gives the list
+  // read, or null when nothing answered.
+  std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID, KelINavigateObject* navigate = nullptr);
   // The walk leaf first, with the guard against a cycle; it caches what its fathers compute.
   KelUnicodeString WalkChain(unsigned char force, const GUID* navigateIID);
 

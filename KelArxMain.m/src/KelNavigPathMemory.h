@@ -81,12 +81,19 @@ class KelNavigPathMemory {
     Entry* next = nullptr;
     std::uint32_t children = 0;  // entries whose father this one is
     bool recorded = false;
+    bool irregular = false;  // its own component can make a separator the split of a path does not
     void* value = nullptr;
   };
   // What is known of the entry of a father's path.
   enum class FatherIs { Root, Entry, Absent, Unknown };
 
   static bool Equals(const Entry* entry, const std::string& path);
+  // Whether a component can make a separator in a path other than the ones it is joined by: one
+  // inside it, or one across a join ("-!" at its start, "!-" at its end, or "-" alone).
+  static bool Irregular(const std::string& own);
+  // Whether the map can tell that no path below the instance's father is recorded, without the
+  // instance's own component: the father's entry, cached, is absent or has no child entry.
+  bool NothingBelowFather(KelNavigInstancePrivateData* data) const;
   static KelUnicodeString Full(const Entry* entry);
 
   Entry* Find(const std::string& path) const;
@@ -114,6 +121,9 @@ class KelNavigPathMemory {
   Entry* _first = nullptr;
   Entry* _last = nullptr;
   int _size = 0;
+  // Entries whose component is irregular. While there is none, each path is split into entries as
+  // its separators split it, so a path's entry hangs below its father's entry.
+  int _irregularEntries = 0;
   // Stamps, unique in the process: an entry remembered elsewhere with the memory and `_stamp` is
   // alive while both are the same (a free changes it); "no entry" remembered with `_absentStamp`
   // still holds while both are the same (a free or a new entry changes it).
