@@ -74,10 +74,10 @@ bool Lists(KelNavigControllerPrivateData* controllerData, KelNavigInstance* inst
   return instances && instances->Contains(instance);
 }
 
-KelUnicodeString Joined(const std::string& fatherPath, const KelUnicodeString& own) {
+KelUnicodeString Joined(const char* fatherPath, std::size_t fatherSize, const KelUnicodeString& own) {
   std::string text;
-  text.reserve(fatherPath.size() + 3 + own.Str().size());
-  text += fatherPath;
+  text.reserve(fatherSize + 3 + own.Str().size());
+  text.append(fatherPath, fatherSize);
   text += PathSeparator().Str();
   text += own.Str();
   return KelUnicodeString(std::move(text));
@@ -241,7 +241,7 @@ bool KelNavigInstancePrivateData::ChainIsCurrent() {
   return true;
 }
 
-void KelNavigInstancePrivateData::StoreChain(std::string text, bool hasText, std::uint64_t hash,
+void KelNavigInstancePrivateData::StoreChain(ChainText text, bool hasText, std::uint64_t hash,
                                              std::uint64_t fatherVersion) {
   // A rebuilt cache has a new version, so the caches built on the old one must be checked again.
   if (_chain)
@@ -252,7 +252,7 @@ void KelNavigInstancePrivateData::StoreChain(std::string text, bool hasText, std
   if (hasText)
     _chain->text = std::move(text);
   else
-    std::string().swap(_chain->text);
+    ChainText().swap(_chain->text);
   _chain->hash = hash;
   _chain->childSeed = KelNavigPathMemory::Continue(hash, PathSeparator().Str());
   _chain->version = ++g_chainVersions;
@@ -347,7 +347,8 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned cha
       KelNavigInstancePrivateData* father = FatherData();
       if (!father) return _path;
       if (father->ChainIsCurrent() && father->_chain->hasText) {
-        KelUnicodeString joined = Joined(father->_chain->text, _path);
+        const ChainText& fatherPath = father->_chain->text;
+        KelUnicodeString joined = Joined(fatherPath.data(), fatherPath.size(), _path);
 #if ARBORIX_CHECK_CACHES
         CheckCachedPath(&joined.Str(), KelNavigPathMemory::Continue(father->_chain->childSeed, _path.Str()));
 #endif

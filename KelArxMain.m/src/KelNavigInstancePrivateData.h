@@ -16,6 +16,7 @@
 #ifndef KelNavigInstancePrivateData_H
 #define KelNavigInstancePrivateData_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@
 
 #include "KelINavigateObject.h"
 #include "KelListValKelUnicodeString.h"
+#include "KelObjectPool.h"
+#include "KelPoolAllocator.h"
 #include "KelUnicodeString.h"
 
 class KelNavigControllerPrivateData;
@@ -100,9 +103,11 @@ class KelNavigInstancePrivateData {
   static void MarkInstancesObsolete(KelNavigControllerPrivateData* controllerData);
 
  private:
+  // A father's kept path: its buffer from the runtime's pool, like the rest of the node.
+  using ChainText = std::basic_string<char, std::char_traits<char>, KelPoolAllocator<char>>;
   // The concatenated path of an instance that has children, with what it was built from.
   struct Chain {
-    std::string text;         // kept while short: along a very deep chain it would cost the square of its length
+    ChainText text;           // kept while short: along a very deep chain it would cost the square of its length
     std::uint64_t hash;       // of the whole concatenated path, kept at any depth
     std::uint64_t childSeed;  // `hash` continued over the separator: where every child's hash starts
     bool hasText;
@@ -113,6 +118,10 @@ class KelNavigInstancePrivateData {
     const void* entryMemory;      // the memory entry found for this path, with the memory's stamp
     std::uint64_t entryStamp;
     void* entry;
+
+    // Every father has one while its node lives: from the runtime's pool, no malloc call.
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { KelObjectPool::Free(block, size); }
   };
 
   KelNavigInstancePrivateData* FatherData() const;
@@ -130,7 +139,7 @@ class KelNavigInstancePrivateData {
   // Stores what was read; the path's version changes only when the strings differ from `previous`'s.
   void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous);
   // `hasText` false: too long to keep.
-  void StoreChain(std::string text, bool hasText, std::uint64_t hash, std::uint64_t fatherVersion);
+  void StoreChain(ChainText text, bool hasText, std::uint64_t hash, std::uint64_t fatherVersion);
   // Keeps this instance's chain if it was built from its path and `father` (its father's chain,
   // null for a root), else builds it again from them; the path must be current.
   Chain* BuildOn(const Chain* father);

@@ -13,12 +13,16 @@
 #ifndef KelNavigPathMemory_H
 #define KelNavigPathMemory_H
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "KelNavigInstancePrivateData.h"
+#include "KelObjectPool.h"
+#include "KelPoolAllocator.h"
 #include "KelUnicodeString.h"
 
 class KelNavigInstance;
@@ -83,6 +87,10 @@ class KelNavigPathMemory {
     bool recorded = false;
     bool irregular = false;  // its own component can make a separator the split of a path does not
     void* value = nullptr;
+
+    // One per expanded node and per father of one: from the runtime's pool, no malloc call.
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { KelObjectPool::Free(block, size); }
   };
   // What is known of the entry of a father's path.
   enum class FatherIs { Root, Entry, Absent, Unknown };
@@ -117,7 +125,9 @@ class KelNavigPathMemory {
   bool Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const;
   void Cache(KelNavigInstancePrivateData* data, Entry* entry) const;
 
-  std::unordered_map<std::uint64_t, Entry*> _byHash;
+  std::unordered_map<std::uint64_t, Entry*, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
+                     KelPoolAllocator<std::pair<const std::uint64_t, Entry*>>>
+      _byHash;
   Entry* _first = nullptr;
   Entry* _last = nullptr;
   int _size = 0;
