@@ -86,15 +86,14 @@ KelUnicodeString Joined(const char* fatherPath, std::size_t fatherSize, const Ke
 }  // namespace
 
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(KelNavigInstance* instance)
-    : _instance(instance), _pathIID(nullptr), _settledAt(g_obsolescenceCount), _pathVersion(0), _pathToUpdate(1) {}
+    : _instance(instance), _settledAt(g_obsolescenceCount), _pathVersion(0), _pathToUpdate(1) {}
 
 // The cached concatenated path belongs to the instance's place in its tree: a copy starts without.
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other)
     : _instance(other._instance),
       _path(other._path),
-      _pathIID(other._pathIID),
       _settledAt(g_obsolescenceCount),
-      _pathList(other._pathList ? new std::vector<KelUnicodeString>(*other._pathList) : nullptr),
+      _rare(other._rare ? new Rare(*other._rare) : nullptr),
       _pathVersion(0),
       _pathToUpdate(other.IsPathToUpdate()),
       _onlyStringIsPath(other._onlyStringIsPath) {}
@@ -103,9 +102,8 @@ KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNav
   if (this == &other) return *this;
   _instance = other._instance;
   _path = other._path;
-  _pathList.reset(other._pathList ? new std::vector<KelUnicodeString>(*other._pathList) : nullptr);
+  _rare.reset(other._rare ? new Rare(*other._rare) : nullptr);
   _onlyStringIsPath = other._onlyStringIsPath;
-  _pathIID = other._pathIID;
   _pathToUpdate = other.IsPathToUpdate();
   _settledAt = g_obsolescenceCount;
   Changed();
@@ -120,15 +118,32 @@ KelNavigInstancePrivateData::~KelNavigInstancePrivateData() {
 
 void KelNavigInstancePrivateData::Detach() {
   _instance = nullptr;
-  _pathIID = nullptr;
-  _pathList.reset();
+  _rare.reset();
   if (_chain) ++g_chainGeneration;
   _chain.reset();
 }
 
 std::vector<KelUnicodeString>& KelNavigInstancePrivateData::Strings() {
-  if (!_pathList) _pathList.reset(new std::vector<KelUnicodeString>);
-  return *_pathList;
+  if (!_rare) _rare.reset(new Rare);
+  return _rare->strings;
+}
+
+void KelNavigInstancePrivateData::DropStrings() {
+  if (!_rare) return;
+  if (_rare->pathIID)
+    std::vector<KelUnicodeString>().swap(_rare->strings);
+  else
+    _rare.reset();
+}
+
+void KelNavigInstancePrivateData::SetPathIID(const GUID* navigateIID) {
+  if (navigateIID) {
+    if (!_rare) _rare.reset(new Rare);
+    _rare->pathIID = navigateIID;
+  } else if (_rare) {
+    _rare->pathIID = nullptr;
+    if (_rare->strings.empty()) _rare.reset();
+  }
 }
 
 void KelNavigInstancePrivateData::Changed() {
@@ -168,7 +183,7 @@ unsigned char KelNavigInstancePrivateData::IsPathToUpdate() const {
 
 bool KelNavigInstancePrivateData::OwnPathIsCurrent(const GUID* navigateIID) {
   Settle();
-  return !_pathToUpdate && _pathIID == navigateIID;
+  return !_pathToUpdate && PathIID() == navigateIID;
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetNodePath(unsigned char force, const GUID* navigateIID) {
@@ -181,9 +196,9 @@ bool KelNavigInstancePrivateData::NeedsReading(unsigned char force, const GUID* 
   Settle();
 
   // Identifiers are compared by address: two equal identifiers at different addresses count as a change.
-  if (navigateIID != _pathIID) {
+  if (navigateIID != PathIID()) {
     _pathToUpdate = 1;
-    _pathIID = navigateIID;
+    SetPathIID(navigateIID);
     Changed();
   }
   return _pathToUpdate || force;
@@ -371,7 +386,7 @@ KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(u
   Settle();
   // Strings read through another identifier than the last one are not these strings: read again.
   // Strings just read are the ones the cache now holds: the caller gets the list that was read.
-  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != _pathIID) {
+  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != PathIID()) {
     NeedsReading(1, navigateIID);
     if (std::unique_ptr<KelListValKelUnicodeString> read = ReadPath(navigateIID, navigate)) return read.release();
   }
@@ -382,8 +397,8 @@ KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(u
   }
   if (StringCount() == 0 && _pathToUpdate) return nullptr;
   auto* strings = new KelListValKelUnicodeString(static_cast<int>(StringCount()));
-  if (_pathList)
-    for (const KelUnicodeString& each : *_pathList) strings->Append(each);
+  if (_rare)
+    for (const KelUnicodeString& each : _rare->strings) strings->Append(each);
   return strings;
 }
 
@@ -406,7 +421,7 @@ bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& string
   std::size_t at = 0;
   for (int i = 1; i <= strings.Size(); ++i) {
     const std::string& each = strings[i].Str();
-    if ((*_pathList)[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
+    if (_rare->strings[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
       return false;
     at += each.size();
   }
@@ -424,7 +439,7 @@ void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& s
   _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
   if (_onlyStringIsPath) {
     _path = strings[1];
-    _pathList.reset();
+    DropStrings();
   } else {
     _path = KelUnicodeString();
     std::vector<KelUnicodeString>& kept = Strings();
@@ -439,7 +454,7 @@ void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& s
 
 void KelNavigInstancePrivateData::SetPath(const KelUnicodeString& path) {
   _path = path;
-  _pathList.reset();
+  DropStrings();
   _onlyStringIsPath = 1;
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;

@@ -167,17 +167,28 @@ class KelNavigInstancePrivateData {
   // `_path` changed alone: the one string it stood for moves into the list.
   void KeepStringsWithoutPath(const KelUnicodeString& onlyString);
 
-  // Strings behind the path beyond the one `_path` stands for; made only when there are several.
+  // What few nodes need, in a record made on demand: the strings behind a path of several, and
+  // the identifier of a path read through one.
+  struct Rare {
+    std::vector<KelUnicodeString> strings;
+    const GUID* pathIID = nullptr;
+
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { KelObjectPool::Free(block, size); }
+  };
   std::vector<KelUnicodeString>& Strings();
-  std::size_t StringCount() const { return _pathList ? _pathList->size() : 0; }
+  std::size_t StringCount() const { return _rare ? _rare->strings.size() : 0; }
+  // The strings are `_path` alone again.
+  void DropStrings();
+  const GUID* PathIID() const { return _rare ? _rare->pathIID : nullptr; }
+  void SetPathIID(const GUID* navigateIID);
 
   // Ordered for packing: one per shown node.
   KelNavigInstance* _instance;
   KelUnicodeString _path;
-  const GUID* _pathIID;
   std::uint64_t _settledAt;  // the controllers' obsolescence count last applied
   std::unique_ptr<Chain> _chain;
-  std::unique_ptr<std::vector<KelUnicodeString>> _pathList;
+  std::unique_ptr<Rare> _rare;
   std::uint32_t _pathVersion;
   unsigned char _pathToUpdate;
   unsigned char _onlyStringIsPath = 0;
