@@ -96,13 +96,15 @@ KelNavigInstancePrivateData::KelNavigInstancePrivateData(const KelNavigInstanceP
       _rare(other._rare ? new Rare(*other._rare) : nullptr),
       _pathVersion(0),
       _pathToUpdate(other.IsPathToUpdate()),
-      _onlyStringIsPath(other._onlyStringIsPath) {}
+      _onlyStringIsPath(other._onlyStringIsPath),
+      _readThroughIID(other._readThroughIID) {}
 
 KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNavigInstancePrivateData& other) {
   if (this == &other) return *this;
   _instance = other._instance;
   _path = other._path;
   _rare.reset(other._rare ? new Rare(*other._rare) : nullptr);
+  _readThroughIID = other._readThroughIID;
   _onlyStringIsPath = other._onlyStringIsPath;
   _pathToUpdate = other.IsPathToUpdate();
   _settledAt = g_obsolescenceCount;
@@ -118,6 +120,7 @@ KelNavigInstancePrivateData::~KelNavigInstancePrivateData() {
 
 void KelNavigInstancePrivateData::Detach() {
   _instance = nullptr;
+  _readThroughIID = 0;
   _rare.reset();
   if (_chain) ++g_chainGeneration;
   _chain.reset();
@@ -128,15 +131,15 @@ std::vector<KelUnicodeString>& KelNavigInstancePrivateData::Strings() {
   return _rare->strings;
 }
 
-void KelNavigInstancePrivateData::DropStrings() {
-  if (!_rare) return;
-  if (_rare->pathIID)
+void KelNavigInstancePrivateData::DropRecordedStrings() {
+  if (_readThroughIID)
     std::vector<KelUnicodeString>().swap(_rare->strings);
   else
     _rare.reset();
 }
 
 void KelNavigInstancePrivateData::SetPathIID(const GUID* navigateIID) {
+  _readThroughIID = navigateIID ? 1 : 0;
   if (navigateIID) {
     if (!_rare) _rare.reset(new Rare);
     _rare->pathIID = navigateIID;
@@ -209,8 +212,11 @@ std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPat
   // Should nothing answer, the path is empty while its strings stay what they were. A valid path
   // read again is a change at once: while the model answers, nothing may be built on the empty
   // path; an obsolete one cannot be built on, and changes only if the strings read differ.
-  KelUnicodeString previous = std::move(_path);
-  _path = KelUnicodeString();
+  KelUnicodeString previous;
+  if (!_path.IsEmpty()) {  // a new node's is: nothing to move
+    previous = std::move(_path);
+    _path = KelUnicodeString();
+  }
   if (!_pathToUpdate) Changed();
   std::unique_ptr<KelListValKelUnicodeString> strings;
   if (navigate) {

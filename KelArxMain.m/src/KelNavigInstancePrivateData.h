@@ -179,8 +179,11 @@ class KelNavigInstancePrivateData {
   std::vector<KelUnicodeString>& Strings();
   std::size_t StringCount() const { return _rare ? _rare->strings.size() : 0; }
   // The strings are `_path` alone again.
-  void DropStrings();
-  const GUID* PathIID() const { return _rare ? _rare->pathIID : nullptr; }
+  void DropStrings() {
+    if (_rare) DropRecordedStrings();
+  }
+  void DropRecordedStrings();
+  const GUID* PathIID() const { return _readThroughIID ? _rare->pathIID : nullptr; }
   void SetPathIID(const GUID* navigateIID);
 
   // Ordered for packing: one per shown node.
@@ -192,6 +195,7 @@ class KelNavigInstancePrivateData {
   std::uint32_t _pathVersion;
   unsigned char _pathToUpdate;
   unsigned char _onlyStringIsPath = 0;
+  unsigned char _readThroughIID = 0;  // the record names the identifier: the usual read asks for none
 };
 
 #endif
