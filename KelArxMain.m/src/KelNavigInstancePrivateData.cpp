@@ -208,7 +208,7 @@ bool KelNavigInstancePrivateData::NeedsReading(unsigned char force, const GUID* 
 }
 
 std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPath(const GUID* navigateIID,
-                                                                               KelINavigateObject* navigate) {
+                                                                                  KelINavigateObject* navigate) {
   // Should nothing answer, the path is empty while its strings stay what they were. A valid path
   // read again is a change at once: while the model answers, nothing may be built on the empty
   // path; an obsolete one cannot be built on, and changes only if the strings read differ.

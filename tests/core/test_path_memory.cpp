@@ -145,10 +145,10 @@ TEST_F(PathMemoryTest, ChildrenBelowARecordedFatherFollowItsRecords) {
     KelNavigInstance* removed;
     bool firstFound, secondFound;
   };
-  for (const Step step : {Step{"none", nullptr, nullptr, false, false}, Step{"first in", first, nullptr, true, false},
-                          Step{"second in", second, nullptr, true, true},
-                          Step{"first out", nullptr, first, false, true},
-                          Step{"second out", nullptr, second, false, false}}) {
+  for (const Step step :
+       {Step{"none", nullptr, nullptr, false, false}, Step{"first in", first, nullptr, true, false},
+        Step{"second in", second, nullptr, true, true}, Step{"first out", nullptr, first, false, true},
+        Step{"second out", nullptr, second, false, false}}) {
     if (step.inserted) {
       EXPECT_TRUE(memory.Insert(step.inserted, &marker)) << step.name;
     }
