@@ -12,6 +12,7 @@
 #include "KelComponent.h"
 #include "KelErrorReport.h"
 #include "KelEventSubscriber.h"
+#include "KelMetaClass.h"
 #include "KelNotification.h"
 #include "KelObjectPool.h"
 
@@ -58,8 +59,11 @@ std::size_t KelCallbackManager::SubscriptionKeyHash::operator()(const Subscripti
   return hash;
 }
 
-KelCallbackManager& KelCallbackManager::Get() {
-  static KelCallbackManager* manager = new KelCallbackManager;  // outlives every publisher
+std::atomic<KelCallbackManager*> KelCallbackManager::_process{nullptr};
+
+KelCallbackManager& KelCallbackManager::Make() {
+  static KelCallbackManager* const manager = new KelCallbackManager;  // outlives every publisher
+  _process.store(manager, std::memory_order_release);
   return *manager;
 }
 
@@ -79,7 +83,7 @@ KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber*
     throw;
   }
   new (subscription) KelCallbackSubscription{
-      subscriber, name, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr};
+      subscriber, name, meta, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr};
   if (subscriber->_firstSubscription) subscriber->_firstSubscription->previous = subscription;
   subscriber->_firstSubscription = subscription;
   return subscriber->_lastUsedSubscription = subscription;
@@ -165,14 +169,14 @@ void KelCallbackManager::UnlinkFromSubscription(KelCallbackRecord* record) {
 void KelCallbackManager::Discard(KelCallbackRecord* record) {
   CheckCallbackThread("removed (its publisher or subscriber freed, or the callback taken back)");
   _numbers.Forget(record);
-  record->number = 0;
   --_live;
   UnlinkFromSubscription(record);
   ForgetIfEmpty(record->subscription);
-  record->subscription = nullptr;
-  if (_dispatchDepth > 0) {
-    _graveyard.push_back(record);  // a running dispatch may stand on it or walk through it
-    return;
+  // A running dispatch that was to call this record next calls the one after it; one that was to
+  // stop at it stops at the one before it.
+  for (DispatchCursor& cursor : _cursors) {
+    if (cursor.next == record) cursor.next = record == cursor.last ? nullptr : record->publisherNext;
+    if (cursor.last == record) cursor.last = record->publisherPrevious;
   }
   if (record->publisherComponent) UnlinkFromPublisher(record);
   FreeRecord(record);
@@ -195,13 +199,11 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
   int removed = 0;
   for (KelCallbackRecord* r = component->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
-    if (r->number) {
-      const KelCallbackSubscription* subscription = r->subscription;
-      if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
-          (!eventName || SameName(subscription->eventName, eventName))) {
-        Discard(r);
-        ++removed;
-      }
+    const KelCallbackSubscription* subscription = r->subscription;
+    if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
+        (!eventName || SameName(subscription->eventName, eventName))) {
+      Discard(r);
+      ++removed;
     }
     r = next;
   }
@@ -229,23 +231,26 @@ int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBase
 }
 
 void KelCallbackManager::RemovePublisherCallbacks(KelComponent* publisher) {
+  if (publisher->firstCallback) DiscardPublished(publisher);
+}
+
+void KelCallbackManager::DiscardPublished(KelComponent* publisher) {
   // The component goes: its list needs no unlinking, only its records' way back to it.
   for (KelCallbackRecord* r = publisher->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
     r->publisherComponent = nullptr;
-    if (r->number) Discard(r);
+    Discard(r);
     r = next;
   }
   publisher->firstCallback = publisher->lastCallback = nullptr;
 }
 
-void KelCallbackManager::EndDispatch() {
-  if (--_dispatchDepth != 0) return;
-  for (KelCallbackRecord* r : _graveyard) {
-    if (r->publisherComponent) UnlinkFromPublisher(r);
-    FreeRecord(r);
-  }
-  _graveyard.clear();
+bool KelCallbackManager::Wants(const KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
+                               KelNotification* notification, const char* eventName) {
+  if (eventName && SameName(subscription.eventName, eventName)) return true;
+  // A notification's class answers by name as its meta-class does, so the address walk is the same question.
+  if (subscription.eventClass) return notificationClass && notificationClass->IsAKindOf(subscription.eventClass);
+  return notification->IsAKindOf(subscription.eventName) != 0;
 }
 
 int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* notification, const char* eventName) {
@@ -253,28 +258,32 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   KelComponent* component = ComponentOf(publisher);
   if (!component || !component->firstCallback) return 0;
   CheckCallbackThread("dispatched");
-  // While a dispatch runs no record leaves its publisher's list, so the newest record at the
-  // start bounds the walk, and every record walked stays readable.
-  KelCallbackRecord* const newest = component->lastCallback;
+  const KelMetaClass* const notificationClass = notification->GetMetaObject();
+  // The cursor is found by its depth: a dispatch inside a callback may move the stack.
+  const std::size_t depth = _cursors.size();
+  _cursors.push_back(DispatchCursor{component->firstCallback, component->lastCallback});
   struct DispatchScope {
-    KelCallbackManager& manager;
-    explicit DispatchScope(KelCallbackManager& m) : manager(m) { ++manager._dispatchDepth; }
-    ~DispatchScope() { manager.EndDispatch(); }  // also when a callback throws
-  } scope(*this);
+    std::vector<DispatchCursor>& cursors;
+    ~DispatchScope() { cursors.pop_back(); }  // also when a callback throws
+  } scope{_cursors};
+  // Records of one subscription in a row (a subscriber's elements) are asked once.
+  const KelCallbackSubscription* asked = nullptr;
+  bool wanted = false;
   int called = 0;
-  for (KelCallbackRecord* r = component->firstCallback;; r = r->publisherNext) {
-    if (r->number) {
-      // Copies: the callback may remove its record, and with the last one the subscription.
-      const KelCallbackSubscription& subscription = *r->subscription;
-      const char* const name = subscription.eventName;
-      if ((eventName && SameName(name, eventName)) || notification->IsAKindOf(name)) {
-        KelEventSubscriber* const subscriber = subscription.subscriber;
-        const KelCallbackMethod method = subscription.method;
-        ++called;
-        (subscriber->*method)(name, publisher, notification, subscription.clientData, r->number);
-      }
+  while (KelCallbackRecord* const r = _cursors[depth].next) {
+    _cursors[depth].next = r == _cursors[depth].last ? nullptr : r->publisherNext;
+    // Copies: the callback may remove its record, and with the last one the subscription.
+    const KelCallbackSubscription& subscription = *r->subscription;
+    if (&subscription != asked) {
+      wanted = Wants(subscription, notificationClass, notification, eventName);
+      asked = &subscription;
     }
-    if (r == newest) break;
+    if (!wanted) continue;
+    KelEventSubscriber* const subscriber = subscription.subscriber;
+    const KelCallbackMethod method = subscription.method;
+    ++called;
+    (subscriber->*method)(subscription.eventName, publisher, notification, subscription.clientData, r->number);
+    asked = nullptr;  // the subscription may have gone, and another come at its address
   }
   return called;
 }
@@ -282,7 +291,6 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
 int KelCallbackManager::CountCallbacks(KelBaseUnknown* publisher) const {
   const KelComponent* component = ComponentOf(publisher);
   int count = 0;
-  for (const KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext)
-    if (r->number) ++count;
+  for (const KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext) ++count;
   return count;
 }

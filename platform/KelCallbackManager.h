@@ -6,12 +6,14 @@
 // comparisons when the subscriber registers many in a row.
 //
 // A dispatch survives callbacks that add or remove callbacks, or destroy the publisher, while it
-// runs: while any dispatch runs, a removed record stays in its publisher's list, marked dead,
-// and is unlinked and freed when the outermost dispatch ends. A dispatch calls the records up to
-// the publisher's newest one at its start, so callbacks added meanwhile wait for the next one.
+// runs: each running dispatch keeps a cursor (the next record to call and the last one it may
+// call), and a record removed meanwhile moves the cursors that stand on it before it is freed.
+// A dispatch calls the records up to the publisher's newest one at its start, so callbacks added
+// meanwhile wait for the next one.
 #ifndef KelCallbackManager_H
 #define KelCallbackManager_H
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -23,6 +25,7 @@
 
 class KelComponent;
 class KelEventSubscriber;
+class KelMetaClass;
 class KelNotification;
 
 // The callback signature: event name, publisher, notification, client data, callback number.
@@ -36,6 +39,9 @@ struct KelCallbackRecord;
 struct KelCallbackSubscription {
   KelEventSubscriber* subscriber;
   const char* eventName;  // the notification class's own name, else interned by the manager
+  // The notification class of that name, so that a dispatch asks by address; null when the name
+  // was no class's when the subscription was made (then it is asked by name).
+  const KelMetaClass* eventClass;
   KelCallbackMethod method;
   void* clientData;
   KelCallbackSubscription* previous;  // in the subscriber's list
@@ -55,13 +61,16 @@ struct KelCallbackRecord {
   KelComponent* publisherComponent;  // null once the publisher died
   KelCallbackSubscription* subscription;
   void* entryData;  // the subscriber's, for this registration alone
-  int number;       // 0 once removed
+  int number;
 };
 
 class KelCallbackManager {
  public:
   // The process's callback manager, made on first use and kept until exit.
-  static KelCallbackManager& Get();
+  static KelCallbackManager& Get() {
+    KelCallbackManager* const manager = _process.load(std::memory_order_acquire);
+    return manager ? *manager : Make();
+  }
 
   // Registers a callback; gives its number (positive, and distinct from every other live
   // callback's), or 0 when the publisher, subscriber, event name or method is missing.
@@ -121,6 +130,7 @@ class KelCallbackManager {
   };
 
   KelCallbackManager() = default;
+  static KelCallbackManager& Make();
   // The subscriber's subscription for those, made when it has none.
   KelCallbackSubscription* SubscriptionFor(KelEventSubscriber* subscriber, const char* eventName,
                                            KelCallbackMethod method, void* clientData);
@@ -133,16 +143,28 @@ class KelCallbackManager {
   static void UnlinkFromPublisher(KelCallbackRecord* record);
   static void UnlinkFromSubscription(KelCallbackRecord* record);
   static void FreeRecord(KelCallbackRecord* record);
-  // Takes a live record out: from its subscription at once, from its publisher once no dispatch runs.
+  // Takes a record out of its subscription and its publisher, moves the running dispatches past
+  // it, and frees it.
   void Discard(KelCallbackRecord* record);
-  void EndDispatch();
+  void DiscardPublished(KelComponent* publisher);  // RemovePublisherCallbacks with callbacks to remove
+  // Whether a dispatch of `notification` (of class `notificationClass`) calls the subscription.
+  static bool Wants(const KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
+                    KelNotification* notification, const char* eventName);
+
+  // Where a running dispatch is: the next record it calls (null when it is done) and the last it
+  // may call.
+  struct DispatchCursor {
+    KelCallbackRecord* next;
+    KelCallbackRecord* last;
+  };
+
+  static std::atomic<KelCallbackManager*> _process;  // null until made: constant-initialised, so usable at load
 
   std::unordered_set<std::string> _names;
   std::unordered_map<SubscriptionKey, KelCallbackSubscription*, SubscriptionKeyHash> _subscriptions;
   KelCallbackNumbers _numbers;
-  int _dispatchDepth = 0;
   long _live = 0;
-  std::vector<KelCallbackRecord*> _graveyard;  // removed while a dispatch ran
+  std::vector<DispatchCursor> _cursors;  // the running dispatches, the outermost first
 };
 
 #endif

@@ -133,6 +133,54 @@ TEST_F(EventsTest, CallbacksAddedDuringDispatchWaitForTheNextOne) {
   b->Release();
 }
 
+TEST_F(EventsTest, RemovingTheLastCallbackDuringDispatchStillLeavesOnesAddedMeanwhileForTheNextOne) {
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  EventsTestListener* c = NewEventsTestListener("C");
+  a->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  const int bNumber = b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  a->action = [&] {
+    c->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));  // after the bound
+    b->RemoveCallback(publisher, bNumber);                                                      // the bound itself
+    a->action = nullptr;
+  };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:KelNotification@KelNotification"}));
+  journal.clear();
+  EXPECT_EQ(Dispatch(n), 2);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"A:KelNotification@KelNotification", "C:KelNotification@KelNotification"}));
+  for (EventsTestListener* l : {a, b, c}) l->Release();
+}
+
+TEST_F(EventsTest, ANestedDispatchThatRemovesCallbacksLeavesTheOuterOneTheRest) {
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  EventsTestListener* c = NewEventsTestListener("C");
+  EventsTestListener* d = NewEventsTestListener("D");
+  for (EventsTestListener* l : {a, b, c, d})
+    l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  KelNotification n;
+  // A dispatches again; inside it B takes C's callback and its own: the outer dispatch goes on at D.
+  bool nested = false;
+  a->action = [&] {
+    if (nested) return;
+    nested = true;
+    Dispatch(n);
+  };
+  b->action = [&] {
+    c->RemoveCallbacksOn(publisher, "KelNotification");
+    b->RemoveCallbacksOn(publisher, "KelNotification");
+  };
+  EXPECT_EQ(Dispatch(n), 2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:KelNotification@KelNotification", "A:KelNotification@KelNotification",
+                                               "B:KelNotification@KelNotification", "D:KelNotification@KelNotification",
+                                               "D:KelNotification@KelNotification"}));
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 2);
+  for (EventsTestListener* l : {a, b, c, d}) l->Release();
+}
+
 TEST_F(EventsTest, SubscriberDeathDuringDispatchAndPublisherDeathDuringDispatch) {
   EventsTestListener* a = NewEventsTestListener("A");
   EventsTestListener* b = NewEventsTestListener("B");
