@@ -36,7 +36,30 @@ void CheckCallbackThread(const char* what) {
 void CheckCallbackThread(const char*) {}
 #endif
 
-static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 64, "a callback record stays at 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 48, "a callback record stays at 48 bytes");
+
+constexpr std::size_t kSmallestChunk = 4;
+constexpr std::size_t kLargestChunk = 256;
+
+std::size_t ChunkBytes(std::size_t capacity) { return sizeof(KelCallbackChunk) + capacity * sizeof(KelCallbackRecord); }
+
+// Unlinks `item` from a doubly linked list through the given links.
+template <class Item>
+void Unlink(Item* item, Item*& first, Item* Item::*previous, Item* Item::*next) {
+  if (item->*previous)
+    (item->*previous)->*next = item->*next;
+  else
+    first = item->*next;
+  if (item->*next) (item->*next)->*previous = item->*previous;
+}
+
+template <class Item>
+void PushFront(Item* item, Item*& first, Item* Item::*previous, Item* Item::*next) {
+  item->*previous = nullptr;
+  item->*next = first;
+  if (first) first->*previous = item;
+  first = item;
+}
 
 bool SameName(const char* kindName, const char* name) { return kindName == name || std::strcmp(kindName, name) == 0; }
 
@@ -83,14 +106,14 @@ KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber*
     throw;
   }
   new (subscription) KelCallbackSubscription{
-      subscriber, name, meta, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr};
+      subscriber, name, meta, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr, 0};
   if (subscriber->_firstSubscription) subscriber->_firstSubscription->previous = subscription;
   subscriber->_firstSubscription = subscription;
   return subscriber->_lastUsedSubscription = subscription;
 }
 
 void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
-  if (subscription->firstRecord) return;
+  if (subscription->records) return;
   KelEventSubscriber* subscriber = subscription->subscriber;
   if (subscription->previous)
     subscription->previous->next = subscription->next;
@@ -103,8 +126,47 @@ void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
   KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
 }
 
-void KelCallbackManager::FreeRecord(KelCallbackRecord* record) {
-  KelObjectPool::Free(record, sizeof(KelCallbackRecord));
+KelCallbackRecord* KelCallbackManager::TakeRecord(KelCallbackSubscription* subscription) {
+  KelCallbackChunk* chunk = subscription->withRoom;
+  if (!chunk) {
+    const std::size_t capacity =
+        subscription->records < kSmallestChunk ? kSmallestChunk
+                                               : (subscription->records < kLargestChunk ? subscription->records
+                                                                                        : kLargestChunk);
+    chunk = static_cast<KelCallbackChunk*>(KelObjectPool::Allocate(ChunkBytes(capacity)));
+    new (chunk) KelCallbackChunk{subscription, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 static_cast<std::uint32_t>(capacity), 0, 0};
+    PushFront(chunk, subscription->firstChunk, &KelCallbackChunk::previous, &KelCallbackChunk::next);
+    PushFront(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+  }
+  KelCallbackRecord* record = chunk->free;
+  if (record)
+    chunk->free = record->publisherNext;
+  else
+    record = &chunk->Records()[chunk->made++];
+  record->chunk = chunk;
+  if (++chunk->used == chunk->capacity)
+    Unlink(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+  ++subscription->records;
+  return record;
+}
+
+void KelCallbackManager::GiveBack(KelCallbackRecord* record) {
+  KelCallbackChunk* chunk = record->chunk;
+  KelCallbackSubscription* subscription = chunk->subscription;
+  record->number = 0;
+  --subscription->records;
+  if (chunk->used-- == chunk->capacity)
+    PushFront(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+  if (chunk->used == 0) {
+    Unlink(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+    Unlink(chunk, subscription->firstChunk, &KelCallbackChunk::previous, &KelCallbackChunk::next);
+    KelObjectPool::Free(chunk, ChunkBytes(chunk->capacity));
+  } else {
+    record->publisherNext = chunk->free;
+    chunk->free = record;
+  }
+  ForgetIfEmpty(subscription);
 }
 
 int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
@@ -119,13 +181,15 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
     subscription = SubscriptionFor(subscriber, eventName, method, clientData);
   KelCallbackRecord* record = nullptr;
   try {
-    record = static_cast<KelCallbackRecord*>(KelObjectPool::Allocate(sizeof(KelCallbackRecord)));
-    new (record) KelCallbackRecord{
-        component->lastCallback, nullptr, subscription->lastRecord, nullptr, component, subscription, entryData, 0};
+    record = TakeRecord(subscription);
+    KelCallbackChunk* const chunk = record->chunk;
+    new (record) KelCallbackRecord{component->lastCallback, nullptr, component, chunk, entryData, 0};
     _numbers.Assign(record);
   } catch (...) {
-    if (record) FreeRecord(record);
-    ForgetIfEmpty(subscription);
+    if (record)
+      GiveBack(record);
+    else
+      ForgetIfEmpty(subscription);
     throw;
   }
   if (component->lastCallback)
@@ -133,11 +197,6 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
   else
     component->firstCallback = record;
   component->lastCallback = record;
-  if (subscription->lastRecord)
-    subscription->lastRecord->subscriptionNext = record;
-  else
-    subscription->firstRecord = record;
-  subscription->lastRecord = record;
   ++_live;
   return record->number;
 }
@@ -154,24 +213,10 @@ void KelCallbackManager::UnlinkFromPublisher(KelCallbackRecord* record) {
     component->lastCallback = record->publisherPrevious;
 }
 
-void KelCallbackManager::UnlinkFromSubscription(KelCallbackRecord* record) {
-  KelCallbackSubscription* subscription = record->subscription;
-  if (record->subscriptionPrevious)
-    record->subscriptionPrevious->subscriptionNext = record->subscriptionNext;
-  else
-    subscription->firstRecord = record->subscriptionNext;
-  if (record->subscriptionNext)
-    record->subscriptionNext->subscriptionPrevious = record->subscriptionPrevious;
-  else
-    subscription->lastRecord = record->subscriptionPrevious;
-}
-
 void KelCallbackManager::Discard(KelCallbackRecord* record) {
   CheckCallbackThread("removed (its publisher or subscriber freed, or the callback taken back)");
   _numbers.Forget(record);
   --_live;
-  UnlinkFromSubscription(record);
-  ForgetIfEmpty(record->subscription);
   // A running dispatch that was to call this record next calls the one after it; one that was to
   // stop at it stops at the one before it.
   for (DispatchCursor& cursor : _cursors) {
@@ -179,13 +224,14 @@ void KelCallbackManager::Discard(KelCallbackRecord* record) {
     if (cursor.last == record) cursor.last = record->publisherPrevious;
   }
   if (record->publisherComponent) UnlinkFromPublisher(record);
-  FreeRecord(record);
+  GiveBack(record);
 }
 
 int KelCallbackManager::Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) {
   if (!subscriber || !publisher) return 0;
   KelCallbackRecord* record = _numbers.Find(number);
-  if (!record || record->subscription->subscriber != subscriber || record->publisherComponent != ComponentOf(publisher))
+  if (!record || record->chunk->subscription->subscriber != subscriber ||
+      record->publisherComponent != ComponentOf(publisher))
     return 0;
   Discard(record);
   return 1;
@@ -199,7 +245,7 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
   int removed = 0;
   for (KelCallbackRecord* r = component->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
-    const KelCallbackSubscription* subscription = r->subscription;
+    const KelCallbackSubscription* subscription = r->chunk->subscription;
     if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
         (!eventName || SameName(subscription->eventName, eventName))) {
       Discard(r);
@@ -212,18 +258,32 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
 
 int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBaseUnknown* publisher) {
   if (!subscriber || !subscriber->_firstSubscription) return 0;
-  const KelComponent* component = ComponentOf(publisher);
-  if (publisher && !component) return 0;
   int removed = 0;
-  for (KelCallbackSubscription* s = subscriber->_firstSubscription; s;) {
-    KelCallbackSubscription* nextSubscription = s->next;  // s goes with its last record
-    for (KelCallbackRecord* r = s->firstRecord; r;) {
-      KelCallbackRecord* next = r->subscriptionNext;
-      if (!component || r->publisherComponent == component) {
+  if (publisher) {
+    KelComponent* component = ComponentOf(publisher);
+    for (KelCallbackRecord* r = component ? component->firstCallback : nullptr; r;) {
+      KelCallbackRecord* next = r->publisherNext;
+      if (r->chunk->subscription->subscriber == subscriber) {
         Discard(r);
         ++removed;
       }
       r = next;
+    }
+    return removed;
+  }
+  for (KelCallbackSubscription* s = subscriber->_firstSubscription; s;) {
+    KelCallbackSubscription* nextSubscription = s->next;  // s goes with its last record
+    for (KelCallbackChunk* chunk = s->firstChunk; chunk;) {
+      KelCallbackChunk* nextChunk = chunk->next;  // stays: only this chunk's records go here
+      KelCallbackRecord* const records = chunk->Records();
+      for (std::uint32_t i = 0, made = chunk->made; i < made; ++i) {
+        if (!records[i].number) continue;
+        const bool chunkGoes = chunk->used == 1;
+        Discard(&records[i]);
+        ++removed;
+        if (chunkGoes) break;
+      }
+      chunk = nextChunk;
     }
     s = nextSubscription;
   }
@@ -273,7 +333,7 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   while (KelCallbackRecord* const r = _cursors[depth].next) {
     _cursors[depth].next = r == _cursors[depth].last ? nullptr : r->publisherNext;
     // Copies: the callback may remove its record, and with the last one the subscription.
-    const KelCallbackSubscription& subscription = *r->subscription;
+    const KelCallbackSubscription& subscription = *r->chunk->subscription;
     if (&subscription != asked) {
       wanted = Wants(subscription, notificationClass, notification, eventName);
       asked = &subscription;

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,11 +32,12 @@ class KelNotification;
 // The callback signature: event name, publisher, notification, client data, callback number.
 using KelCallbackMethod = void (KelEventSubscriber::*)(const char*, void*, KelNotification*, void*, int);
 
+struct KelCallbackChunk;
 struct KelCallbackRecord;
 
 // What many callbacks share: who is called, on which event name, through which method, with
 // which client data. A subscriber has one per such combination (the navigation controller one
-// for all its elements); it lives while it has records.
+// for all its elements); it lives while it has records, which sit in its chunks.
 struct KelCallbackSubscription {
   KelEventSubscriber* subscriber;
   const char* eventName;  // the notification class's own name, else interned by the manager
@@ -46,22 +48,37 @@ struct KelCallbackSubscription {
   void* clientData;
   KelCallbackSubscription* previous;  // in the subscriber's list
   KelCallbackSubscription* next;
-  KelCallbackRecord* firstRecord;  // oldest first
-  KelCallbackRecord* lastRecord;
+  KelCallbackChunk* firstChunk;  // every chunk of its records
+  KelCallbackChunk* withRoom;    // the chunks with a free record
+  std::size_t records;           // live records
 };
 
 // One registration: a publisher and a subscription. A tree keeps one or more per node, so it
-// holds only its links, its number and what the subscriber keeps with this one registration,
-// and comes from the object pool.
+// holds only its publisher's links, its number and what the subscriber keeps with this one
+// registration; its subscription is its chunk's, and a subscriber's death walks its chunks.
 struct KelCallbackRecord {
   KelCallbackRecord* publisherPrevious;
-  KelCallbackRecord* publisherNext;
-  KelCallbackRecord* subscriptionPrevious;
-  KelCallbackRecord* subscriptionNext;
+  KelCallbackRecord* publisherNext;  // while the record is free, the next free one of its chunk
   KelComponent* publisherComponent;  // null once the publisher died
-  KelCallbackSubscription* subscription;
+  KelCallbackChunk* chunk;
   void* entryData;  // the subscriber's, for this registration alone
-  int number;
+  int number;       // 0 while the record is free
+};
+
+// A block of one subscription's records, after this header. Chunks grow with the subscription
+// (from 4 records to 256), so a subscriber of a few callbacks keeps a small one.
+struct KelCallbackChunk {
+  KelCallbackSubscription* subscription;
+  KelCallbackChunk* previous;  // in the subscription's chunks
+  KelCallbackChunk* next;
+  KelCallbackChunk* roomPrevious;  // in the subscription's chunks with a free record
+  KelCallbackChunk* roomNext;
+  KelCallbackRecord* free;  // records given back, linked through publisherNext
+  std::uint32_t capacity;   // records the chunk holds
+  std::uint32_t made;       // records taken from the chunk's start at least once
+  std::uint32_t used;       // live records
+  // The chunk's records, right after its header.
+  KelCallbackRecord* Records() { return reinterpret_cast<KelCallbackRecord*>(this + 1); }
 };
 
 class KelCallbackManager {
@@ -84,7 +101,7 @@ class KelCallbackManager {
     const KelCallbackRecord* record = _numbers.InSlotOf(number);
     if (!record || record->number != number || !publisher || record->publisherComponent != ComponentOf(publisher))
       return nullptr;
-    return record->subscription->subscriber == subscriber ? record->entryData : nullptr;
+    return record->chunk->subscription->subscriber == subscriber ? record->entryData : nullptr;
   }
   // Removes the subscriber's callback of that number on the publisher; 1 when it was there.
   int Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number);
@@ -136,15 +153,17 @@ class KelCallbackManager {
                                            KelCallbackMethod method, void* clientData);
   // Frees a subscription left without records.
   void ForgetIfEmpty(KelCallbackSubscription* subscription);
+  // A free record of the subscription's, counted as live there (its fields are the caller's).
+  static KelCallbackRecord* TakeRecord(KelCallbackSubscription* subscription);
+  // Gives a record back to its chunk, freeing the chunk once it has no live record, and the
+  // subscription once it has none.
+  void GiveBack(KelCallbackRecord* record);
   // The publisher's component record, or null when it has none (a main object's link).
   static KelComponent* ComponentOf(const KelBaseUnknown* publisher) {
     return publisher ? static_cast<KelComponent*>(publisher->Main()->_link) : nullptr;
   }
   static void UnlinkFromPublisher(KelCallbackRecord* record);
-  static void UnlinkFromSubscription(KelCallbackRecord* record);
-  static void FreeRecord(KelCallbackRecord* record);
-  // Takes a record out of its subscription and its publisher, moves the running dispatches past
-  // it, and frees it.
+  // Takes a record out of its publisher, moves the running dispatches past it, and gives it back.
   void Discard(KelCallbackRecord* record);
   void DiscardPublished(KelComponent* publisher);  // RemovePublisherCallbacks with callbacks to remove
   // Whether a dispatch of `notification` (of class `notificationClass`) calls the subscription.
