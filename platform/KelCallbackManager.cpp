@@ -129,13 +129,12 @@ void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
 KelCallbackRecord* KelCallbackManager::TakeRecord(KelCallbackSubscription* subscription) {
   KelCallbackChunk* chunk = subscription->withRoom;
   if (!chunk) {
-    const std::size_t capacity =
-        subscription->records < kSmallestChunk ? kSmallestChunk
-                                               : (subscription->records < kLargestChunk ? subscription->records
-                                                                                        : kLargestChunk);
+    const std::size_t capacity = subscription->records < kSmallestChunk
+                                     ? kSmallestChunk
+                                     : (subscription->records < kLargestChunk ? subscription->records : kLargestChunk);
     chunk = static_cast<KelCallbackChunk*>(KelObjectPool::Allocate(ChunkBytes(capacity)));
-    new (chunk) KelCallbackChunk{subscription, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 static_cast<std::uint32_t>(capacity), 0, 0};
+    new (chunk) KelCallbackChunk{
+        subscription, nullptr, nullptr, nullptr, nullptr, nullptr, static_cast<std::uint32_t>(capacity), 0, 0};
     PushFront(chunk, subscription->firstChunk, &KelCallbackChunk::previous, &KelCallbackChunk::next);
     PushFront(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
   }
@@ -294,7 +293,9 @@ void KelCallbackManager::RemovePublisherCallbacks(KelComponent* publisher) {
   if (publisher->firstCallback) DiscardPublished(publisher);
 }
 
-void KelCallbackManager::DiscardPublished(KelComponent* publisher) {
+// Apart from RemovePublisherCallbacks, so that a component without callbacks (most, when they die)
+// costs a call and a test.
+__attribute__((noinline)) void KelCallbackManager::DiscardPublished(KelComponent* publisher) {
   // The component goes: its list needs no unlinking, only its records' way back to it.
   for (KelCallbackRecord* r = publisher->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
@@ -308,9 +309,11 @@ void KelCallbackManager::DiscardPublished(KelComponent* publisher) {
 bool KelCallbackManager::Wants(const KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
                                KelNotification* notification, const char* eventName) {
   if (eventName && SameName(subscription.eventName, eventName)) return true;
-  // A notification's class answers by name as its meta-class does, so the address walk is the same question.
-  if (subscription.eventClass) return notificationClass && notificationClass->IsAKindOf(subscription.eventClass);
-  return notification->IsAKindOf(subscription.eventName) != 0;
+  // A notification answers by name as its meta-class does, so the walk by address is the same question.
+  if (!subscription.eventClass) return notification->IsAKindOf(subscription.eventName) != 0;
+  for (const KelMetaClass* m = notificationClass; m; m = m->GetMetaObjectOfBaseClass())
+    if (m == subscription.eventClass) return true;
+  return false;
 }
 
 int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* notification, const char* eventName) {
@@ -319,6 +322,15 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   if (!component || !component->firstCallback) return 0;
   CheckCallbackThread("dispatched");
   const KelMetaClass* const notificationClass = notification->GetMetaObject();
+  KelCallbackRecord* const only = component->firstCallback;
+  if (only == component->lastCallback) {
+    // One callback: nothing is read after it runs, so it needs no cursor.
+    const KelCallbackSubscription& subscription = *only->chunk->subscription;
+    if (!Wants(subscription, notificationClass, notification, eventName)) return 0;
+    (subscription.subscriber->*subscription.method)(subscription.eventName, publisher, notification,
+                                                    subscription.clientData, only->number);
+    return 1;
+  }
   // The cursor is found by its depth: a dispatch inside a callback may move the stack.
   const std::size_t depth = _cursors.size();
   _cursors.push_back(DispatchCursor{component->firstCallback, component->lastCallback});

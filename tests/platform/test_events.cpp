@@ -141,7 +141,7 @@ TEST_F(EventsTest, RemovingTheLastCallbackDuringDispatchStillLeavesOnesAddedMean
   const int bNumber = b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
   a->action = [&] {
     c->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));  // after the bound
-    b->RemoveCallback(publisher, bNumber);                                                      // the bound itself
+    b->RemoveCallback(publisher, bNumber);                                                    // the bound itself
     a->action = nullptr;
   };
   KelNotification n;
