@@ -126,18 +126,21 @@ void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
   KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
 }
 
-KelCallbackRecord* KelCallbackManager::TakeRecord(KelCallbackSubscription* subscription) {
+KelCallbackChunk* KelCallbackManager::NewChunk(KelCallbackSubscription* subscription) {
+  const std::size_t capacity = subscription->records < kSmallestChunk
+                                   ? kSmallestChunk
+                                   : (subscription->records < kLargestChunk ? subscription->records : kLargestChunk);
+  auto* chunk = static_cast<KelCallbackChunk*>(KelObjectPool::Allocate(ChunkBytes(capacity)));
+  new (chunk) KelCallbackChunk{
+      subscription, nullptr, nullptr, nullptr, nullptr, nullptr, static_cast<std::uint32_t>(capacity), 0, 0};
+  PushFront(chunk, subscription->firstChunk, &KelCallbackChunk::previous, &KelCallbackChunk::next);
+  PushFront(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+  return chunk;
+}
+
+inline KelCallbackRecord* KelCallbackManager::TakeRecord(KelCallbackSubscription* subscription) {
   KelCallbackChunk* chunk = subscription->withRoom;
-  if (!chunk) {
-    const std::size_t capacity = subscription->records < kSmallestChunk
-                                     ? kSmallestChunk
-                                     : (subscription->records < kLargestChunk ? subscription->records : kLargestChunk);
-    chunk = static_cast<KelCallbackChunk*>(KelObjectPool::Allocate(ChunkBytes(capacity)));
-    new (chunk) KelCallbackChunk{
-        subscription, nullptr, nullptr, nullptr, nullptr, nullptr, static_cast<std::uint32_t>(capacity), 0, 0};
-    PushFront(chunk, subscription->firstChunk, &KelCallbackChunk::previous, &KelCallbackChunk::next);
-    PushFront(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
-  }
+  if (!chunk) chunk = NewChunk(subscription);
   KelCallbackRecord* record = chunk->free;
   if (record)
     chunk->free = record->publisherNext;

@@ -155,6 +155,8 @@ class KelCallbackManager {
   void ForgetIfEmpty(KelCallbackSubscription* subscription);
   // A free record of the subscription's, counted as live there (its fields are the caller's).
   static KelCallbackRecord* TakeRecord(KelCallbackSubscription* subscription);
+  // A new chunk for the subscription, with room for as many records as it has (4 to 256).
+  static KelCallbackChunk* NewChunk(KelCallbackSubscription* subscription);
   // Gives a record back to its chunk, freeing the chunk once it has no live record, and the
   // subscription once it has none.
   void GiveBack(KelCallbackRecord* record);
