@@ -5,6 +5,7 @@
 #include "KelArxInterfaceIds.h"
 #include "KelComponent.h"
 #include "KelDictionary.h"
+#include "KelVar.h"
 
 KelMetaClass* KelNavigAdaptor::_static_meta_object = nullptr;
 
@@ -55,36 +56,87 @@ const CLSID& KelNavigAdaptor::ClassId() { return MetaObject()->GetClassId(); }
 
 const char* KelNavigAdaptor::ClassName() { return MetaObject()->GetName(); }
 
-namespace {
-KelBaseUnknown* PlaceBlockAdaptor(void* at, void* standsFor) {
+KelBaseUnknown* KelNavigBlockAdaptor::PlaceBlockAdaptor(void* at, void* standsFor) {
   auto* made = ::new (at) KelNavigBlockAdaptor(static_cast<KelMetaClass*>(standsFor));
   KelNavigAdaptor::MetaObject()->CountCreated();
   return made;
 }
-}  // namespace
 
-KelBaseUnknown* KelNavigBlockAdaptor::Make(KelMetaClass* standsFor, const IID& viewInterface) {
-  // A view makes its nodes and links over and over: the layouts of the last few classes are kept
-  // here, found with a comparison or two instead of the runtime's hashed look-up, while the
-  // dictionary's registrations stay.
-  struct Known {
-    KelMetaClass* standsFor = nullptr;
-    IID viewInterface{};
-    std::uint64_t generation = 0;
-    const KelComponentLayout* layout = nullptr;
-  };
+// Few extensions answer on a view's node or link; a block with more is not learnt.
+struct KelNavigBlockAdaptor::PlacedParts {
+  static constexpr std::size_t kMost = 8;
+  KelBaseUnknown* parts[kMost] = {};
+  std::size_t count = 0;
+  bool overflowed = false;
+  bool Holds(const KelBaseUnknown* object) const {
+    for (std::size_t i = 0; i < count; ++i)
+      if (parts[i] == object) return true;
+    return false;
+  }
+};
+
+KelNavigBlockAdaptor::PlacedParts* KelNavigBlockAdaptor::_learning = nullptr;
+
+void KelNavigBlockAdaptor::Note(KelBaseUnknown* extension) {
+  if (_learning->count == PlacedParts::kMost) {
+    _learning->overflowed = true;
+    return;
+  }
+  _learning->parts[_learning->count++] = extension;
+}
+
+KelBaseUnknown* KelNavigBlockAdaptor::Make(KelMetaClass* standsFor, const IID& viewInterface, KelBaseUnknown*& answer) {
+  // The makers of the last few classes, found with a comparison or two.
   constexpr std::size_t kKnown = 4;
-  static Known known[kKnown];
+  static KelNavigBlockMaker known[kKnown];
   static std::size_t next = 0;
-  const std::uint64_t generation = KelDictionary::Get().Generation();
-  for (const Known& each : known)
-    if (each.standsFor == standsFor && each.generation == generation && each.viewInterface == viewInterface)
-      return KelComponent::MakeBlock(each.layout, &PlaceBlockAdaptor, standsFor);
-  const KelComponentLayout* layout =
-      KelComponent::Layout(standsFor, sizeof(KelNavigBlockAdaptor), {&viewInterface, &IID_KelINavigElement});
-  known[next] = Known{standsFor, viewInterface, generation, layout};
+  for (KelNavigBlockMaker& each : known)
+    if (each.StandsFor() == standsFor && each.ViewInterface() == viewInterface) return each.Make(answer);
+  KelNavigBlockMaker& maker = known[next];
+  maker = KelNavigBlockMaker(standsFor, viewInterface);
   next = (next + 1) % kKnown;
-  return KelComponent::MakeBlock(layout, &PlaceBlockAdaptor, standsFor);
+  return maker.Make(answer);
+}
+
+KelBaseUnknown* KelNavigBlockMaker::Make(KelBaseUnknown*& answer) {
+  if (!_answerInBlock || _generation != KelDictionary::Get().Generation()) return MakeAsked(answer);
+  KelBaseUnknown* main = KelComponent::MakeBlock(_layout, &KelNavigBlockAdaptor::PlaceBlockAdaptor, _standsFor);
+  main->AddRef();
+  answer = reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(main) + _answerFromMain);
+  return main;
+}
+
+KelBaseUnknown* KelNavigBlockMaker::MakeAsked(KelBaseUnknown*& answer) {
+  const std::uint64_t generation = KelDictionary::Get().Generation();
+  if (_layout && _generation == generation) {
+    KelBaseUnknown* main = KelComponent::MakeBlock(_layout, &KelNavigBlockAdaptor::PlaceBlockAdaptor, _standsFor);
+    answer = KelQueryInterface(main, _viewInterface);
+    return main;
+  }
+  // A registration since the layout was learnt may bind other extensions: learnt again.
+  _layout = KelComponent::Layout(_standsFor, sizeof(KelNavigBlockAdaptor), {&_viewInterface, &IID_KelINavigElement});
+  _generation = generation;
+  _answerInBlock = false;
+  KelNavigBlockAdaptor::PlacedParts placed;
+  KelBaseUnknown* main = nullptr;
+  {
+    // Restored however the making ends, and should a part's making make another view element.
+    struct Learning {
+      KelNavigBlockAdaptor::PlacedParts* outer;
+      explicit Learning(KelNavigBlockAdaptor::PlacedParts* parts) : outer(KelNavigBlockAdaptor::_learning) {
+        KelNavigBlockAdaptor::_learning = parts;
+      }
+      ~Learning() { KelNavigBlockAdaptor::_learning = outer; }
+    } learning(&placed);
+    main = KelComponent::MakeBlock(_layout, &KelNavigBlockAdaptor::PlaceBlockAdaptor, _standsFor);
+  }
+  answer = KelQueryInterface(main, _viewInterface);
+  // A registration made by the query itself leaves nothing learnt.
+  if (answer && !placed.overflowed && placed.Holds(answer) && KelDictionary::Get().Generation() == generation) {
+    _answerInBlock = true;
+    _answerFromMain = reinterpret_cast<char*>(answer) - reinterpret_cast<char*>(main);
+  }
+  return main;
 }
 
 void KelNavigBlockAdaptor::HoldInBlocks(KelMetaClass* extensionMeta, std::size_t size, std::size_t alignment,

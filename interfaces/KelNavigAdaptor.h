@@ -9,6 +9,8 @@
 #ifndef KelNavigAdaptor_H
 #define KelNavigAdaptor_H
 
+#include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "KelEventSubscriber.h"
@@ -51,6 +53,9 @@ class KelNavigAdaptor : public KelEventSubscriber {
   int _marked = 0;
 };
 
+struct KelComponentLayout;
+class KelNavigBlockMaker;
+
 // The main object of a view's node or link made in one block with its record and extensions
 // (KelComponent::MakeBlock); deleting it gives back the whole block. Counted as a KelNavigAdaptor.
 class KelNavigBlockAdaptor final : public KelNavigAdaptor {
@@ -59,21 +64,68 @@ class KelNavigBlockAdaptor final : public KelNavigAdaptor {
 
   // A new component standing for `standsFor`, in one block with the extensions of placeable
   // classes that answer `viewInterface` and KelINavigElement on that class. Its one reference is
-  // the caller's.
-  static KelBaseUnknown* Make(KelMetaClass* standsFor, const IID& viewInterface);
+  // the caller's. `answer` is what a query for `viewInterface` on it gives, with a reference of
+  // its own, or null. A view that makes many keeps a KelNavigBlockMaker instead.
+  static KelBaseUnknown* Make(KelMetaClass* standsFor, const IID& viewInterface, KelBaseUnknown*& answer);
   // Lets blocks hold Extension, an extension class: its objects are then constructed in place,
   // counted for its class.
   template <class Extension>
   static void HoldInBlocks() {
     static_assert(alignof(Extension) <= KelObjectPool::kAlignment, "block parts are aligned as new aligns");
     HoldInBlocks(Extension::MetaObject(), sizeof(Extension), alignof(Extension),
-                 [](void* at) -> KelBaseUnknown* { return ::new (at) Extension; });
+                 [](void* at) -> KelBaseUnknown* { return Placed(::new (at) Extension); });
   }
   static void HoldInBlocks(KelMetaClass* extensionMeta, std::size_t size, std::size_t alignment,
                            KelBaseUnknown* (*place)(void* at));
   // Made only in blocks (Make).
   static void* operator new(std::size_t size) = delete;
   static void operator delete(void* object, std::size_t size);
+
+ private:
+  friend class KelNavigBlockMaker;
+  // The extensions made in the block whose layout is being learnt (none while no layout is).
+  struct PlacedParts;
+  static PlacedParts* _learning;
+  static KelBaseUnknown* Placed(KelBaseUnknown* extension) {
+    if (_learning) Note(extension);
+    return extension;
+  }
+  static void Note(KelBaseUnknown* extension);
+  static KelBaseUnknown* PlaceBlockAdaptor(void* at, void* standsFor);
+};
+
+// Makes the view elements of one class and interface (KelNavigBlockAdaptor::Make) over and over.
+// It keeps the class's layout while the dictionary registers nothing new, and the place in the
+// block of the extension that answers the interface: the dictionary answers the class's queries
+// the same way until its next registration, so that answer is taken from its place, with the
+// reference the query would have given, and the component is not queried.
+//
+//   KelNavigBlockMaker maker(nodeClass, IID_KelIGraphNode);
+//   KelBaseUnknown* answer;
+//   KelBaseUnknown* node = maker.Make(answer);   // both with a reference
+class KelNavigBlockMaker {
+ public:
+  // A maker of nothing, to be given a class; one for the components standing for `standsFor`.
+  KelNavigBlockMaker() = default;
+  KelNavigBlockMaker(KelMetaClass* standsFor, const IID& viewInterface)
+      : _standsFor(standsFor), _viewInterface(viewInterface) {}
+
+  // What it was made for.
+  KelMetaClass* StandsFor() const { return _standsFor; }
+  const IID& ViewInterface() const { return _viewInterface; }
+  // As KelNavigBlockAdaptor::Make.
+  KelBaseUnknown* Make(KelBaseUnknown*& answer);
+
+ private:
+  // Learns the layout when the dictionary changed, and queries when the answer is not in the block.
+  KelBaseUnknown* MakeAsked(KelBaseUnknown*& answer);
+
+  KelMetaClass* _standsFor = nullptr;
+  IID _viewInterface{};
+  std::uint64_t _generation = 0;
+  const KelComponentLayout* _layout = nullptr;  // null until learnt
+  bool _answerInBlock = false;
+  std::ptrdiff_t _answerFromMain = 0;
 };
 
 #endif

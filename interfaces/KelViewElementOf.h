@@ -14,6 +14,9 @@
 //   KelIGraphNode* made = KelMakeViewElement<MyViewNode, KelIGraphNode>(nodeClass, IID_KelIGraphNode, node,
 //   "CreateGraphNode",
 //       " does not answer KelIGraphNode with my view's node", kSource, __LINE__);
+//
+// A view that makes many keeps a KelNavigBlockMaker per class and passes it instead of the class
+// and the identifier.
 #ifndef KelViewElementOf_H
 #define KelViewElementOf_H
 
@@ -25,14 +28,20 @@
 #include "KelNavigAdaptor.h"
 #include "KelVar.h"
 
-// The view's own extension behind any pointer into its component, or null (see above).
+// What KelViewElementOf does when the pointer is not the extension itself.
 template <class Element, class Interface>
-Element* KelViewElementOf(KelBaseUnknown* element) {
-  if (!element) return nullptr;
-  if (typeid(*element) == typeid(Element)) return static_cast<Element*>(element);
+Element* KelViewElementBehind(KelBaseUnknown* element) {
   if (auto* own = dynamic_cast<Element*>(element)) return own;
   KelVar<Interface> answer(element);
   return dynamic_cast<Element*>(answer.get());
+}
+
+// The view's own extension behind any pointer into its component, or null (see above).
+template <class Element, class Interface>
+inline Element* KelViewElementOf(KelBaseUnknown* element) {
+  if (!element) return nullptr;
+  if (typeid(*element) == typeid(Element)) return static_cast<Element*>(element);
+  return KelViewElementBehind<Element, Interface>(element);
 }
 
 // Lets go of a made component whose class is bound to another extension, with the check failure
@@ -45,6 +54,20 @@ inline void KelRefuseViewElement(KelBaseUnknown* component, KelBaseUnknown* made
   KelSysCheckFailureSimple(text.c_str(), source, line);
 }
 
+// The made `component` as its Interface (the `answer` to its query, with the caller's reference)
+// and `element` its view's own extension; or, when another extension answers, nothing kept, the
+// check failure reported (KelRefuseViewElement), and the result and `element` null.
+template <class Element, class Interface>
+Interface* KelTakeViewElement(KelBaseUnknown* component, KelBaseUnknown* answer, KelMetaClass* standsFor,
+                              Element*& element, const char* operation, const char* refusal, const char* source,
+                              int line) {
+  auto* made = static_cast<Interface*>(answer);
+  element = KelViewElementOf<Element, Interface>(made);
+  if (element) return made;
+  KelRefuseViewElement(component, made, standsFor, operation, refusal, source, line);
+  return nullptr;
+}
+
 // A new component standing for `standsFor`, as its Interface (identifier `iid`) with the caller's
 // reference (the main object's first reference is the view's), and `element` its view's own
 // extension. When the class is bound to another extension, nothing is kept, the check failure is
@@ -52,12 +75,21 @@ inline void KelRefuseViewElement(KelBaseUnknown* component, KelBaseUnknown* made
 template <class Element, class Interface>
 Interface* KelMakeViewElement(KelMetaClass* standsFor, const IID& iid, Element*& element, const char* operation,
                               const char* refusal, const char* source, int line) {
-  KelBaseUnknown* component = KelNavigBlockAdaptor::Make(standsFor, iid);
-  auto* made = static_cast<Interface*>(KelQueryInterface(component, iid));
-  element = KelViewElementOf<Element, Interface>(made);
-  if (element) return made;
-  KelRefuseViewElement(component, made, standsFor, operation, refusal, source, line);
-  return nullptr;
+  KelBaseUnknown* answer = nullptr;
+  KelBaseUnknown* component = KelNavigBlockAdaptor::Make(standsFor, iid, answer);
+  return KelTakeViewElement<Element, Interface>(component, answer, standsFor, element, operation, refusal, source,
+                                                line);
+}
+
+// The same with the maker a view keeps for the class and interface: the way a view makes its
+// elements one after the other.
+template <class Element, class Interface>
+Interface* KelMakeViewElement(KelNavigBlockMaker& maker, Element*& element, const char* operation, const char* refusal,
+                              const char* source, int line) {
+  KelBaseUnknown* answer = nullptr;
+  KelBaseUnknown* component = maker.Make(answer);
+  return KelTakeViewElement<Element, Interface>(component, answer, maker.StandsFor(), element, operation, refusal,
+                                                source, line);
 }
 
 #endif

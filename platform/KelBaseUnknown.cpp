@@ -33,14 +33,24 @@ KelComponent* KelBaseUnknown::NewComponentRecord() {
   return component;
 }
 
+namespace {
+// The extension `answer` binds on the component of `record`, or null when it has none yet. The
+// place the answer learnt takes it at once from a block of that layout; else the record's parts
+// are looked through, and a place found there is learnt.
+KelBaseUnknown* ExtensionIn(const KelComponent* record, const KelClassAnswer& answer) {
+  if (!record) return nullptr;
+  if (KelBaseUnknown* placed = record->AtPlace(answer.place)) return placed;
+  return record->FindExtension(answer.resolution.extension, answer.place);
+}
+}  // namespace
+
 bool KelBaseUnknown::Answers(const IID& iid) {
   KelBaseUnknown* main = Main();
-  if (iid == IID_KelBaseUnknown) return true;
-  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
-  if (!how.creator) return false;
-  if (!how.extension) return true;
-  const KelComponent* component = main->Component(false);
-  if (component && component->FindExtension(how.extension)) return true;
+  const KelClassAnswer& answer = KelDictionary::Answer(main->GetMetaObject(), iid);
+  if (answer.way == KelAnswerWay::Declines) return false;
+  const KelResolution& how = answer.resolution;
+  if (answer.way == KelAnswerWay::Root || !how.extension) return true;
+  if (ExtensionIn(main->Component(false), answer)) return true;
   // The query would make the extension; a dying component grows none.
   return !(main->_flags & Destroying) && how.extension->GetCreateItself();
 }
@@ -49,23 +59,46 @@ HRESULT KelBaseUnknown::QueryInterface(const IID& iid, void** out) {
   if (!out) return E_FAIL;
   *out = nullptr;
   KelBaseUnknown* main = Main();
-  if (iid == IID_KelBaseUnknown) {
-    main->AddRef();
-    *out = main;
+  const KelClassAnswer& answer = KelDictionary::Answer(main->GetMetaObject(), iid);
+  if (answer.way == KelAnswerWay::Declines) return E_NOINTERFACE;
+  // The usual queries, inline: the implementation is the main object or an extension at the place
+  // the answer learnt, and it answers itself or through the TIE its component holds or makes now.
+  const auto* component = static_cast<const KelComponent*>(main->_link);
+  KelBaseUnknown* implementation = main;
+  if (answer.resolution.extension) implementation = component ? component->AtPlace(answer.place) : nullptr;
+  if (implementation) {
+    if (answer.way == KelAnswerWay::Itself) {
+      main->AddRef();  // the implementation counts on its main object
+      *out = implementation;
+      return S_OK;
+    }
+    if (answer.way == KelAnswerWay::Tie) {
+      KelBaseUnknown* tie = component ? component->FindTie(answer.resolution.boundInterface) : nullptr;
+      if (!tie) return main->MakeTie(answer.resolution.creator, answer.resolution.boundInterface, implementation, out);
+      tie->AddRef();
+      *out = tie;
+      return S_OK;
+    }
+  }
+  return main->QueryAnswered(answer, out);
+}
+
+HRESULT KelBaseUnknown::QueryAnswered(const KelClassAnswer& answer, void** out) {
+  if (answer.way == KelAnswerWay::Root) {
+    AddRef();
+    *out = this;
     return S_OK;
   }
-  const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
-  if (!how.creator) return E_NOINTERFACE;
-  // The usual query finds every part it needs in place; making one goes the longer way.
-  const KelComponent* component = main->Component(false);
-  KelBaseUnknown* implementation = main;
+  const KelResolution& how = answer.resolution;
+  const KelComponent* component = Component(false);
+  KelBaseUnknown* implementation = this;
   if (how.extension) {
-    implementation = component ? component->FindExtension(how.extension) : nullptr;
-    if (!implementation) return main->QueryMakingParts(how, out);
+    implementation = ExtensionIn(component, answer);
+    if (!implementation) return QueryMakingParts(how, out);
   }
   if (how.kind == KelBinding_Tie) {
     KelBaseUnknown* tie = component ? component->FindTie(how.boundInterface) : nullptr;
-    if (!tie) return main->QueryMakingParts(how, out);
+    if (!tie) return MakeTie(how.creator, how.boundInterface, implementation, out);
     tie->AddRef();
     *out = tie;
     return S_OK;
@@ -87,17 +120,13 @@ HRESULT KelBaseUnknown::QueryMakingParts(const KelResolution& resolution, void**
   }
 
   if (how.kind == KelBinding_Tie) {
-    KelComponent* component = Component(true);
-    if (KelBaseUnknown* tie = component->FindTie(how.boundInterface)) {
+    // Making the extension may have made the TIE too.
+    if (KelBaseUnknown* tie = Component(true)->FindTie(how.boundInterface)) {
       tie->AddRef();
       *out = tie;
       return S_OK;
     }
-    KelBaseUnknown* tie = how.creator(implementation);  // count 1: the caller's reference
-    if (!tie) return E_FAIL;
-    component->Add(how.boundInterface, tie, true);
-    *out = tie;
-    return S_OK;
+    return MakeTie(how.creator, how.boundInterface, implementation, out);
   }
   KelBaseUnknown* itself = how.creator(implementation);
   if (!itself) return E_FAIL;
@@ -106,14 +135,25 @@ HRESULT KelBaseUnknown::QueryMakingParts(const KelResolution& resolution, void**
   return S_OK;
 }
 
+HRESULT KelBaseUnknown::MakeTie(KelInterfaceCreator creator, KelMetaClass* boundInterface,
+                                KelBaseUnknown* implementation, void** out) {
+  KelBaseUnknown* tie = creator(implementation);  // count 1: the caller's reference
+  if (!tie) return E_FAIL;
+  Component(true)->Add(boundInterface, tie, true);
+  *out = tie;
+  return S_OK;
+}
+
 KelBaseUnknown* KelBaseUnknown::Answerer(const IID& iid) {
   KelBaseUnknown* main = Main();
-  if (iid == IID_KelBaseUnknown) return main;
-  const KelDictionary::Resolution how = KelDictionary::Get().Resolve(main->GetMetaObject(), iid);
-  if (!how.creator) return nullptr;
-  KelBaseUnknown* implementation = main;
-  if (how.extension && main->ExtensionOf(how.extension, implementation) != S_OK) return nullptr;
-  return implementation;
+  const KelClassAnswer& answer = KelDictionary::Answer(main->GetMetaObject(), iid);
+  if (answer.way == KelAnswerWay::Declines) return nullptr;
+  if (answer.way == KelAnswerWay::Root) return main;
+  KelMetaClass* extension = answer.resolution.extension;
+  if (!extension) return main;
+  if (KelBaseUnknown* found = ExtensionIn(main->Component(false), answer)) return found;
+  KelBaseUnknown* made = nullptr;
+  return main->ExtensionOf(extension, made) == S_OK ? made : nullptr;
 }
 
 HRESULT KelBaseUnknown::ExtensionOf(const KelMetaClass* extension, KelBaseUnknown*& found) {

@@ -27,6 +27,7 @@
 
 class KelComponent;
 struct KelResolution;
+struct KelClassAnswer;
 struct KelCallbackRecord;
 
 extern const IID IID_KelBaseUnknown;
@@ -96,17 +97,26 @@ class KelBaseUnknown {
   enum Flags : std::uint8_t { Dead = 1, Destroying = 2 };
 
   KelBaseUnknown* Main() const {
-    const KelBaseUnknown* p = this;
-    if (p->_role == Tie) p = static_cast<const KelBaseUnknown*>(p->_link);
-    if (p->_role == Extension) p = static_cast<const KelBaseUnknown*>(p->_link);
-    return const_cast<KelBaseUnknown*>(p);
+    // A main object is told by one test, an extension by two.
+    if (_role == MainObject) return const_cast<KelBaseUnknown*>(this);
+    if (_role == Extension) return static_cast<KelBaseUnknown*>(_link);
+    const auto* implementation = static_cast<const KelBaseUnknown*>(_link);  // a TIE's: the main object or an extension
+    return implementation->_role == Extension ? static_cast<KelBaseUnknown*>(implementation->_link)
+                                               : const_cast<KelBaseUnknown*>(implementation);
   }
   // The object whose count a reference change moves: an extension's main object, else the object.
   KelBaseUnknown* Counted() { return _role == Extension ? static_cast<KelBaseUnknown*>(_link) : this; }
   ULONG AddRefAtZero();
   ULONG ReleaseLast();
+  // The rest of a query that the usual way did not answer at once: the root interface, a creator
+  // to call, a part to look for or to make; on the main object.
+  HRESULT QueryAnswered(const KelClassAnswer& answer, void** out);
   // The rest of a query whose answer needs a new extension or TIE; on the main object.
   HRESULT QueryMakingParts(const KelResolution& resolution, void** out);
+  // Makes the TIE `creator` gives over `implementation` and caches it on the component under
+  // `boundInterface`: S_OK with it in *out (the caller's reference), E_FAIL when the creator declines.
+  HRESULT MakeTie(KelBaseUnknown* (*creator)(KelBaseUnknown*), KelMetaClass* boundInterface,
+                  KelBaseUnknown* implementation, void** out);
   // The component record of the object's main object; made when asked to create and there is none.
   KelComponent* Component(bool create) {
     KelBaseUnknown* main = Main();

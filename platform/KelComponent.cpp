@@ -1,6 +1,7 @@
 #include "KelComponent.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "KelDictionary.h"
@@ -64,6 +65,19 @@ const KelComponent::BlockKey* const* KelComponent::blockKeys = nullptr;
 KelBaseUnknown* KelComponent::BlockPart(std::size_t index) const {
   const std::ptrdiff_t fromRecord = blockKeys[_layout - 1][index].fromRecord;
   return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + fromRecord);
+}
+
+KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta, KelBlockPlace& place) const {
+  for (std::size_t i = 0; i < _blockParts; ++i) {
+    const BlockKey& key = blockKeys[_layout - 1][i];
+    if (key.meta != extensionMeta) continue;
+    // A place holds a distance of 32 bits, far more than any block spans; should one not fit, the
+    // place stays unknown and queries look as before.
+    if (key.fromRecord >= INT32_MIN && key.fromRecord <= INT32_MAX)
+      place = KelBlockPlace{_layout, static_cast<std::int32_t>(key.fromRecord), static_cast<std::uint8_t>(i)};
+    return BlockPart(i);
+  }
+  return Find(Packed(extensionMeta, false));
 }
 
 KelBaseUnknown* KelComponent::FindBeyondInline(std::uintptr_t keyAndKind) const {

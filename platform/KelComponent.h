@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "KelBaseUnknown.h"
+#include "KelDictionary.h"
 #include "KelObjectPool.h"
 
 struct KelCallbackRecord;
@@ -51,6 +52,16 @@ class KelComponent {
     }
     return Find(Packed(extensionMeta, false));
   }
+  // The extension at `place`, when this record is in a block of that layout and the extension is
+  // still alive; else null. Inline: a query that learnt the place takes its extension so.
+  KelBaseUnknown* AtPlace(const KelBlockPlace& place) const {
+    if (_layout != place.layout || place.index >= _blockParts) return nullptr;
+    return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) +
+                                             place.fromRecord);
+  }
+  // FindExtension that also tells, in `place`, where an extension made with the block sits (left
+  // as it was for any other).
+  KelBaseUnknown* FindExtension(const KelMetaClass* extensionMeta, KelBlockPlace& place) const;
   KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const { return Find(Packed(interfaceMeta, true)); }
   void Add(const void* key, KelBaseUnknown* object, bool isTie);
   void ForgetTie(const KelBaseUnknown* tie);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "KelBaseUnknown.h"
+
 namespace {
 bool Answers(const KelMetaClass* boundInterface, const IID& iid) {
   for (const KelMetaClass* m = boundInterface; m; m = m->GetMetaObjectOfBaseClass())
@@ -77,6 +79,9 @@ const KelDictionary::Binding* KelDictionary::FindBinding(KelMetaClass* cls, cons
 }
 
 KelDictionary::Resolution KelDictionary::Compute(KelMetaClass* mainClass, const IID& iid) const {
+  // Every interface derives from the root one, which the main object answers itself: no binding
+  // stands for it.
+  if (iid == IID_KelBaseUnknown) return Resolution{};
   // The main object's own classes first, then, class by class, the extensions bound to them.
   for (KelMetaClass* cls = mainClass; cls; cls = cls->GetMetaObjectOfBaseClass()) {
     if (const Binding* b = FindBinding(cls, iid)) return Resolution{b->creator, b->kind, nullptr, b->interfaceMeta};
@@ -89,33 +94,77 @@ KelDictionary::Resolution KelDictionary::Compute(KelMetaClass* mainClass, const 
   return Resolution{};
 }
 
+KelBaseUnknown* KelItselfCreator(KelBaseUnknown* implementation) { return implementation; }
+
+KelAnswerWay KelDictionary::Way(IdentifierHalves iid, const Resolution& resolution) {
+  if (!resolution.creator) {
+    const IdentifierHalves root = Halves(IID_KelBaseUnknown);
+    return iid.low == root.low && iid.high == root.high ? KelAnswerWay::Root : KelAnswerWay::Declines;
+  }
+  if (resolution.kind == KelBinding_Tie) return KelAnswerWay::Tie;
+  return resolution.creator == &KelItselfCreator ? KelAnswerWay::Itself : KelAnswerWay::Creator;
+}
+
+KelClassAnswer* KelDictionary::NoAnswers() {
+  static KelClassAnswer none[2];
+  return none;
+}
+
 void KelDictionary::ClearCache() {
-  std::fill(_cache.begin(), _cache.end(), CacheEntry{});
-  _cacheUsed = 0;
+  for (KelMetaClass* cls : _answering) {
+    std::fill(cls->_answers, cls->_answers + cls->_answerMask + 1, KelClassAnswer{});
+    cls->_answersUsed = 0;
+  }
   ++_generation;
 }
 
-const KelDictionary::Resolution& KelDictionary::Remember(KelMetaClass* mainClass, IdentifierHalves iid,
-                                                         const Resolution& resolution) {
-  if (2 * (_cacheUsed + 1) > _cache.size()) {
-    std::vector<CacheEntry> old(2 * _cache.size());
-    old.swap(_cache);
-    _cacheMask = _cache.size() - 1;
-    _cacheUsed = 0;
-    for (const CacheEntry& entry : old)
-      if (entry.cls) Remember(entry.cls, entry.iid, entry.resolution);
-  }
-  std::size_t index = Mix(mainClass, iid) & _cacheMask;
-  while (_cache[index].cls) index = (index + 1) & _cacheMask;
-  ++_cacheUsed;
-  _cache[index] = CacheEntry{mainClass, iid, resolution};
-  return _cache[index].resolution;
+void KelDictionary::Grow(KelMetaClass* mainClass) {
+  const KelClassAnswer* old = mainClass->_answers;
+  const std::size_t oldLength = mainClass->_answersUsed ? mainClass->_answerMask + 1 : 0;
+  const std::size_t length = std::max<std::size_t>(16, 2 * (mainClass->_answerMask + 1));
+  _tables.push_back(std::make_unique<KelClassAnswer[]>(length));
+  if (old == NoAnswers()) _answering.push_back(mainClass);
+  mainClass->_answers = _tables.back().get();
+  mainClass->_answerMask = length - 1;
+  std::uint8_t shift = 64;
+  for (std::size_t n = length; n > 1; n /= 2) --shift;
+  mainClass->_answerShift = shift;
+  mainClass->_answersUsed = 0;
+  for (std::size_t i = 0; i < oldLength; ++i)
+    if (old[i].way != KelAnswerWay::Free) Remember(mainClass, IdentifierHalves{old[i].iidLow, old[i].iidHigh}, old[i].resolution);
 }
 
-const KelDictionary::Resolution& KelDictionary::ResolveFirstTime(KelMetaClass* mainClass, const IID& iid) {
+const KelClassAnswer& KelDictionary::Remember(KelMetaClass* mainClass, IdentifierHalves iid,
+                                              const Resolution& resolution) {
+  if (mainClass->_answers == NoAnswers() || 4 * (mainClass->_answersUsed + 1) > mainClass->_answerMask + 1)
+    Grow(mainClass);
+  KelClassAnswer* entries = mainClass->_answers;
+  std::size_t index = Mix(iid) >> mainClass->_answerShift;
+  while (entries[index].way != KelAnswerWay::Free) index = (index + 1) & mainClass->_answerMask;
+  ++mainClass->_answersUsed;
+  KelClassAnswer& entry = entries[index];
+  entry.iidLow = iid.low;
+  entry.iidHigh = iid.high;
+  entry.resolution = resolution;
+  entry.place = KelBlockPlace{};
+  entry.way = Way(iid, resolution);
+  return entry;
+}
+
+const KelClassAnswer& KelDictionary::AnswerFirstTime(KelMetaClass* mainClass, const IID& iid) {
   if (!mainClass) {
-    static const Resolution unanswered;
-    return unanswered;
+    // An object without a class answers the root interface only.
+    static const KelClassAnswer root = [] {
+      KelClassAnswer answer;
+      answer.way = KelAnswerWay::Root;
+      return answer;
+    }();
+    static const KelClassAnswer unanswered = [] {
+      KelClassAnswer answer;
+      answer.way = KelAnswerWay::Declines;
+      return answer;
+    }();
+    return iid == IID_KelBaseUnknown ? root : unanswered;
   }
   return Remember(mainClass, Halves(iid), Compute(mainClass, iid));
 }

@@ -46,7 +46,7 @@ CLSID fct_CreateCLSID() {
   return id;
 }
 
-KelMetaClass::KelMetaClass(std::string name) : _name(std::move(name)) {}
+KelMetaClass::KelMetaClass(std::string name) : _name(std::move(name)), _answers(KelDictionary::NoAnswers()) {}
 
 void KelMetaClass::SetClassId(const GUID& id) { _id = id; }
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "KelTypes.h"
 
 class KelBaseUnknown;
+struct KelClassAnswer;
 
 // Type of class: interfaces, implementations (main objects), extensions and TIE objects.
 enum ENUMTypeOfClass {
@@ -71,6 +73,8 @@ class KelMetaClass {
   long GetAliveCount() const { return _alive; }
 
  private:
+  friend class KelDictionary;
+
   std::string _name;
   KelMetaClass* _base = nullptr;
   GUID _id{};
@@ -81,6 +85,13 @@ class KelMetaClass {
   KelCreateItselfFunction _createItself = nullptr;
   long _created = 0;
   long _alive = 0;
+
+  // What the class answers as a main object, interface by interface: the dictionary's table for
+  // it, 2^(64 - _answerShift) entries long (KelDictionary::Answer).
+  KelClassAnswer* _answers;
+  std::size_t _answerMask = 1;
+  std::uint8_t _answerShift = 63;
+  std::size_t _answersUsed = 0;
 
   // Meta-object names (their GetName() addresses, which live as long as the process) known not
   // to be this class nor a base: dispatchers sort each notification against the same few names.

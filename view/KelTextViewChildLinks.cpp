@@ -19,10 +19,7 @@ void KelTextViewChildLinks::Remove(KelTextViewGraphLink* link) {
   if (++_list->holes == _list->slots.size()) _list.reset();
 }
 
-const KelTextViewChildLinks::Slots& KelTextViewChildLinks::None() {
-  static const Slots none;
-  return none;
-}
+const KelTextViewChildLinks::Slots KelTextViewChildLinks::kNone;
 
 void KelTextViewChildLinks::Replace(Slots& reordered) {
   if (reordered.empty()) {

@@ -52,7 +52,8 @@ class KelTextViewChildLinks {
     Slots slots;
     std::size_t holes = 0;
   };
-  static const Slots& None();
+  static const Slots& None() { return kNone; }
+  static const Slots kNone;
   void CloseHoles();
   void Renumber();
 

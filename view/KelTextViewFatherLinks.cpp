@@ -13,10 +13,7 @@ void KelTextViewFatherLinks::Append(KelTextViewGraphLink* link) {
   _word = reinterpret_cast<std::uintptr_t>(several) | 1u;
 }
 
-void KelTextViewFatherLinks::Clear() {
-  if (Several()) delete List();
-  _word = 0;
-}
+void KelTextViewFatherLinks::DeleteList() { delete List(); }
 
 std::vector<KelTextViewGraphLink*> KelTextViewFatherLinks::Copy() const {
   std::vector<KelTextViewGraphLink*> links;

@@ -53,7 +53,10 @@ class KelTextViewFatherLinks {
   template <class Gone>
   void RemoveIf(Gone gone);
   // Forgets every link and gives back the memory.
-  void Clear();
+  void Clear() {
+    if (Several()) DeleteList();
+    _word = 0;
+  }
 
  private:
   using Links = std::vector<KelTextViewGraphLink*>;
@@ -63,6 +66,7 @@ class KelTextViewFatherLinks {
   KelTextViewGraphLink* One() const { return reinterpret_cast<KelTextViewGraphLink*>(_word); }
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the word holds a list's address, tagged
   Links* List() const { return reinterpret_cast<Links*>(_word & ~std::uintptr_t{1}); }
+  void DeleteList();
 
   std::uintptr_t _word = 0;  // none: 0; one: the link; several: the list of all, tagged
 };

@@ -27,6 +27,21 @@ std::string NameOf(const KelTextViewGraphLink* link) {
   return link ? KelTextViewJournal::LinkName(link->GetNumber()) : std::string("unknown link");
 }
 
+// The removal notification the view publishes. A dispatch asks its kind once per callback, with
+// the name a subscriber gave, mostly a class name of its own chain: the chain is walked here by
+// address, inline, before the runtime's full comparison.
+class RemovedNotice final : public KelTextViewRemovedNotification {
+ public:
+  int IsAKindOf(const char* name) const override {
+    for (const KelMetaClass* kind = _meta; kind; kind = kind->GetMetaObjectOfBaseClass())
+      if (kind->GetName() == name) return 1;
+    return _meta->IsAKindOf(name);
+  }
+
+ private:
+  KelMetaClass* const _meta = KelTextViewRemovedNotification::MetaObject();
+};
+
 }  // namespace
 
 void KelTextViewGraphContainer::RegisterBindings() {
@@ -40,8 +55,8 @@ void KelTextViewGraphContainer::Configure(const KelTextViewOptions& options, Kel
                                           KelMetaClass* linkClass) {
   _options = options;
   _journal = KelTextViewJournal(options.journal);
-  _nodeClass = nodeClass;
-  _linkClass = linkClass;
+  _nodeMaker = KelNavigBlockMaker(nodeClass, IID_KelIGraphNode);
+  _linkMaker = KelNavigBlockMaker(linkClass, IID_KelIGraphLink);
 }
 
 KelTextViewGraphNode* KelTextViewGraphContainer::NodeOf(KelBaseUnknown* element) {
@@ -53,20 +68,21 @@ KelTextViewGraphLink* KelTextViewGraphContainer::LinkOf(KelBaseUnknown* element)
 }
 
 KelNotification* KelTextViewGraphContainer::RemovedNotification() {
-  if (!_removed) _removed = KelMake<KelTextViewRemovedNotification>();
+  if (!_removed) _removed = KelMake<RemovedNotice>();
   return _removed.get();
 }
 
 KelTextViewGraphNode* KelTextViewGraphContainer::Held(KelBaseUnknown* element, const char* operation) const {
   KelTextViewGraphNode* node = NodeOf(element);
   if (node && node->_container == this) return node;
-  if (operation) {
-    const std::string text = std::string(operation) + ": " +
-                             (node ? NameOf(node) + " has left" : "the node is not one") +
-                             " of this view; make the node with this view's factory and keep it in the view";
-    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
-  }
+  if (operation) ReportNotHeld(node, operation);
   return nullptr;
+}
+
+void KelTextViewGraphContainer::ReportNotHeld(const KelTextViewGraphNode* node, const char* operation) {
+  const std::string text = std::string(operation) + ": " + (node ? NameOf(node) + " has left" : "the node is not one") +
+                           " of this view; make the node with this view's factory and keep it in the view";
+  KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
 }
 
 void KelTextViewGraphContainer::Forget(KelTextViewGraphNode* node) {
@@ -95,21 +111,18 @@ KelIGraphNode* KelTextViewGraphContainer::CreateGraphNode(const KelIGraphNode_va
                                                           int extensionMode) {
   KelTextViewGraphNode* node;
   KelIGraphNode* graphNode = KelMakeViewElement<KelTextViewGraphNode, KelIGraphNode>(
-      _nodeClass, IID_KelIGraphNode, node, "CreateGraphNode",
+      _nodeMaker, node, "CreateGraphNode",
       " does not answer KelIGraphNode with the text view's node; bind no other node extension to it", kSource,
       __LINE__);
   if (!graphNode) return nullptr;
   node->_container = this;
   node->_instance = instance;
-  node->_extensionMode = static_cast<std::int16_t>(extensionMode);
+  node->SetExtensionMode(extensionMode);
   node->_number = ++_nodesMade;
   node->_slot = static_cast<std::uint32_t>(_nodes.size());
   node->Set(KelTextViewGraphNode::MadeForRoot, !father);
   _nodes.push_back(node);
-  if (_journal.IsOn())
-    _journal.Add("CreateGraphNode(" + NameOf(node) + ", " +
-                 (father ? "father " + NameOf(NodeOf(father)) : std::string("no father")) + ", mode " +
-                 std::to_string(extensionMode) + ")");
+  if (_journal.IsOn()) NoteCreated(node, father, extensionMode);
   return graphNode;
 }
 
@@ -119,15 +132,12 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   KelTextViewGraphNode* to = Held(child, "CreateGraphLink (child)");
   if (!from || !to) return nullptr;
   if (!_options.acceptsSeveralFathers && !to->_fathers.Empty()) {
-    const std::string text = "CreateGraphLink: " + NameOf(to) +
-                             " already has a father and this view does not accept several fathers; make "
-                             "a new node for the second place";
-    KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
+    ReportSecondFather(to);
     return nullptr;
   }
   KelTextViewGraphLink* link;
   KelIGraphLink* graphLink = KelMakeViewElement<KelTextViewGraphLink, KelIGraphLink>(
-      _linkClass, IID_KelIGraphLink, link, "CreateGraphLink",
+      _linkMaker, link, "CreateGraphLink",
       " does not answer KelIGraphLink with the text view's link; bind no other link extension to it", kSource,
       __LINE__);
   if (!graphLink) return nullptr;
@@ -137,15 +147,37 @@ KelIGraphLink* KelTextViewGraphContainer::CreateGraphLink(const KelIGraphNode_va
   from->_children.Append(link);
   to->_fathers.Append(link);
   ++_linkCount;
-  if (_journal.IsOn())
-    _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
+  if (_journal.IsOn()) NoteCreated(link, from, to);
   return graphLink;
+}
+
+void KelTextViewGraphContainer::NoteCreated(const KelTextViewGraphNode* node, KelBaseUnknown* father,
+                                            int extensionMode) {
+  _journal.Add("CreateGraphNode(" + NameOf(node) + ", " +
+               (father ? "father " + NameOf(NodeOf(father)) : std::string("no father")) + ", mode " +
+               std::to_string(extensionMode) + ")");
+}
+
+void KelTextViewGraphContainer::NoteCreated(const KelTextViewGraphLink* link, const KelTextViewGraphNode* from,
+                                            const KelTextViewGraphNode* to) {
+  _journal.Add("CreateGraphLink(" + NameOf(link) + ", " + NameOf(from) + " -> " + NameOf(to) + ")");
+}
+
+void KelTextViewGraphContainer::NoteAdded(const KelTextViewGraphNode* node) {
+  _journal.Add("AddGraphNode(" + NameOf(node) + ")");
+}
+
+void KelTextViewGraphContainer::ReportSecondFather(const KelTextViewGraphNode* child) {
+  const std::string text = "CreateGraphLink: " + NameOf(child) +
+                           " already has a father and this view does not accept several fathers; make "
+                           "a new node for the second place";
+  KelSysCheckFailureSimple(text.c_str(), kSource, __LINE__);
 }
 
 void KelTextViewGraphContainer::AddGraphNode(const KelIGraphNode_var&, const KelIGraphNode_var& node) {
   KelTextViewGraphNode* added = Held(node, "AddGraphNode");
   if (!added) return;
-  if (_journal.IsOn()) _journal.Add("AddGraphNode(" + NameOf(added) + ")");
+  if (_journal.IsOn()) NoteAdded(added);
   added->Set(KelTextViewGraphNode::Added, true);
   if (added->Has(KelTextViewGraphNode::MadeForRoot) && !added->Has(KelTextViewGraphNode::Root)) {
     added->Set(KelTextViewGraphNode::Root, true);

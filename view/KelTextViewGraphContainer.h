@@ -15,6 +15,7 @@
 
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
+#include "KelNavigAdaptor.h"
 #include "KelNotification.h"
 #include "KelTextViewJournal.h"
 #include "KelTextViewOptions.h"
@@ -79,12 +80,21 @@ class KelTextViewGraphContainer : public KelIGraphContainer {
   KelNotification* RemovedNotification();
   // The node when this container holds it, else null (reported when `operation` is given).
   KelTextViewGraphNode* Held(KelBaseUnknown* node, const char* operation) const;
+  // The failures and journal entries of the factory, out of line: a creation costs no
+  // formatting code when there is none to write.
+  [[gnu::noinline, gnu::cold]] static void ReportNotHeld(const KelTextViewGraphNode* node, const char* operation);
+  [[gnu::noinline, gnu::cold]] static void ReportSecondFather(const KelTextViewGraphNode* child);
+  [[gnu::noinline, gnu::cold]] void NoteCreated(const KelTextViewGraphNode* node, KelBaseUnknown* father,
+                                                int extensionMode);
+  [[gnu::noinline, gnu::cold]] void NoteCreated(const KelTextViewGraphLink* link, const KelTextViewGraphNode* from,
+                                                const KelTextViewGraphNode* to);
+  [[gnu::noinline, gnu::cold]] void NoteAdded(const KelTextViewGraphNode* node);
   void Forget(KelTextViewGraphNode* node);
 
   KelTextViewOptions _options;
   KelTextViewJournal _journal;
-  KelMetaClass* _nodeClass = nullptr;
-  KelMetaClass* _linkClass = nullptr;
+  KelNavigBlockMaker _nodeMaker;
+  KelNavigBlockMaker _linkMaker;
   std::vector<KelTextViewGraphNode*> _roots;
   std::vector<KelTextViewGraphNode*> _nodes;
   std::size_t _linkCount = 0;

@@ -59,6 +59,18 @@ KelTextViewJournal* KelTextViewGraphNode::JournalIfOn() const {
   return _container && _container->Journal().IsOn() ? &_container->Journal() : nullptr;
 }
 
+void KelTextViewGraphNode::NoteText(const KelListValKelUnicodeString& text) const {
+  Note("SetText", KelJoinedText(text));
+}
+
+void KelTextViewGraphNode::Note(const char* operation, int argument) const {
+  Note(operation, std::to_string(argument));
+}
+
+void KelTextViewGraphNode::Note(const char* operation, const std::string& argument) const {
+  JournalIfOn()->Add(operation + ("(" + KelTextViewJournal::NodeName(_number) + ", ") + argument + ")");
+}
+
 KelIGraphContainer* KelTextViewGraphNode::GetGraphContainer() {
   if (!_container) return nullptr;
   _container->AddRef();
@@ -120,17 +132,24 @@ void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
 void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
   static const KelListValKelUnicodeString none;
   const KelListValKelUnicodeString& text = strings ? *strings : none;
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetText(" + KelTextViewJournal::NodeName(_number) + ", " + KelJoinedText(text) + ")");
+  if (JournalIfOn()) NoteText(text);
   if (_text.Holds(text)) {
-    // Tells the node's element that the text did not change.
-    KelINavigElement_var element(this);
-    if (element) element->SetMarked(0);
+    TellTextKept();
     return;
   }
   _text.Assign(text);
-  if (_extras && _extras->textListed) _extras->listedText = text;
+  if (_extras && _extras->textListed) KeepListedText(text);
 }
+
+void KelTextViewGraphNode::TellTextKept() {
+  // Tells the node's element that the text did not change.
+  KelINavigElement_var element(this);
+  if (element) element->SetMarked(0);
+}
+
+void KelTextViewGraphNode::KeepListedText(const KelListValKelUnicodeString& text) { _extras->listedText = text; }
+
+void KelTextViewGraphNode::ExtrasDeleter::operator()(Extras* extras) const { delete extras; }
 
 const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() {
   Extras& extras = MakeExtras();
@@ -142,43 +161,39 @@ const KelListValKelUnicodeString& KelTextViewGraphNode::GetText() {
 }
 
 KelTextViewGraphNode::Extras& KelTextViewGraphNode::MakeExtras() {
-  if (!_extras) _extras = std::make_unique<Extras>();
+  if (!_extras) _extras.reset(new Extras);
   return *_extras;
 }
 
 void KelTextViewGraphNode::SetIcon(const char* iconName) {
   const char* icon = InternIcon(iconName);
   if (*icon || _extras) MakeExtras().icon = icon;
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetIcon(" + KelTextViewJournal::NodeName(_number) + ", " + icon + ")");
+  if (JournalIfOn()) Note("SetIcon", icon);
 }
 
 const char* KelTextViewGraphNode::GetIcon() { return _extras ? _extras->icon : ""; }
 
 void KelTextViewGraphNode::Select(int mode) {
   Set(Selected, mode != 0);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("Select(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(mode) + ")");
+  if (JournalIfOn()) Note("Select", mode);
 }
 
 int KelTextViewGraphNode::IsSelected() { return Has(Selected) ? 1 : 0; }
 
-int KelTextViewGraphNode::GetDisplayState() { return _displayState; }
+int KelTextViewGraphNode::GetDisplayState() { return DisplayState(); }
 
-int KelTextViewGraphNode::IsActivatorShown() { return (_displayState & ActivatorHidden) ? 0 : 1; }
+int KelTextViewGraphNode::IsActivatorShown() { return (DisplayState() & ActivatorHidden) ? 0 : 1; }
 
 void KelTextViewGraphNode::SetHighlight(int on) {
   Set(Highlighted, on != 0);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetHighlight(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(on) + ")");
+  if (JournalIfOn()) Note("SetHighlight", on);
 }
 
 int KelTextViewGraphNode::IsHighlighted() { return Has(Highlighted) ? 1 : 0; }
 
 void KelTextViewGraphNode::SetShortHelp(const KelUnicodeString& help) {
   if (!help.IsEmpty() || _extras) MakeExtras().shortHelp = help;
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetShortHelp(" + KelTextViewJournal::NodeName(_number) + ", " + help.Str() + ")");
+  if (JournalIfOn()) Note("SetShortHelp", help.Str());
 }
 
 const KelUnicodeString& KelTextViewGraphNode::GetShortHelp() {
@@ -243,12 +258,11 @@ int KelTextViewGraphNode::GetLevel() {
 }
 
 void KelTextViewGraphNode::SetDisplayState(int state) {
-  _displayState = static_cast<std::uint8_t>(state & (Expanded | ActivatorHidden));
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetDisplayState(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(state) + ")");
+  SetDisplayBits(state);
+  if (JournalIfOn()) Note("SetDisplayState", state);
 }
 
-int KelTextViewGraphNode::IsExpanded() { return (_displayState & Expanded) ? 1 : 0; }
+int KelTextViewGraphNode::IsExpanded() { return (DisplayState() & Expanded) ? 1 : 0; }
 
 void KelTextViewGraphNode::SetUserData(void* data) {
   if (data || _extras) MakeExtras().userData = data;
@@ -262,23 +276,21 @@ int KelTextViewGraphNode::IsShown() {
   bool reachesRoot = false;
   const bool allOpen = ForEachAncestor([&](KelTextViewGraphNode* node) {
     reachesRoot = reachesRoot || node->Has(Root);
-    return node->Has(Added) && !node->Has(Hidden) && (node->_displayState & Expanded);
+    return node->Has(Added) && !node->Has(Hidden) && (node->DisplayState() & Expanded);
   });
   return allOpen && reachesRoot ? 1 : 0;
 }
 
 void KelTextViewGraphNode::SetEditable(int editable) {
   Set(Editable, editable != 0);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetEditable(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(editable) + ")");
+  if (JournalIfOn()) Note("SetEditable", editable);
 }
 
 int KelTextViewGraphNode::IsEditable() { return Has(Editable) ? 1 : 0; }
 
 void KelTextViewGraphNode::SetHidden(int hidden) {
   Set(Hidden, hidden != 0);
-  if (KelTextViewJournal* journal = JournalIfOn())
-    journal->Add("SetHidden(" + KelTextViewJournal::NodeName(_number) + ", " + std::to_string(hidden) + ")");
+  if (JournalIfOn()) Note("SetHidden", hidden);
 }
 
 int KelTextViewGraphNode::IsHidden() { return Has(Hidden) ? 1 : 0; }

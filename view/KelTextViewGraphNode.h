@@ -69,7 +69,7 @@ class KelTextViewGraphNode : public KelIGraphNode {
   // What the view knows of the node, for the view's own classes and for tests.
   unsigned GetNumber() const { return _number; }
   KelNavigInstance* GetInstance() const { return _instance; }
-  int GetExtensionMode() const { return _extensionMode; }
+  int GetExtensionMode() const { return _extras ? _extras->extensionMode : 0; }
   bool IsInView() const { return _container != nullptr; }
   bool WasInitialised() const { return Has(Initialised); }
   KelTextViewGraphContainer* GetContainer() const { return _container; }
@@ -93,16 +93,38 @@ class KelTextViewGraphNode : public KelIGraphNode {
     Keep = 512,
     Emitted = 1024,
   };
+  // The display state's two bits (Expanded, ActivatorHidden) live in the flags, above them.
+  static constexpr unsigned kDisplayShift = 11;
+  static constexpr std::uint16_t kDisplayBits = 3u << kDisplayShift;
+  int DisplayState() const { return (_flags & kDisplayBits) >> kDisplayShift; }
+  void SetDisplayBits(int state) {
+    _flags = static_cast<std::uint16_t>(
+        (_flags & ~kDisplayBits) | ((static_cast<unsigned>(state) & (Expanded | ActivatorHidden)) << kDisplayShift));
+  }
+  // Few views give a mode: it lives with the rarely given settings.
+  void SetExtensionMode(int mode) {
+    if (static_cast<std::int16_t>(mode) != 0 || _extras) MakeExtras().extensionMode = static_cast<std::int16_t>(mode);
+  }
   bool Has(Flag flag) const { return (_flags & flag) != 0; }
   void Set(Flag flag, bool on) { _flags = on ? (_flags | flag) : (_flags & ~flag); }
   // The view's journal when it is on, else null: callers format nothing when it is off.
   KelTextViewJournal* JournalIfOn() const;
+  // Adds "<operation>(nodeN, <argument>)" to the journal, which must be on. Out of line, so that
+  // a setter costs no formatting code when it is off.
+  [[gnu::noinline, gnu::cold]] void Note(const char* operation, const std::string& argument) const;
+  [[gnu::noinline, gnu::cold]] void Note(const char* operation, int argument) const;
+  [[gnu::noinline, gnu::cold]] void NoteText(const KelListValKelUnicodeString& text) const;
+  // SetText's rarer ways, out of line for the same reason: the text is the one held; the text
+  // GetText handed out is kept in step.
+  [[gnu::noinline]] void TellTextKept();
+  [[gnu::noinline]] void KeepListedText(const KelListValKelUnicodeString& text);
   // Calls `visit` once for each node above this one, walking up to the roots; stops early when
   // `visit` gives false. Gives false when it stopped early.
   template <class Visit>
   bool ForEachAncestor(Visit visit);
 
-  // First, so that it takes the room the runtime's base leaves after its own fields.
+  // First, so that it takes the room the runtime's base leaves after its own fields; the flags
+  // and the display state.
   std::uint16_t _flags = 0;
   KelTextViewGraphContainer* _container = nullptr;  // null once the node left the view
   KelNavigInstance* _instance = nullptr;
@@ -119,13 +141,16 @@ class KelTextViewGraphNode : public KelIGraphNode {
     // The text as GetText hands it out, made on its first call and kept in step from then on.
     KelListValKelUnicodeString listedText;
     bool textListed = false;
+    std::int16_t extensionMode = 0;
   };
   Extras& MakeExtras();
-  std::unique_ptr<Extras> _extras;
+  // Out of line: a node without extras has nothing of theirs to destroy inline.
+  struct ExtrasDeleter {
+    [[gnu::noinline]] void operator()(Extras* extras) const;
+  };
+  std::unique_ptr<Extras, ExtrasDeleter> _extras;
   std::uint32_t _number = 0;
   std::uint32_t _slot = 0;  // position in the container's node table
-  std::int16_t _extensionMode = 0;
-  std::uint8_t _displayState = 0;
 };
 
 #endif

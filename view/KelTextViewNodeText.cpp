@@ -38,7 +38,7 @@ std::size_t KelTextViewNodeText::PackedSize(const KelListValKelUnicodeString& st
   return total;
 }
 
-bool KelTextViewNodeText::Holds(const KelListValKelUnicodeString& strings) const {
+bool KelTextViewNodeText::HoldsPacked(const KelListValKelUnicodeString& strings) const {
   const unsigned char* at = Bytes();
   const unsigned char* end = at + Size();
   for (const KelUnicodeString& each : strings) {
@@ -53,20 +53,35 @@ bool KelTextViewNodeText::Holds(const KelListValKelUnicodeString& strings) const
 }
 
 void KelTextViewNodeText::Assign(const KelListValKelUnicodeString& strings) {
-  const std::size_t size = PackedSize(strings);
-  unsigned char* at = nullptr;
-  if (size <= kInlineBytes) {
-    FreeHeap();
-    _size = static_cast<std::uint8_t>(size);
-    at = _bytes;
-  } else {
-    // Made before the old text goes, so a failed allocation leaves the old text whole.
-    auto* heap = new (KelObjectPool::Allocate(sizeof(Heap) + size)) Heap{size};
-    FreeHeap();
-    std::memcpy(_bytes, &heap, kAddressBytes);
-    _size = kOnHeap;
-    at = reinterpret_cast<unsigned char*>(heap + 1);
+  // One pass while the strings fit inside the node, which a usual name does: packed aside, so
+  // that the old text stays whole until the new one is known to fit.
+  unsigned char packed[kInlineBytes] = {};
+  std::size_t size = 0;
+  for (const KelUnicodeString& each : strings) {
+    const std::string& text = each.Str();
+    // One length byte holds up to 0x7F.
+    if (text.size() >= 0x80 || text.size() >= kInlineBytes - size) {
+      AssignOnHeap(strings);
+      return;
+    }
+    packed[size++] = static_cast<unsigned char>(text.size());
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): lengths, not terminators, end the strings
+    if (!text.empty()) std::memcpy(packed + size, text.data(), text.size());
+    size += text.size();
   }
+  FreeHeap();
+  std::memcpy(_bytes, packed, kInlineBytes);  // a fixed size copies without a call
+  _size = static_cast<std::uint8_t>(size);
+}
+
+void KelTextViewNodeText::AssignOnHeap(const KelListValKelUnicodeString& strings) {
+  const std::size_t size = PackedSize(strings);
+  // Made before the old text goes, so a failed allocation leaves the old text whole.
+  auto* heap = new (KelObjectPool::Allocate(sizeof(Heap) + size)) Heap{size};
+  FreeHeap();
+  std::memcpy(_bytes, &heap, kAddressBytes);
+  _size = kOnHeap;
+  auto* at = reinterpret_cast<unsigned char*>(heap + 1);
   for (const KelUnicodeString& each : strings) {
     const std::string& text = each.Str();
     at = WriteLength(at, text.size());
@@ -82,8 +97,7 @@ KelListValKelUnicodeString KelTextViewNodeText::Listed() const {
   return strings;
 }
 
-void KelTextViewNodeText::FreeHeap() {
-  if (_size != kOnHeap) return;
+void KelTextViewNodeText::FreeHeapBlock() {
   Heap* heap = HeapBlock();
   KelObjectPool::Free(heap, sizeof(Heap) + heap->size);
   _size = 0;

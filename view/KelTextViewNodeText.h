@@ -23,8 +23,11 @@ class KelTextViewNodeText {
   KelTextViewNodeText& operator=(const KelTextViewNodeText&) = delete;
   ~KelTextViewNodeText() { FreeHeap(); }
 
-  // Whether the text is exactly these strings, in this order.
-  bool Holds(const KelListValKelUnicodeString& strings) const;
+  // Whether the text is exactly these strings, in this order. A node's first text meets an
+  // empty one: told at once.
+  bool Holds(const KelListValKelUnicodeString& strings) const {
+    return _size == 0 ? strings.Size() == 0 : HoldsPacked(strings);
+  }
   // Takes these strings as the text.
   void Assign(const KelListValKelUnicodeString& strings);
   // The text as a list of strings.
@@ -49,6 +52,9 @@ class KelTextViewNodeText {
   // Lengths are written 7 bits a byte, low bits first, the high bit telling that more follow.
   static const unsigned char* ReadLength(const unsigned char* at, std::size_t& size);
   static std::size_t PackedSize(const KelListValKelUnicodeString& strings);
+  bool HoldsPacked(const KelListValKelUnicodeString& strings) const;
+  // Assign for a text that does not fit inside the node: it goes to a block of the pool.
+  void AssignOnHeap(const KelListValKelUnicodeString& strings);
   // A block on the heap: its size, then the packed bytes.
   struct Heap {
     std::size_t size;
@@ -64,7 +70,10 @@ class KelTextViewNodeText {
     return _size == kOnHeap ? reinterpret_cast<const unsigned char*>(HeapBlock() + 1) : _bytes;
   }
   std::size_t Size() const { return _size == kOnHeap ? HeapBlock()->size : _size; }
-  void FreeHeap();
+  void FreeHeap() {
+    if (_size == kOnHeap) FreeHeapBlock();
+  }
+  void FreeHeapBlock();
 
   unsigned char _bytes[kInlineBytes] = {};
   std::uint8_t _size = 0;

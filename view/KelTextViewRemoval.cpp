@@ -55,14 +55,14 @@ void KelTextViewRemoval::KeepWhatIsHeld(Node* forced) {
   }
 }
 
-void KelTextViewRemoval::Emit(Link* link) {
+inline void KelTextViewRemoval::Emit(Link* link) {
   if (link->Has(Link::Emitted)) return;
   link->Set(Link::Emitted, true);
   _goneLinks.push_back(link);
   _order.push_back(KelBaseUnknown_var::Adopt(link->GetImpl(0)));
 }
 
-void KelTextViewRemoval::Emit(Node* node) {
+inline void KelTextViewRemoval::Emit(Node* node) {
   node->Set(Node::Emitted, true);
   _goneNodes.push_back(node);
   _order.push_back(KelBaseUnknown_var::Adopt(node->GetImpl(0)));
@@ -91,6 +91,10 @@ void KelTextViewRemoval::TakeOutBelow(const std::vector<Link*>& cut, Node* force
   Collect(forced, kept, forced);
   for (Link* link : cut) Collect(link->_child, kept, forced);
   if (_mayBeHeld) KeepWhatIsHeld(forced);
+  // Mostly each node below goes with the one link above it: room made once rather than grown.
+  _goneNodes.reserve(_below.size());
+  _goneLinks.reserve(_below.size() + cut.size());
+  _order.reserve(_goneNodes.capacity() + _goneLinks.capacity());
 
   if (forced) {
     for (Link* link : cut) Emit(link);

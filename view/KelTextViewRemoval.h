@@ -36,8 +36,9 @@ class KelTextViewRemoval {
   static bool Goes(const KelTextViewGraphNode* node);
   void Collect(KelTextViewGraphNode* start, KelTextViewGraphNode* kept, KelTextViewGraphNode* forced);
   void KeepWhatIsHeld(KelTextViewGraphNode* forced);
-  void Emit(KelTextViewGraphLink* link);
-  void Emit(KelTextViewGraphNode* node);
+  // Inline in the walks: called once per element that goes.
+  [[gnu::always_inline]] inline void Emit(KelTextViewGraphLink* link);
+  [[gnu::always_inline]] inline void Emit(KelTextViewGraphNode* node);
   void EmitBelow(KelTextViewGraphNode* node);
   // For TakeOutAll: the node leaves the view at once; LeaveBelow also takes what hangs below it
   // that has not left yet, and gives how many nodes left.

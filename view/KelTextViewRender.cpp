@@ -11,10 +11,10 @@ using Node = KelTextViewGraphNode;
 
 void KelTextViewRender::Line(std::string& out, Node* node, std::size_t level, bool cycle) {
   out.append(2 * level, ' ');
-  if (node->_displayState & KelIGraphNode::ActivatorHidden)
+  if (node->DisplayState() & KelIGraphNode::ActivatorHidden)
     out += "[ ]";
   else
-    out += (node->_displayState & KelIGraphNode::Expanded) ? "[-]" : "[+]";
+    out += (node->DisplayState() & KelIGraphNode::Expanded) ? "[-]" : "[+]";
   node->_text.ForEach([&out](const char* bytes, std::size_t size) {
     out += ' ';
     out.append(bytes, size);
@@ -33,7 +33,7 @@ std::string KelTextViewRender::Draw(const KelTextViewGraphContainer& container) 
     if (!node->Has(Node::Added) || node->Has(Node::Hidden)) return;
     const bool cycle = node->Has(Node::Mark);
     Line(out, node, chain.size(), cycle);
-    if (cycle || !(node->_displayState & KelIGraphNode::Expanded)) return;
+    if (cycle || !(node->DisplayState() & KelIGraphNode::Expanded)) return;
     node->Set(Node::Mark, true);
     chain.emplace_back(node, 0);
   };

@@ -351,6 +351,64 @@ TEST_F(ComponentTest, LeakAccountingListsClassesWithLiveObjects) {
   EXPECT_TRUE(KelLiveObjectClasses().empty());
 }
 
+// An interface bound on TestDog, by creators that answer only while `choosyAllows` says so, as a
+// view answers only when one of its settings asks for it.
+extern const IID IID_KelITestChoosy;
+const IID IID_KelITestChoosy = {0x7e570005, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+class KelITestChoosy : public KelBaseUnknown {
+  KEL_DECLARE_INTERFACE(KelITestChoosy)
+ public:
+  virtual int Choose() = 0;
+};
+KEL_IMPLEMENT_INTERFACE(KelITestChoosy, KelBaseUnknown, IID_KelITestChoosy, "Tests")
+extern const IID IID_KelITestChoosyTie;
+const IID IID_KelITestChoosyTie = {0x7e570006, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+class KelITestChoosyTie : public KelITestChoosy {
+  KEL_DECLARE_INTERFACE(KelITestChoosyTie)
+};
+KEL_IMPLEMENT_INTERFACE(KelITestChoosyTie, KelITestChoosy, IID_KelITestChoosyTie, "Tests")
+
+template <class T>
+class TIEKelITestChoosyTie : public KelTie<KelITestChoosyTie, T> {
+ public:
+  using KelTie<KelITestChoosyTie, T>::KelTie;
+  int Choose() override { return 2; }
+};
+
+bool choosyAllows = false;
+KelBaseUnknown* ChoosyItself(KelBaseUnknown* implementation) { return choosyAllows ? implementation : nullptr; }
+KelBaseUnknown* ChoosyTie(KelBaseUnknown* implementation) {
+  return choosyAllows ? KelTieCreator<TIEKelITestChoosyTie<TestDog>, TestDog>(implementation) : nullptr;
+}
+
+// A declining creator is asked again on each query: the answer may change from one object, or one
+// moment, to the next. A TIE it made is made once and kept while it is held, whatever the creator
+// would say now.
+TEST_F(ComponentTest, ACreatorThatDeclinesIsAskedAgainOnEveryQuery) {
+  KelMetaClass* dogClass = TestDog::MetaObject();
+  KelFillDictionary::Register(dogClass, KelITestChoosy::MetaObject(), &ChoosyItself, nullptr, KelBinding_Self);
+  KelFillDictionary::Register(dogClass, KelITestChoosyTie::MetaObject(), &ChoosyTie, nullptr, KelBinding_Tie);
+  KelBaseUnknown_var dog = KelMake<TestDog>();
+  const KelMetaClass* ties = TIEKelITestChoosyTie<TestDog>::MetaObject();
+  for (const bool allows : {false, true, false, true}) {
+    choosyAllows = allows;
+    void* out = &out;
+    EXPECT_EQ(dog->QueryInterface(IID_KelITestChoosy, &out), allows ? S_OK : E_FAIL) << allows;
+    EXPECT_EQ(out, allows ? static_cast<void*>(dog.get()) : nullptr) << allows;
+    if (out) static_cast<KelBaseUnknown*>(out)->Release();
+    const long tiesBefore = ties->GetCreatedCount();
+    const KelVar<KelITestChoosyTie> tie(dog.get());
+    EXPECT_EQ(tie != nullptr, allows);
+    EXPECT_EQ(ties->GetCreatedCount(), tiesBefore + (allows ? 1 : 0));
+    if (!allows) continue;
+    EXPECT_EQ(tie->Choose(), 2);
+    choosyAllows = false;
+    EXPECT_EQ(KelVar<KelITestChoosyTie>(dog.get()).get(), tie.get()) << "the TIE held is answered again";
+    EXPECT_EQ(ties->GetCreatedCount(), tiesBefore + 1);
+  }
+  choosyAllows = false;
+}
+
 TEST(MetaObjects, InterfaceIdentifierIsAvailableBeforeTheMetaObjectAndNamesFindIt) {
   EXPECT_EQ(KelITestCounter::ClassId(), IID_KelITestCounter);
   EXPECT_STREQ(KelITestLoudGreeter::ClassName(), "KelITestLoudGreeter");

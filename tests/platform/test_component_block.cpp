@@ -2,6 +2,8 @@
 // as any extension does, die newest first with the others, and are counted for their class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 extern const IID IID_KelITestBlockSpeaker;
 extern const IID IID_KelITestBlockLoud;
 extern const IID IID_KelITestBlockTally;
+extern const IID IID_KelITestBlockEcho;
 
 class KelITestBlockSpeaker : public KelBaseUnknown {
   KEL_DECLARE_INTERFACE(KelITestBlockSpeaker)
@@ -30,13 +33,20 @@ class KelITestBlockTally : public KelBaseUnknown {
  public:
   virtual int Tally() = 0;
 };
+class KelITestBlockEcho : public KelBaseUnknown {
+  KEL_DECLARE_INTERFACE(KelITestBlockEcho)
+ public:
+  virtual std::string Echo() = 0;
+};
 
 const IID IID_KelITestBlockSpeaker = {0x7e571001, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 const IID IID_KelITestBlockLoud = {0x7e571002, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 const IID IID_KelITestBlockTally = {0x7e571003, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+const IID IID_KelITestBlockEcho = {0x7e571004, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 KEL_IMPLEMENT_INTERFACE(KelITestBlockSpeaker, KelBaseUnknown, IID_KelITestBlockSpeaker, "Tests")
 KEL_IMPLEMENT_INTERFACE(KelITestBlockLoud, KelBaseUnknown, IID_KelITestBlockLoud, "Tests")
 KEL_IMPLEMENT_INTERFACE(KelITestBlockTally, KelBaseUnknown, IID_KelITestBlockTally, "Tests")
+KEL_IMPLEMENT_INTERFACE(KelITestBlockEcho, KelBaseUnknown, IID_KelITestBlockEcho, "Tests")
 
 namespace {
 
@@ -70,7 +80,10 @@ class TestBlockSpeakerExt : public KelITestBlockSpeaker {
  public:
   static KelBaseUnknown* CreateItself() { return new TestBlockSpeakerExt; }
   TestBlockSpeakerExt() { Journal().push_back("speaker made"); }
-  ~TestBlockSpeakerExt() override { Journal().push_back("speaker dies"); }
+  // A dying extension is no longer answered, though queries before knew where it sat in its block.
+  ~TestBlockSpeakerExt() override {
+    Journal().push_back(KelVar<KelITestBlockSpeaker>(GetImpl(0)) ? "speaker dies, still answered" : "speaker dies");
+  }
   std::string Speak() override { return std::string("I am a ") + GetImpl(0)->IsA(); }
   std::string Shout() { return "LOUD"; }
 };
@@ -97,6 +110,15 @@ class TestBlockTallyExt : public KelITestBlockTally {
 };
 KEL_IMPLEMENT_CLASS(TestBlockTallyExt, KelITestBlockTally, KelTypeOfClass_DataExtension, "KelNull", "Tests")
 
+// Placeable too: a layout that lists it first puts the speaker after it.
+class TestBlockEchoExt : public KelITestBlockEcho {
+  KEL_DECLARE_CLASS(TestBlockEchoExt)
+ public:
+  static KelBaseUnknown* CreateItself() { return new TestBlockEchoExt; }
+  std::string Echo() override { return "echo"; }
+};
+KEL_IMPLEMENT_CLASS(TestBlockEchoExt, KelITestBlockEcho, KelTypeOfClass_DataExtension, "KelNull", "Tests")
+
 namespace {
 
 KelMetaClass* StandIn(const char* name) {
@@ -110,6 +132,10 @@ class ComponentBlockTest : public ::testing::Test {
     KelBindSelf<TestBlockSpeakerExt, KelITestBlockSpeaker>();
     KelBindTie<TIEKelITestBlockLoud<TestBlockSpeakerExt>>();
     KelBindSelf<TestBlockTallyExt, KelITestBlockTally>();
+    KelBindSelf<TestBlockEchoExt, KelITestBlockEcho>();
+    KelComponent::RegisterPlaceable(TestBlockEchoExt::MetaObject(), sizeof(TestBlockEchoExt),
+                                    alignof(TestBlockEchoExt),
+                                    [](void* at) -> KelBaseUnknown* { return ::new (at) TestBlockEchoExt; });
     KelComponent::RegisterPlaceable(TestBlockSpeakerExt::MetaObject(), sizeof(TestBlockSpeakerExt),
                                     alignof(TestBlockSpeakerExt),
                                     [](void* at) -> KelBaseUnknown* { return ::new (at) TestBlockSpeakerExt; });
@@ -120,11 +146,12 @@ class ComponentBlockTest : public ::testing::Test {
   void SetUp() override { Journal().clear(); }
   void TearDown() override { EXPECT_EQ(KelLiveObjectReport(), ""); }
 
-  // A block of the class, laid out for the speaker and the tally interfaces.
-  static KelBaseUnknown* Make(const char* className) {
+  // A block of the class, laid out for the speaker and the tally interfaces, or for those given.
+  static KelBaseUnknown* Make(const char* className,
+                              std::initializer_list<const IID*> interfaces = {&IID_KelITestBlockSpeaker,
+                                                                              &IID_KelITestBlockTally}) {
     KelMetaClass* standsFor = StandIn(className);
-    const KelComponentLayout* layout =
-        KelComponent::Layout(standsFor, sizeof(TestBlockMain), {&IID_KelITestBlockSpeaker, &IID_KelITestBlockTally});
+    const KelComponentLayout* layout = KelComponent::Layout(standsFor, sizeof(TestBlockMain), interfaces);
     return KelComponent::MakeBlock(layout, &TestBlockMain::Place, standsFor);
   }
 };
@@ -175,6 +202,35 @@ TEST_F(ComponentBlockTest, AClassWithoutPlaceableExtensionsMakesThemWhenAsked) {
   EXPECT_EQ(KelVar<KelITestBlockTally>(main)->Tally(), 1);
   main->Release();
   EXPECT_EQ(Journal(), (std::vector<std::string>{"tally made", "tally dies"}));
+}
+
+// Queries learn where a layout's extension sits; a component of another layout, where another
+// extension sits there, or of a layout made before the binding, is still answered with its own
+// extension, in whatever order the components are asked.
+TEST_F(ComponentBlockTest, EachComponentAnswersWithItsOwnExtensionWhateverWasAskedBefore) {
+  KelBaseUnknown* loose = Make("TestBlockMixed");  // laid out before the bindings: its speaker is made when asked
+  for (KelMetaClass* extension : {TestBlockSpeakerExt::MetaObject(), TestBlockEchoExt::MetaObject()})
+    KelFillDictionary::RegisterExtension("TestBlockMixed", extension);
+  KelBaseUnknown* speakerFirst = Make("TestBlockMixed", {&IID_KelITestBlockSpeaker, &IID_KelITestBlockEcho});
+  KelBaseUnknown* echoFirst = Make("TestBlockMixed", {&IID_KelITestBlockEcho, &IID_KelITestBlockSpeaker});
+  KelBaseUnknown* const asked[] = {speakerFirst, loose, echoFirst, speakerFirst, loose, echoFirst, echoFirst, loose};
+  for (KelBaseUnknown* main : asked) {
+    KelVar<KelITestBlockSpeaker> speaker(main);
+    ASSERT_TRUE(speaker);
+    EXPECT_EQ(speaker->GetImpl(0), main);
+    EXPECT_EQ(speaker->Speak(), "I am a TestBlockMixed");
+    EXPECT_EQ(main->Answerer(IID_KelITestBlockSpeaker), static_cast<KelBaseUnknown*>(speaker.get()));
+    KelVar<KelITestBlockLoud> loud(main);
+    ASSERT_TRUE(loud);
+    EXPECT_EQ(loud->GetImpl(1), static_cast<KelBaseUnknown*>(speaker.get()));
+    KelVar<KelITestBlockEcho> echo(main);
+    ASSERT_TRUE(echo);
+    EXPECT_EQ(echo->Echo(), "echo");
+    EXPECT_NE(static_cast<KelBaseUnknown*>(echo.get()), static_cast<KelBaseUnknown*>(speaker.get()));
+  }
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "speaker made"), 3);
+  for (KelBaseUnknown* main : {speakerFirst, loose, echoFirst}) main->Release();
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "speaker dies"), 3);
 }
 
 TEST_F(ComponentBlockTest, ALayoutIsMadeOncePerClassAndInterfaces) {

@@ -82,6 +82,53 @@ TEST(Dictionary, EveryRegistrationStartsANewGeneration) {
 
 TEST(Dictionary, AQueryWithoutAClassIsUnanswered) {
   EXPECT_EQ(KelDictionary::Get().Resolve(nullptr, IID_DictFirst).creator, nullptr);
+  EXPECT_EQ(KelDictionary::Answer(nullptr, IID_DictFirst).way, KelAnswerWay::Declines);
+  EXPECT_EQ(KelDictionary::Answer(nullptr, IID_KelBaseUnknown).way, KelAnswerWay::Root);
+}
+
+// A resolution held while its class resolves many more (its table grows meanwhile) still reads
+// what it said.
+TEST(Dictionary, AHeldResolutionStaysReadableWhileItsClassResolvesMore) {
+  KelMetaClass* first = Interface(IID_DictFirst, "KelIDictFirst");
+  KelMetaClass* cls = Class("DictHeldClass", KelBaseUnknown::MetaObject());
+  KelFillDictionary::Register(cls, first, &FromOwnClass, nullptr, KelBinding_Self);
+  KelDictionary& dictionary = KelDictionary::Get();
+  const KelDictionary::Resolution& held = dictionary.Resolve(cls, IID_DictFirst);
+  for (std::uint32_t n = 0; n < 200; ++n) {
+    const IID other = {0xd1c80000 + n, 2, 2, {1, 1, 2, 3, 5, 8, 13, 21}};
+    EXPECT_EQ(dictionary.Resolve(cls, other).creator, nullptr) << n;
+  }
+  EXPECT_EQ(held.creator, &FromOwnClass);
+  EXPECT_NE(&dictionary.Resolve(cls, IID_DictFirst), &held) << "the class's table has grown";
+  EXPECT_EQ(dictionary.Resolve(cls, IID_DictFirst).creator, &FromOwnClass);
+}
+
+// Each resolution tells once how its queries go. The root interface is the main object's own,
+// whatever the class binds (every interface derives from it).
+TEST(Dictionary, EachAnswerTellsTheWayItsQueriesGo) {
+  KelMetaClass* first = Interface(IID_DictFirst, "KelIDictFirst");
+  KelMetaClass* second = Interface(IID_DictSecond, "KelIDictSecond");
+  const IID IID_DictThird = {0xd1c70004, 1, 1, {9, 8, 7, 6, 5, 4, 3, 2}};
+  KelMetaClass* third = Interface(IID_DictThird, "KelIDictThird");
+  KelMetaClass* cls = Class("DictWaysClass", KelBaseUnknown::MetaObject());
+  KelFillDictionary::Register(cls, first, &KelItselfCreator, nullptr, KelBinding_Self);
+  KelFillDictionary::Register(cls, second, &FromBase, nullptr, KelBinding_Self);
+  KelFillDictionary::Register(cls, third, &FromBase, nullptr, KelBinding_Tie);
+  const struct {
+    const IID* iid;
+    KelAnswerWay way;
+  } cases[] = {
+      {&IID_DictFirst, KelAnswerWay::Itself},     {&IID_DictSecond, KelAnswerWay::Creator},
+      {&IID_DictThird, KelAnswerWay::Tie},        {&IID_DictUnbound, KelAnswerWay::Declines},
+      {&IID_KelBaseUnknown, KelAnswerWay::Root},
+  };
+  for (int pass = 0; pass < 2; ++pass)  // resolved, then read back
+    for (const auto& each : cases) {
+      const KelClassAnswer& answer = KelDictionary::Answer(cls, *each.iid);
+      EXPECT_EQ(answer.way, each.way) << each.iid->Data1 << " pass " << pass;
+      EXPECT_EQ(answer.resolution.creator == nullptr,
+                each.way == KelAnswerWay::Declines || each.way == KelAnswerWay::Root);
+    }
 }
 
 }  // namespace

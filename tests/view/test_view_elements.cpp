@@ -55,6 +55,29 @@ TEST_F(ViewElementTest, ComponentsStandForTheirClassesAndAnswerTheirInterfaces) 
   EXPECT_EQ(View().NumberOf(link), 1u);
 }
 
+// A maker takes the answer from its place in the block once it has learnt it: each component it
+// makes answers as a query would, with the reference a query gives, and goes when both are let go.
+TEST_F(ViewElementTest, AMakerAnswersAsTheQueryWouldWithItsReference) {
+  HandTree hand(Container());
+  KelIGraphNode_var root = hand.Root("r");
+  KelNavigBlockMaker maker(root->GetImpl(0)->GetMetaObject(), IID_KelIGraphNode);
+  for (int made = 1; made <= 3; ++made) {
+    KelBaseUnknown* answer = nullptr;
+    KelBaseUnknown* main = maker.Make(answer);
+    ASSERT_NE(answer, nullptr) << made;
+    auto queried = KelBaseUnknown_var::Adopt(KelQueryInterface(main, IID_KelIGraphNode));
+    EXPECT_EQ(answer, queried.get()) << made;
+    EXPECT_EQ(answer->GetImpl(0), main) << made;
+    EXPECT_NE(dynamic_cast<KelTextViewGraphNode*>(answer), nullptr) << made;
+    queried = nullptr;
+    const long live = KelNavigAdaptor::MetaObject()->GetAliveCount();
+    answer->Release();
+    EXPECT_EQ(KelNavigAdaptor::MetaObject()->GetAliveCount(), live) << made;  // the maker's own reference holds it
+    main->Release();
+    EXPECT_EQ(KelNavigAdaptor::MetaObject()->GetAliveCount(), live - 1) << made;
+  }
+}
+
 TEST_F(ViewElementTest, LevelsAndShownFollowTheFathers) {
   HandTree hand(Container());
   KelIGraphNode_var root = hand.Root("r");
@@ -122,6 +145,34 @@ TEST_F(ViewElementTest, RarelyGivenSettingsStartUnsetAndCanBeUnsetAgain) {
   node->SetUserData(nullptr);
   EXPECT_EQ(node->GetShortHelp(), "");
   EXPECT_EQ(node->GetUserData(), nullptr);
+}
+
+// The creation mode and the display state share their room with other settings: each keeps its
+// value whatever the others are set to.
+TEST_F(ViewElementTest, TheModeAndTheDisplayStateKeepTheirValuesBesideTheOtherSettings) {
+  HandTree hand(Container());
+  for (int mode : {0, 3, -1, 32767}) {
+    auto made = KelIGraphNode_var::Adopt(hand.factory->CreateGraphNode(KelIGraphNode_var(), nullptr, mode));
+    KelTextViewGraphNode* node = KelTextViewGraphContainer::NodeOf(made);
+    ASSERT_NE(node, nullptr) << mode;
+    EXPECT_EQ(node->GetExtensionMode(), mode);
+    for (int state : std::initializer_list<int>{0, KelIGraphNode::Expanded, KelIGraphNode::ActivatorHidden,
+                                                KelIGraphNode::Expanded | KelIGraphNode::ActivatorHidden}) {
+      made->SetDisplayState(state | 4);  // bits beyond the two the view keeps are dropped
+      made->Select(1);
+      made->SetHidden(1);
+      made->SetIcon("leaf");
+      EXPECT_EQ(made->GetDisplayState(), state) << mode << " " << state;
+      EXPECT_EQ(made->IsExpanded(), (state & KelIGraphNode::Expanded) ? 1 : 0) << mode << " " << state;
+      EXPECT_EQ(made->IsActivatorShown(), (state & KelIGraphNode::ActivatorHidden) ? 0 : 1) << mode << " " << state;
+      EXPECT_EQ(made->IsSelected() + made->IsHidden(), 2) << mode << " " << state;
+      made->Select(0);
+      made->SetHidden(0);
+      EXPECT_EQ(made->GetDisplayState(), state) << mode << " " << state;
+    }
+    EXPECT_EQ(node->GetExtensionMode(), mode);
+    hand.container->RemoveGraphNode(made);
+  }
 }
 
 class ViewAppElementTest : public KitTreeFixture {
