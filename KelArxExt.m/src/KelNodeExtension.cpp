@@ -259,7 +259,7 @@ int KelNodeExtension::ReleaseForSelect() {
 
 int KelNodeExtension::UpdateText() { return UpdateText(TakeParts()); }
 
-int KelNodeExtension::UpdateText(const Parts& parts) {
+int KelNodeExtension::UpdateText(const Parts& parts, KelINavigateObject* navigate) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateText[", "KelNodeExtension::UpdateText]", "\n");
   KelNavigInstance* instance = parts.Instance();
   if (!parts.node || !instance) return 0;
@@ -269,7 +269,7 @@ int KelNodeExtension::UpdateText(const Parts& parts) {
   adaptor->SetMarked(1);
   if (parts.controller) {
     const std::unique_ptr<KelListValKelUnicodeString> strings(
-        instance->GetInformation(parts.controller->GetNavigateIID()));
+        instance->GetInformation(parts.controller->GetNavigateIID(), navigate));
     if (strings) parts.node->SetText(strings.get());
   }
   return adaptor->GetMarked();  // read before the flag is put back

@@ -42,6 +42,7 @@
 #include <memory>
 
 class KelContainerExtension;
+class KelINavigateObject;
 class KelListPtrKelNavigInstance;
 class KelNavigController;
 class KelNavigInstance;
@@ -220,9 +221,10 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   void UpdateWith(const Parts& parts);
   // Dereference of this class, with the parts already taken (null: taken now).
   void DereferenceWith(int levels, const Parts* known);
-  int UpdateText(const Parts& parts);
+  // `navigate`: the model object's navigation interface when the caller holds it (null: asked).
+  int UpdateText(const Parts& parts, KelINavigateObject* navigate = nullptr);
   int UpdateIcon(const Parts& parts);
-  int UpdateChildren(const Parts& parts);
+  int UpdateChildren(const Parts& parts, KelINavigateObject* navigate = nullptr);
   // Makes the child's node under the father node. When the new node is to open at once, a node
   // of the library's own class is left in `request` for the caller to open; any other is opened
   // through its control. What was made for a child whose creation fails is taken out again.
@@ -254,7 +256,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   static void Decline(OpenRequest& request, bool shown);
   static void UpdateGraphNodeState(KelIGraphNode& node, unsigned char activatorsVisible,
                                    KelINavigNodeCtrl::ExpansionMode mode, int childCount, unsigned char expanded);
-  int UpdateCollapsedChildren(const Parts& parts);
+  int UpdateCollapsedChildren(const Parts& parts, KelINavigateObject* navigate);
   // The child instances of `instance` for an expansion: from the list the creation's recount read
   // when there is one, else from the instance's Dereference.
   static KelListPtrKelNavigInstance* ChildInstances(const Parts& parts, KelNavigInstance& instance);

@@ -91,9 +91,14 @@ void KelNodeExtension::UpdateWith(const Parts& parts) {
   if (!parts.node) return;
   KelNavigInstance* instance = parts.Instance();
   const unsigned long removals = KelNavigController::GetRemovalCount();
-  const int text = UpdateText(parts);
+  // The model object's navigation interface, asked once for the text and the recount.
+  const KelINavigateObject_var navigate = instance && parts.controller
+                                              ? KelNavigInstancePrivateData::GetKelINavigateObject(
+                                                    instance->GetReference().get(), parts.controller->GetNavigateIID())
+                                              : KelINavigateObject_var();
+  const int text = UpdateText(parts, navigate.get());
   if (!StillShown(parts, instance, removals)) return;
-  const int children = UpdateChildren(parts);
+  const int children = UpdateChildren(parts, navigate.get());
   if (!StillShown(parts, instance, removals)) return;
   const int icon = UpdateIcon(parts);
   if (parts.navigation) parts.navigation->SetMarked(text || children || icon ? 1 : 0);
@@ -106,17 +111,17 @@ int KelNodeExtension::UpdateChildren() {
   return UpdateChildren(parts);
 }
 
-int KelNodeExtension::UpdateChildren(const Parts& parts) {
+int KelNodeExtension::UpdateChildren(const Parts& parts, KelINavigateObject* navigate) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateChildren[", "KelNodeExtension::UpdateChildren]", "\n");
   KelNavigInstance* instance = parts.Instance();
   if (!parts.node || !instance || !parts.controller || !parts.container) {
     trace.Cancel();
     return 0;
   }
-  return parts.node->IsExpanded() ? UpdateExpandedChildren(parts, instance) : UpdateCollapsedChildren(parts);
+  return parts.node->IsExpanded() ? UpdateExpandedChildren(parts, instance) : UpdateCollapsedChildren(parts, navigate);
 }
 
-int KelNodeExtension::UpdateCollapsedChildren(const Parts& parts) {
+int KelNodeExtension::UpdateCollapsedChildren(const Parts& parts, KelINavigateObject* held) {
   KelNavigController& controller = *parts.controller;
   KelNavigInstance* instance = parts.Instance();
   const auto activators = static_cast<unsigned char>(controller.GetActivatorsVisibility());
@@ -131,7 +136,8 @@ int KelNodeExtension::UpdateCollapsedChildren(const Parts& parts) {
         _nb_children = answer ? 1 : 0;
       } else {
         const KelINavigateObject_var navigate =
-            KelNavigInstancePrivateData::GetKelINavigateObject(reference.get(), controller.GetNavigateIID());
+            held ? KelINavigateObject_var(held)
+                 : KelNavigInstancePrivateData::GetKelINavigateObject(reference.get(), controller.GetNavigateIID());
         std::unique_ptr<KelListValKelBaseUnknown_var> children(navigate ? navigate->GetChildren() : nullptr);
         _nb_children = children ? children->Size() : 0;
         if (parts.recounted) *parts.recounted = std::move(children);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ExtHookFixture.h"
 #include "ExtTree.h"
@@ -35,6 +36,20 @@ bool ExtChoosyGraphNode::refuseNew = false;
 
 KEL_IMPLEMENT_CLASS(ExtChoosyGraphNode, KelTextViewGraphNode, KelTypeOfClass_DataExtension, "KelNull",
                     "ArborixExtTests")
+
+// A model object that counts the queries for its navigation interface.
+class ExtQueryCountingModel : public KitModelObject {
+  KEL_DECLARE_CLASS(ExtQueryCountingModel)
+ public:
+  using KitModelObject::KitModelObject;
+  HRESULT QueryInterface(const IID& iid, void** out) override {
+    if (iid == KelINavigateObject::ClassId()) ++navigateQueries;
+    return KitModelObject::QueryInterface(iid, out);
+  }
+  int navigateQueries = 0;
+};
+
+KEL_IMPLEMENT_CLASS(ExtQueryCountingModel, KitModelObject, KelTypeOfClass_Implementation, "KelNull", "ArborixExtTests")
 
 namespace {
 
@@ -160,6 +175,18 @@ TEST_F(NodeCreationTest, ANewNodeOpenedAtOnceAsksItsModelObjectForItsChildrenOnc
   ExtensionOf(NodeShowing("A"))->Dereference(1);
   ExpectRender(View(), "[-] R\n  [-] A\n    [ ] A1\n    [ ] A2\n  [ ] B\n");
   EXPECT_EQ(a->GetChildrenCalls(), 2);
+}
+
+TEST_F(NodeCreationTest, ANewNodesUpdateAsksForItsModelObjectsNavigationOnceForTheTextAndTheRecount) {
+  const KelVar<ExtQueryCountingModel> a = KelMake<ExtQueryCountingModel>(std::vector<std::string>{"A"});
+  a->SetChildren({Model("A1").get()});
+  models.push_back(Model("R", {KitModelObject_var(a.get())}));
+  AddRoot(models.back());
+  View().Expand(NodeShowing("R"));
+  ExpectRender(View(), "[-] R\n  [+] A\n");
+  EXPECT_EQ(a->navigateQueries, 1);
+  EXPECT_EQ(a->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(a->GetChildrenCalls(), 1);
 }
 
 TEST_F(NodeCreationTest, ActivatorsFollowTheControllersVisibilityByItsLowestByte) {
