@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,10 +37,15 @@ TEST(Environment, GivesVariablesOrNull) {
 }
 
 TEST(Environment, CurrentTimeIsWallClockSeconds) {
-  const long long before = static_cast<long long>(std::time(nullptr));
+  // Read on the same clock: time() may run on a coarser one, a tick behind near a second's turn.
+  const auto seconds = [] {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  const long long before = seconds();
   KelTimeRecord record{-1, -1};
   KelGetCurrentTime(&record);
-  const long long after = static_cast<long long>(std::time(nullptr));
+  const long long after = seconds();
   EXPECT_GE(record.time, before);
   EXPECT_LE(record.time, after);
   EXPECT_GE(record.microseconds, 0);
