@@ -58,10 +58,6 @@ bool KelNodeExtension::RegisteredByLiveController(const KelListPtrKelBaseUnknown
   return false;
 }
 
-KelNavigInstance* KelNodeExtension::Parts::Instance() const {
-  return adaptor ? static_cast<KelNavigInstance*>(adaptor->GetData()) : nullptr;
-}
-
 KelNodeExtension::Parts KelNodeExtension::TakeParts() {
   Parts parts;
   parts.adaptor = Adaptor();
@@ -75,12 +71,12 @@ KelNodeExtension::Parts KelNodeExtension::TakeParts() {
   return parts;
 }
 
-KelNodeExtension::Parts KelNodeExtension::PartsOfNewNode(const KelIGraphNode_var& node,
+KelNodeExtension::Parts KelNodeExtension::PartsOfNewNode(KelNavigAdaptor* adaptor, const KelIGraphNode_var& node,
                                                          const KelIGraphContainer_var& fatherContainer,
                                                          const KelINavigContainer_var& fatherNavigation,
                                                          KelNavigController* fatherController) {
   Parts parts;
-  parts.adaptor = Adaptor();
+  parts.adaptor = adaptor;
   if (!parts.adaptor) return parts;
   parts.node = node;
   parts.container = fatherContainer;
@@ -104,9 +100,7 @@ void KelNodeExtension::RefreshParts(Parts& parts) {
   parts.controller = ControllerOf(parts.navigation.get());
 }
 
-bool KelNodeExtension::StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals) {
-  if (!parts.node || !instance) return false;
-  if (KelNavigController::GetRemovalCount() == removals) return true;
+bool KelNodeExtension::StillShownAfterRemovals(const Parts& parts, KelNavigInstance* instance) {
   const KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(parts.node->GetGraphContainer());
   if (now.get() != parts.container.get()) return false;
   return !parts.controller || parts.controller->GetAssociatedElement(instance);
@@ -185,7 +179,7 @@ void KelNodeExtension::GetExpansionMode(KelINavigNodeCtrl::ExpansionMode& mode) 
 KelINavigNodeCtrl::ExpansionMode KelNodeExtension::ExpansionModeOfNode(bool ownControl) {
   KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
   if (ownControl)
-    GetExpansionMode(mode);
+    KelNodeExtension::GetExpansionMode(mode);  // of this very class
   else
     KelArxCallAnswerer<TIEKelINavigNodeCtrl<KelNodeExtension>>(
         *this, [&mode](auto& control) { control.GetExpansionMode(mode); });
@@ -287,13 +281,11 @@ int KelNodeExtension::UpdateIcon(const Parts& parts) {
   KelNodeTrace trace(this, "KelNodeExtension::UpdateIcon[", "KelNodeExtension::UpdateIcon]", "\n");
   KelNavigInstance* instance = parts.Instance();
   if (!instance || !parts.node) return 0;
+  // The library's own hook changes no icon: nothing to call.
+  if (parts.ownModify) return 0;
   KelNavigAdaptor* adaptor = parts.adaptor;
   const KelArxKept marked(adaptor->GetMarked(), [adaptor](int kept) { adaptor->SetMarked(kept); });
   adaptor->SetMarked(0);  // the hook marks the node when it changed its icon
-  if (parts.ownModify) {
-    UpdateElem(instance);
-    return adaptor->GetMarked() ? 1 : 0;
-  }
   KelArxCallAnswerer<TIEKelINavigModify<KelNodeExtension>>(
       *this, [instance](KelNodeExtension& self) { self.UpdateElem(instance); },
       [&parts, instance](KelINavigModify& modify) {

@@ -35,13 +35,14 @@
 #include "KelIGraphNode.h"
 #include "KelINavigContainer.h"
 #include "KelINavigNodeCtrl.h"
+#include "KelNavigAdaptor.h"
+#include "KelNavigController.h"
 #include "KelUnicodeString.h"
 
 #include <memory>
 
 class KelContainerExtension;
 class KelListPtrKelNavigInstance;
-class KelNavigAdaptor;
 class KelNavigController;
 class KelNavigInstance;
 class KelNodeInstanceHold;
@@ -102,22 +103,27 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphContainer_var container;
     KelINavigContainer_var navigation;
     KelNavigController* controller = nullptr;
-    // Set when the creation of the node found that the node answers KelINavigNodeCtrl with this
-    // extension itself, so that the operations it runs need not ask again.
+    // Set when the node was found to answer KelINavigNodeCtrl with this extension itself, of
+    // this very class (no hook overridden), so that the operations it runs need not ask again.
     bool ownControl = false;
-    // Set with ownControl when the node answers KelINavigModify with this extension too.
+    // Set with ownControl when the node answers KelINavigModify with this extension too; only
+    // for an extension of this very class, whose UpdateElem hook does nothing.
     bool ownModify = false;
     // Set by the creation of a node that may expand it at once: the collapsed recount leaves the
     // children list it read from the model here, for the expansion to build the children from,
     // instead of deleting it. Emptied when an application's hook runs in between.
     std::unique_ptr<KelListValKelBaseUnknown_var>* recounted = nullptr;
-    KelNavigInstance* Instance() const;
+    KelNavigInstance* Instance() const {
+      return adaptor ? static_cast<KelNavigInstance*>(adaptor->GetData()) : nullptr;
+    }
   };
   Parts TakeParts();
-  // The parts of a node being made, from what its creation holds: its view node and the
-  // father's container with its navigation interface (taken again when the node is in another).
-  Parts PartsOfNewNode(const KelIGraphNode_var& node, const KelIGraphContainer_var& fatherContainer,
-                       const KelINavigContainer_var& fatherNavigation, KelNavigController* fatherController);
+  // The parts of a node being made, from what its creation holds: its main object (null: none),
+  // its view node and the father's container with its navigation interface (taken again when the
+  // node is in another).
+  static Parts PartsOfNewNode(KelNavigAdaptor* adaptor, const KelIGraphNode_var& node,
+                              const KelIGraphContainer_var& fatherContainer,
+                              const KelINavigContainer_var& fatherNavigation, KelNavigController* fatherController);
   // Takes again what may have changed since the parts were taken: the container, and the controller.
   static void RefreshParts(Parts& parts);
 
@@ -127,7 +133,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // for each child: a child's update may detach it.
   class FatherParts {
    public:
-    explicit FatherParts(const KelIGraphNode_var& node) : _node(node) {}
+    // `known`: the father's parts as the caller took them, which outlive these; Refresh takes the
+    // navigation interface from them when it finds the father in their container.
+    FatherParts(const KelIGraphNode_var& node, const Parts& known) : _node(node), _known(known) {}
     const KelIGraphNode_var& Node() const { return _node; }
     // Takes the father's container as it is now (null when it has none).
     void Refresh();
@@ -142,6 +150,7 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
 
    private:
     const KelIGraphNode_var& _node;
+    const Parts& _known;
     KelIGraphContainer_var _container;
     KelINavigContainer_var _navigation;
     KelIGraphFactory_var _factory;
@@ -170,7 +179,14 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // was a controller, with `instance` still registered by it. A call into the model or the
   // application may have taken it out; when nothing was removed since `removals`
   // (KelNavigController::GetRemovalCount() before the call), nothing is looked at.
-  static bool StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals);
+  // Inline: a node operation asks it after each call into the model, and nearly always nothing
+  // was removed meanwhile.
+  static bool StillShown(const Parts& parts, KelNavigInstance* instance, unsigned long removals) {
+    if (!parts.node || !instance) return false;
+    return KelNavigController::GetRemovalCount() == removals || StillShownAfterRemovals(parts, instance);
+  }
+  // StillShown once something was removed: the container and the registration are looked at.
+  static bool StillShownAfterRemovals(const Parts& parts, KelNavigInstance* instance);
   // A count on the node's instance when its controller registers it (none otherwise: only then
   // is it surely alive), held across calls into the model.
   static KelNodeInstanceHold HoldInstance(const Parts& parts);
@@ -200,8 +216,9 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
   // Calls the node's UpdateElem hook, keeping the controller's depth and the marked flag.
   void CallUpdateElem(KelNavigAdaptor& adaptor, KelNavigController& controller, KelNavigInstance* instance);
 
-  // Update and Dereference of this class, with the parts already taken (null: taken now).
-  void UpdateWith(const Parts* known);
+  // Update of this class on parts taken and held by the caller.
+  void UpdateWith(const Parts& parts);
+  // Dereference of this class, with the parts already taken (null: taken now).
   void DereferenceWith(int levels, const Parts* known);
   int UpdateText(const Parts& parts);
   int UpdateIcon(const Parts& parts);

@@ -3,7 +3,9 @@
 // the display state a node shows.
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
+#include "KelArxAdaptorOf.h"
 #include "KelArxAnswersItself.h"
 #include "KelArxKept.h"
 #include "KelArxSwitches.h"
@@ -51,10 +53,16 @@ void KelNodeExtension::FatherParts::Refresh() {
   _taken = true;
   _takenAt = removals;
   KelIGraphContainer_var now = KelIGraphContainer_var::Adopt(_node->GetGraphContainer());
-  if (now.get() == _container.get()) return;
-  _container = std::move(now);
-  _navigation = _container ? KelINavigContainer_var(_container.get()) : KelINavigContainer_var();
-  _factory = _container ? KelIGraphFactory_var(_container.get()) : KelIGraphFactory_var();
+  if (now.get() != _container.get()) {
+    const bool known = now && now.get() == _known.container.get();
+    _container = std::move(now);
+    if (known)
+      _navigation = _known.navigation;
+    else
+      _navigation = _container ? KelINavigContainer_var(_container.get()) : KelINavigContainer_var();
+    _factory = KelIGraphFactory_var();
+  }
+  if (_container && !_factory) _factory = KelIGraphFactory_var(_container.get());
 }
 
 KelNavigController* KelNodeExtension::FatherParts::Controller() const { return ControllerOf(_navigation.get()); }
@@ -101,7 +109,8 @@ struct KelNodeExtension::NewNode {
   bool controlled = false;        // the library's node, or a control
   bool libraryNode = false;
   bool depthLeft = false;
-  bool listed = false;  // found in the expanded-node memory
+  bool listed = false;             // found in the expanded-node memory
+  unsigned long partsTakenAt = 0;  // the removal count when the new node's parts were taken
 };
 
 bool KelNodeExtension::TakeFather(NewNode& made) {
@@ -183,13 +192,14 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   KelNodeExtension* created = made.created;
   // Of this very class (no hook overridden) and answering with its own TIEs: what the node's
   // class answers is learnt once for the father's children.
+  KelBaseUnknown* main = exactClass ? created->GetImpl(0) : nullptr;
   const unsigned answers =
-      exactClass && created->GetImpl(0) != created
-          ? made.father.NodeClass().Of(created->GetImpl(0)->GetMetaObject(), &KelNodeExtension::OwnAnswers)
-          : 0;
+      main && main != created ? made.father.NodeClass().Of(main->GetMetaObject(), &KelNodeExtension::OwnAnswers) : 0;
   made.libraryNode = (answers & RunsOnHeldParts) != 0;
+  // The library's node keeps its instance in its main object, taken here once for its parts too.
+  KelNavigAdaptor* adaptor = made.libraryNode ? KelArxAdaptorOf(main) : nullptr;
   if (made.libraryNode) {
-    created->PutAssociatedInstance(made.instance);
+    if (adaptor) adaptor->SetData(made.instance);
   } else {
     made.control = KelINavigNodeCtrl_var(made.node.get());
     if (made.control) made.control->PutAssociatedInstance(made.instance);
@@ -202,13 +212,14 @@ bool KelNodeExtension::UpdateAndShow(NewNode& made, OpenRequest& request) {
   const KelArxKept depth(controller->GetDepth(), [controller](int kept) { controller->SetDepth(kept); });
   const unsigned long removals = KelNavigController::GetRemovalCount();
   if (made.libraryNode) {
-    request.parts = created->PartsOfNewNode(made.node, container, made.father.Navigation(), controller);
+    made.partsTakenAt = removals;
+    request.parts = PartsOfNewNode(adaptor, made.node, container, made.father.Navigation(), controller);
     request.parts.ownControl = true;
     request.parts.ownModify = (answers & ModifiesItself) != 0;
     // The node may be opened right after its update: the children its recount reads from
     // the model then serve the opening too, unless the instances being made are watched.
     if (!KelNodeFreshChildren::InstancesWatched()) request.parts.recounted = &request.recounted;
-    created->UpdateWith(&request.parts);
+    created->UpdateWith(request.parts);
   } else if (created) {
     KelArxCallAnswerer<TIEKelINavigElement<KelNodeExtension>>(*created, [](auto& element) { element.Update(); });
   } else if (const KelINavigElement_var element{made.node.get()}) {
@@ -251,11 +262,15 @@ bool KelNodeExtension::Open(NewNode& made, int openLevels, OpenRequest& request)
   else if (created)
     created->_noUpdateElem = 1;
   if (made.libraryNode) {
-    // Left to the caller, which opens nodes from a list rather than by recursion.
-    RefreshParts(request.parts);
+    // Left to the caller, which opens nodes from a list rather than by recursion. Until a removal,
+    // the node is in the container its parts name; its controller is taken again.
+    if (KelNavigController::GetRemovalCount() == made.partsTakenAt)
+      request.parts.controller = ControllerOf(request.parts.navigation.get());
+    else
+      RefreshParts(request.parts);
     request.extension = created;
     request.levels = openLevels;
-    request.link = made.link;
+    request.link = std::move(made.link);  // nothing takes it out any more
     request.held = made.instanceHeld.Release();
     request.listed = made.listed;
     return true;

@@ -93,11 +93,12 @@ void KelNodeExtension::OpenRequested(OpenRequest& request) {
 
 KelNodeExtension::Opening::Opening(KelNavigController& controller) : _controller(&controller) {}
 
-KelNodeExtension::Opening::Node::Node(OpenRequest&& request)
+KelNodeExtension::Opening::Node::Node(OpenRequest&& request, KelBaseUnknown* object)
     : extension(*request.extension),
       parts(std::move(request.parts)),
-      father(parts.node),
+      father(parts.node, parts),
       instance(parts.Instance()),
+      object(object),
       held(request.held ? KelNodeInstanceHold(std::exchange(request.held, nullptr), KelNodeInstanceHold::Take)
                         : HoldInstance(parts)),
       levels(request.levels),
@@ -113,15 +114,16 @@ KelNodeExtension::Opening::Node::~Node() {
     if (left) left->Release();
 }
 
-void KelNodeExtension::Opening::Push(OpenRequest&& request) {
+void KelNodeExtension::Opening::Push(OpenRequest&& request, KelBaseUnknown* object) {
   if (_open == _boxes.size()) _boxes.push_back(std::make_unique<std::optional<Node>>());
-  _boxes[_open]->emplace(std::move(request));
+  _boxes[_open]->emplace(std::move(request), object);
   ++_open;
 }
 
 void KelNodeExtension::Opening::Run(OpenRequest&& request) {
   if (!request.extension) return;
-  Push(std::move(request));
+  KelBaseUnknown* object = ObjectOf(request.parts.Instance());
+  Push(std::move(request), object);
   try {
     while (_open) Step();
   } catch (...) {
@@ -159,12 +161,13 @@ void KelNodeExtension::Opening::Step() {
   }
   if (!request.extension) return;
   // Shown, not opened again: its model object leads back to itself.
-  if (OnPath(request)) return Decline(request, true);
+  KelBaseUnknown* object = ObjectOf(request.parts.Instance());
+  if (OnPath(object)) return Decline(request, true);
   TraceLevels(request.extension, "KelNodeExtension::Dereference(<=>Expand){", request.levels,
               request.extension->_nb_children);
-  Push(std::move(request));
+  Push(std::move(request), object);
   if (_pathKnown) {
-    AddToPath(Last().instance);
+    AddToPath(object);
     Last().onPath = true;
   }
 }
@@ -214,37 +217,47 @@ void KelNodeExtension::Opening::ShowOpen(Node& node) {
 void KelNodeExtension::Opening::Pop() {
   Node& node = Last();
   node.extension._noUpdateElem = 0;
-  if (node.onPath) TakeFromPath(node.instance);
+  if (node.onPath) TakeFromPath(node.object);
   _boxes[--_open]->reset();
 }
 
-bool KelNodeExtension::Opening::OnPath(const OpenRequest& request) {
-  KelNavigInstance* instance = request.parts.Instance();
-  KelBaseUnknown* object = instance ? instance->GetReferenceImpl() : nullptr;
+KelBaseUnknown* KelNodeExtension::Opening::ObjectOnPath(const KelNavigInstance* instance, std::size_t& open) const {
+  if (open > 0) {
+    const Node& node = **_boxes[open - 1];
+    if (node.instance == instance) {
+      --open;
+      return node.object;
+    }
+  }
+  return ObjectOf(instance);
+}
+
+bool KelNodeExtension::Opening::OnPath(KelBaseUnknown* object) {
   if (!object) return false;
   if (!_pathKnown) {
     // Near the root the fathers are few: looked at one by one. Deeper, they are gathered once
     // into the table that the opening keeps from then on.
     constexpr int kFathersLookedAt = 32;
+    std::size_t open = _open;
     const KelNavigInstance* each = Last().instance;
     for (int looked = 0; each && looked < kFathersLookedAt; each = each->GetFather(), ++looked)
-      if (each->GetReferenceImpl() == object) return true;
+      if (ObjectOnPath(each, open) == object) return true;
     if (!each) return false;
     // The nodes being opened stand each below the one before: the last one's fathers are all of them.
+    open = _open;
     for (each = Last().instance; each; each = each->GetFather())
-      if (KelBaseUnknown* above = each->GetReferenceImpl()) ++_path[above];
+      if (KelBaseUnknown* above = ObjectOnPath(each, open)) ++_path[above];
     _pathKnown = true;
-    for (std::size_t open = 0; open < _open; ++open) (*_boxes[open])->onPath = true;  // counted by the walk
+    for (std::size_t opened = 0; opened < _open; ++opened) (*_boxes[opened])->onPath = true;  // counted by the walk
   }
   return _path.count(object) != 0;
 }
 
-void KelNodeExtension::Opening::AddToPath(KelNavigInstance* instance) {
-  if (KelBaseUnknown* object = instance ? instance->GetReferenceImpl() : nullptr) ++_path[object];
+void KelNodeExtension::Opening::AddToPath(KelBaseUnknown* object) {
+  if (object) ++_path[object];
 }
 
-void KelNodeExtension::Opening::TakeFromPath(KelNavigInstance* instance) {
-  KelBaseUnknown* object = instance ? instance->GetReferenceImpl() : nullptr;
+void KelNodeExtension::Opening::TakeFromPath(KelBaseUnknown* object) {
   const auto found = object ? _path.find(object) : _path.end();
   if (found != _path.end() && --found->second == 0) _path.erase(found);
 }
@@ -280,13 +293,14 @@ void KelNodeExtension::ProcessAfterExpand() {
   const bool answered = KelArxCallAnswerer<TIEKelINavigNodeCtrl<KelNodeExtension>>(
       *this,
       [&parts, depth](KelNodeExtension& self) {
-        parts.ownControl = true;
-        if (parts.node->IsExpanded())
+        if (parts.node->IsExpanded()) {
           self.Undereference();
-        else if (self.MayRunOnHeldParts())
+        } else if (self.MayRunOnHeldParts()) {
+          parts.ownControl = true;
           self.DereferenceWith(depth, &parts);  // the parts just taken, not taken again
-        else
+        } else {
           self.Dereference(depth);
+        }
       },
       [&parts, depth](KelINavigNodeCtrl& control) {
         if (parts.node->IsExpanded())

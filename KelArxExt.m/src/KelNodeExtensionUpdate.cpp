@@ -76,20 +76,20 @@ void TraceCreated(KelNavigInstance* instance) {
 
 }  // namespace
 
-void KelNodeExtension::Update() { UpdateWith(nullptr); }
-
-void KelNodeExtension::UpdateWith(const Parts* known) {
-  KelNodeTrace trace(this, "KelNodeExtension::Update{", "KelNodeExtension::Update}", "\n");
-  Parts taken;
-  if (!known) taken = TakeParts();
-  const Parts& parts = known ? *known : taken;
-  if (!parts.node) return;
+void KelNodeExtension::Update() {
+  const Parts parts = TakeParts();
   // Held across the model's reads, which may take the node out of its view (and the controller
   // give its instance back) or let the application drop the controller. A creation that hands
   // its parts over holds them itself.
+  const KelNodeInstanceHold held = parts.node ? HoldInstance(parts) : KelNodeInstanceHold();
+  const KelBaseUnknown_var controllerHeld(parts.node ? parts.controller : nullptr);
+  UpdateWith(parts);
+}
+
+void KelNodeExtension::UpdateWith(const Parts& parts) {
+  KelNodeTrace trace(this, "KelNodeExtension::Update{", "KelNodeExtension::Update}", "\n");
+  if (!parts.node) return;
   KelNavigInstance* instance = parts.Instance();
-  const KelNodeInstanceHold held = known ? KelNodeInstanceHold() : HoldInstance(parts);
-  const KelBaseUnknown_var controllerHeld(known ? nullptr : parts.controller);
   const unsigned long removals = KelNavigController::GetRemovalCount();
   const int text = UpdateText(parts);
   if (!StillShown(parts, instance, removals)) return;
@@ -192,7 +192,7 @@ int KelNodeExtension::UpdateExpandedChildren(const Parts& parts, KelNavigInstanc
     if (changed && modelPosition >= 0) order.AddLink(modelPosition);
   if (!created.empty()) result = 1;
   bool countsKnown = true;
-  FatherParts father(handle);
+  FatherParts father(handle, parts);
   for (const int j : created) {
     KelNavigInstance* child = fresh.Take(j);
     if (traces) TraceCreated(child);

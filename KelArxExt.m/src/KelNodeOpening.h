@@ -35,12 +35,14 @@ class KelNodeExtension::Opening {
 
  private:
   struct Node {
-    explicit Node(OpenRequest&& request);
+    Node(OpenRequest&& request, KelBaseUnknown* object);
     ~Node();
     KelNodeExtension& extension;
     Parts parts;
     FatherParts father;  // refers to parts.node: a Node never moves
     KelNavigInstance* instance;
+    // The identity of the instance's model object, read once: an instance keeps its reference.
+    KelBaseUnknown* object;
     KelNodeInstanceHold held;  // a count on it, when it is registered
     int levels;
     unsigned char activators = 0;
@@ -56,16 +58,23 @@ class KelNodeExtension::Opening {
 
   // Takes the next step on the last node of the list: reads its children, makes the next one,
   // or ends its opening.
-  void Push(OpenRequest&& request);
+  void Push(OpenRequest&& request, KelBaseUnknown* object);
   Node& Last() { return **_boxes[_open - 1]; }
   void Step();
   void Start(Node& node);
   void Finish(Node& node);
   void Pop();
-  // Whether the requested node's model object stands on the path from the root to it.
-  bool OnPath(const OpenRequest& request);
-  void AddToPath(KelNavigInstance* instance);
-  void TakeFromPath(KelNavigInstance* instance);
+  // The identity of an instance's model object, or null.
+  static KelBaseUnknown* ObjectOf(const KelNavigInstance* instance) {
+    return instance ? instance->GetReferenceImpl() : nullptr;
+  }
+  // ObjectOf a father on the path from the last node being opened upwards, walked with `open`
+  // (the nodes being opened not yet passed): the one its node read when it is one of them.
+  KelBaseUnknown* ObjectOnPath(const KelNavigInstance* instance, std::size_t& open) const;
+  // Whether the model object `object` of a requested node stands on the path from the root to it.
+  bool OnPath(KelBaseUnknown* object);
+  void AddToPath(KelBaseUnknown* object);
+  void TakeFromPath(KelBaseUnknown* object);
   static void ShowOpen(Node& node);
 
   KelBaseUnknown_var _controller;  // held while the model's and the application's code runs

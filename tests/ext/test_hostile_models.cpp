@@ -216,6 +216,35 @@ TEST(FailingRoot, ADeeperLevelThatFailsDuringAddRootLeavesTheRootShown) {
   EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
 }
 
+// A root opened three levels deep, whose child detaches the controller from the view from inside
+// its own creation: the child is made and shown, but its opening finds no controller to open it
+// with (and says so), and the root's other children are not made.
+TEST(DetachedRoot, AChildThatDetachesTheControllerDuringItsCreationIsShownUnopened) {
+  {
+    KitTree tree;
+    tree.controller->SetDepth(3);
+    ExtHostileModel_var root = ExtHostileModel::New({"R"});
+    ExtHostileModel_var child = ExtHostileModel::New({"C"});
+    root->SetChildren({child, ExtHostileModel::New({"D"})});
+    child->SetChildren({ExtHostileModel::New({"G"})});
+    const KelINavigContainer_var navigation(tree.container);
+    child->onIdentifiers = [&navigation] { navigation->SetController(nullptr); };
+    std::vector<std::string> reported;
+    {
+      KelReportListenerScope watch([&reported](const KelReport& report) { reported.push_back(report.text); });
+      navigation->AddRoot(KelBaseUnknown_var(root.get()));
+    }
+    ExpectRender(tree.view, "[-] R\n  [+] C\n");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(reported[0].find("controller != NULL"), std::string::npos) << reported[0];
+    navigation->SetController(tree.controller.get());
+    root->ClearChildren();
+    child->ClearChildren();
+    tree.controller = nullptr;
+  }
+  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+}
+
 // The view destroyed by the model from inside a read: the tree stops, and goes without leaks.
 class ViewDestroyed : public ::testing::Test {
  protected:
