@@ -106,7 +106,7 @@ class KelBaseUnknown {
     if (_role == Extension) return static_cast<KelBaseUnknown*>(_link);
     const auto* implementation = static_cast<const KelBaseUnknown*>(_link);  // a TIE's: the main object or an extension
     return implementation->_role == Extension ? static_cast<KelBaseUnknown*>(implementation->_link)
-                                               : const_cast<KelBaseUnknown*>(implementation);
+                                              : const_cast<KelBaseUnknown*>(implementation);
   }
   // The object whose count a reference change moves: an extension's main object, else the object.
   KelBaseUnknown* Counted() { return _role == Extension ? static_cast<KelBaseUnknown*>(_link) : this; }

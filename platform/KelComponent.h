@@ -169,8 +169,7 @@ class KelComponent {
   }
   // The extension of the block this record is in that `key` tells of.
   KelBaseUnknown* BlockPart(const BlockKey& key) const {
-    return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) +
-                                             key.fromRecord);
+    return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + key.fromRecord);
   }
 
   Slot _inlineParts[kInlineParts] = {};

@@ -155,8 +155,7 @@ class ComponentBlockTest : public ::testing::Test {
     KelBindTie<TIEKelITestBlockLoud<TestBlockSpeakerExt>>();
     KelBindSelf<TestBlockTallyExt, KelITestBlockTally>();
     KelBindSelf<TestBlockEchoExt, KelITestBlockEcho>();
-    KelComponent::RegisterPlaceable(TestBlockEchoExt::MetaObject(), sizeof(TestBlockEchoExt),
-                                    alignof(TestBlockEchoExt),
+    KelComponent::RegisterPlaceable(TestBlockEchoExt::MetaObject(), sizeof(TestBlockEchoExt), alignof(TestBlockEchoExt),
                                     [](void* at) -> KelBaseUnknown* { return ::new (at) TestBlockEchoExt; });
     KelBindSelf<TestBlockFragileExt, KelITestBlockFragile>();
     KelComponent::RegisterPlaceable(TestBlockFragileExt::MetaObject(), sizeof(TestBlockFragileExt),
@@ -176,9 +175,8 @@ class ComponentBlockTest : public ::testing::Test {
   void TearDown() override { EXPECT_EQ(KelLiveObjectReport(), ""); }
 
   // A block of the class, laid out for the speaker and the tally interfaces, or for those given.
-  static KelBaseUnknown* Make(const char* className,
-                              std::initializer_list<const IID*> interfaces = {&IID_KelITestBlockSpeaker,
-                                                                              &IID_KelITestBlockTally}) {
+  static KelBaseUnknown* Make(const char* className, std::initializer_list<const IID*> interfaces = {
+                                                         &IID_KelITestBlockSpeaker, &IID_KelITestBlockTally}) {
     KelMetaClass* standsFor = StandIn(className);
     const KelComponentLayout* layout = KelComponent::Layout(standsFor, sizeof(TestBlockMain), interfaces);
     return KelComponent::MakeBlock(layout, &TestBlockMain::Place, standsFor);
