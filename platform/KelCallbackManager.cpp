@@ -12,6 +12,7 @@
 #include "KelComponent.h"
 #include "KelErrorReport.h"
 #include "KelEventSubscriber.h"
+#include "KelMetaClass.h"
 #include "KelNotification.h"
 #include "KelObjectPool.h"
 
@@ -35,7 +36,30 @@ void CheckCallbackThread(const char* what) {
 void CheckCallbackThread(const char*) {}
 #endif
 
-static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 64, "a callback record stays at 64 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 48, "a callback record stays at 48 bytes");
+
+constexpr std::size_t kSmallestChunk = 4;
+constexpr std::size_t kLargestChunk = 256;
+
+std::size_t ChunkBytes(std::size_t capacity) { return sizeof(KelCallbackChunk) + capacity * sizeof(KelCallbackRecord); }
+
+// Unlinks `item` from a doubly linked list through the given links.
+template <class Item>
+void Unlink(Item* item, Item*& first, Item* Item::*previous, Item* Item::*next) {
+  if (item->*previous)
+    (item->*previous)->*next = item->*next;
+  else
+    first = item->*next;
+  if (item->*next) (item->*next)->*previous = item->*previous;
+}
+
+template <class Item>
+void PushFront(Item* item, Item*& first, Item* Item::*previous, Item* Item::*next) {
+  item->*previous = nullptr;
+  item->*next = first;
+  if (first) first->*previous = item;
+  first = item;
+}
 
 bool SameName(const char* kindName, const char* name) { return kindName == name || std::strcmp(kindName, name) == 0; }
 
@@ -58,8 +82,11 @@ std::size_t KelCallbackManager::SubscriptionKeyHash::operator()(const Subscripti
   return hash;
 }
 
-KelCallbackManager& KelCallbackManager::Get() {
-  static KelCallbackManager* manager = new KelCallbackManager;  // outlives every publisher
+std::atomic<KelCallbackManager*> KelCallbackManager::_process{nullptr};
+
+KelCallbackManager& KelCallbackManager::Make() {
+  static KelCallbackManager* const manager = new KelCallbackManager;  // outlives every publisher
+  _process.store(manager, std::memory_order_release);
   return *manager;
 }
 
@@ -79,14 +106,14 @@ KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber*
     throw;
   }
   new (subscription) KelCallbackSubscription{
-      subscriber, name, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr};
+      subscriber, name, meta, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr, 0};
   if (subscriber->_firstSubscription) subscriber->_firstSubscription->previous = subscription;
   subscriber->_firstSubscription = subscription;
   return subscriber->_lastUsedSubscription = subscription;
 }
 
 void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
-  if (subscription->firstRecord) return;
+  if (subscription->records) return;
   KelEventSubscriber* subscriber = subscription->subscriber;
   if (subscription->previous)
     subscription->previous->next = subscription->next;
@@ -99,8 +126,49 @@ void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
   KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
 }
 
-void KelCallbackManager::FreeRecord(KelCallbackRecord* record) {
-  KelObjectPool::Free(record, sizeof(KelCallbackRecord));
+KelCallbackChunk* KelCallbackManager::NewChunk(KelCallbackSubscription* subscription) {
+  const std::size_t capacity = subscription->records < kSmallestChunk
+                                   ? kSmallestChunk
+                                   : (subscription->records < kLargestChunk ? subscription->records : kLargestChunk);
+  auto* chunk = static_cast<KelCallbackChunk*>(KelObjectPool::Allocate(ChunkBytes(capacity)));
+  new (chunk) KelCallbackChunk{
+      subscription, nullptr, nullptr, nullptr, nullptr, nullptr, static_cast<std::uint32_t>(capacity), 0, 0};
+  PushFront(chunk, subscription->firstChunk, &KelCallbackChunk::previous, &KelCallbackChunk::next);
+  PushFront(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+  return chunk;
+}
+
+inline KelCallbackRecord* KelCallbackManager::TakeRecord(KelCallbackSubscription* subscription) {
+  KelCallbackChunk* chunk = subscription->withRoom;
+  if (!chunk) chunk = NewChunk(subscription);
+  KelCallbackRecord* record = chunk->free;
+  if (record)
+    chunk->free = record->publisherNext;
+  else
+    record = &chunk->Records()[chunk->made++];
+  record->chunk = chunk;
+  if (++chunk->used == chunk->capacity)
+    Unlink(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+  ++subscription->records;
+  return record;
+}
+
+void KelCallbackManager::GiveBack(KelCallbackRecord* record) {
+  KelCallbackChunk* chunk = record->chunk;
+  KelCallbackSubscription* subscription = chunk->subscription;
+  record->number = 0;
+  --subscription->records;
+  if (chunk->used-- == chunk->capacity)
+    PushFront(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+  if (chunk->used == 0) {
+    Unlink(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
+    Unlink(chunk, subscription->firstChunk, &KelCallbackChunk::previous, &KelCallbackChunk::next);
+    KelObjectPool::Free(chunk, ChunkBytes(chunk->capacity));
+  } else {
+    record->publisherNext = chunk->free;
+    chunk->free = record;
+  }
+  ForgetIfEmpty(subscription);
 }
 
 int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, const char* eventName,
@@ -115,13 +183,15 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
     subscription = SubscriptionFor(subscriber, eventName, method, clientData);
   KelCallbackRecord* record = nullptr;
   try {
-    record = static_cast<KelCallbackRecord*>(KelObjectPool::Allocate(sizeof(KelCallbackRecord)));
-    new (record) KelCallbackRecord{
-        component->lastCallback, nullptr, subscription->lastRecord, nullptr, component, subscription, entryData, 0};
+    record = TakeRecord(subscription);
+    KelCallbackChunk* const chunk = record->chunk;
+    new (record) KelCallbackRecord{component->lastCallback, nullptr, component, chunk, entryData, 0};
     _numbers.Assign(record);
   } catch (...) {
-    if (record) FreeRecord(record);
-    ForgetIfEmpty(subscription);
+    if (record)
+      GiveBack(record);
+    else
+      ForgetIfEmpty(subscription);
     throw;
   }
   if (component->lastCallback)
@@ -129,11 +199,6 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
   else
     component->firstCallback = record;
   component->lastCallback = record;
-  if (subscription->lastRecord)
-    subscription->lastRecord->subscriptionNext = record;
-  else
-    subscription->firstRecord = record;
-  subscription->lastRecord = record;
   ++_live;
   return record->number;
 }
@@ -150,38 +215,25 @@ void KelCallbackManager::UnlinkFromPublisher(KelCallbackRecord* record) {
     component->lastCallback = record->publisherPrevious;
 }
 
-void KelCallbackManager::UnlinkFromSubscription(KelCallbackRecord* record) {
-  KelCallbackSubscription* subscription = record->subscription;
-  if (record->subscriptionPrevious)
-    record->subscriptionPrevious->subscriptionNext = record->subscriptionNext;
-  else
-    subscription->firstRecord = record->subscriptionNext;
-  if (record->subscriptionNext)
-    record->subscriptionNext->subscriptionPrevious = record->subscriptionPrevious;
-  else
-    subscription->lastRecord = record->subscriptionPrevious;
-}
-
 void KelCallbackManager::Discard(KelCallbackRecord* record) {
   CheckCallbackThread("removed (its publisher or subscriber freed, or the callback taken back)");
   _numbers.Forget(record);
-  record->number = 0;
   --_live;
-  UnlinkFromSubscription(record);
-  ForgetIfEmpty(record->subscription);
-  record->subscription = nullptr;
-  if (_dispatchDepth > 0) {
-    _graveyard.push_back(record);  // a running dispatch may stand on it or walk through it
-    return;
+  // A running dispatch that was to call this record next calls the one after it; one that was to
+  // stop at it stops at the one before it.
+  for (DispatchCursor& cursor : _cursors) {
+    if (cursor.next == record) cursor.next = record == cursor.last ? nullptr : record->publisherNext;
+    if (cursor.last == record) cursor.last = record->publisherPrevious;
   }
   if (record->publisherComponent) UnlinkFromPublisher(record);
-  FreeRecord(record);
+  GiveBack(record);
 }
 
 int KelCallbackManager::Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) {
   if (!subscriber || !publisher) return 0;
   KelCallbackRecord* record = _numbers.Find(number);
-  if (!record || record->subscription->subscriber != subscriber || record->publisherComponent != ComponentOf(publisher))
+  if (!record || record->chunk->subscription->subscriber != subscriber ||
+      record->publisherComponent != ComponentOf(publisher))
     return 0;
   Discard(record);
   return 1;
@@ -195,13 +247,11 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
   int removed = 0;
   for (KelCallbackRecord* r = component->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
-    if (r->number) {
-      const KelCallbackSubscription* subscription = r->subscription;
-      if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
-          (!eventName || SameName(subscription->eventName, eventName))) {
-        Discard(r);
-        ++removed;
-      }
+    const KelCallbackSubscription* subscription = r->chunk->subscription;
+    if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
+        (!eventName || SameName(subscription->eventName, eventName))) {
+      Discard(r);
+      ++removed;
     }
     r = next;
   }
@@ -210,18 +260,32 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
 
 int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBaseUnknown* publisher) {
   if (!subscriber || !subscriber->_firstSubscription) return 0;
-  const KelComponent* component = ComponentOf(publisher);
-  if (publisher && !component) return 0;
   int removed = 0;
-  for (KelCallbackSubscription* s = subscriber->_firstSubscription; s;) {
-    KelCallbackSubscription* nextSubscription = s->next;  // s goes with its last record
-    for (KelCallbackRecord* r = s->firstRecord; r;) {
-      KelCallbackRecord* next = r->subscriptionNext;
-      if (!component || r->publisherComponent == component) {
+  if (publisher) {
+    KelComponent* component = ComponentOf(publisher);
+    for (KelCallbackRecord* r = component ? component->firstCallback : nullptr; r;) {
+      KelCallbackRecord* next = r->publisherNext;
+      if (r->chunk->subscription->subscriber == subscriber) {
         Discard(r);
         ++removed;
       }
       r = next;
+    }
+    return removed;
+  }
+  for (KelCallbackSubscription* s = subscriber->_firstSubscription; s;) {
+    KelCallbackSubscription* nextSubscription = s->next;  // s goes with its last record
+    for (KelCallbackChunk* chunk = s->firstChunk; chunk;) {
+      KelCallbackChunk* nextChunk = chunk->next;  // stays: only this chunk's records go here
+      KelCallbackRecord* const records = chunk->Records();
+      for (std::uint32_t i = 0, made = chunk->made; i < made; ++i) {
+        if (!records[i].number) continue;
+        const bool chunkGoes = chunk->used == 1;
+        Discard(&records[i]);
+        ++removed;
+        if (chunkGoes) break;
+      }
+      chunk = nextChunk;
     }
     s = nextSubscription;
   }
@@ -229,23 +293,30 @@ int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBase
 }
 
 void KelCallbackManager::RemovePublisherCallbacks(KelComponent* publisher) {
+  if (publisher->firstCallback) DiscardPublished(publisher);
+}
+
+// Apart from RemovePublisherCallbacks, so that a component without callbacks (most, when they die)
+// costs a call and a test.
+__attribute__((noinline)) void KelCallbackManager::DiscardPublished(KelComponent* publisher) {
   // The component goes: its list needs no unlinking, only its records' way back to it.
   for (KelCallbackRecord* r = publisher->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
     r->publisherComponent = nullptr;
-    if (r->number) Discard(r);
+    Discard(r);
     r = next;
   }
   publisher->firstCallback = publisher->lastCallback = nullptr;
 }
 
-void KelCallbackManager::EndDispatch() {
-  if (--_dispatchDepth != 0) return;
-  for (KelCallbackRecord* r : _graveyard) {
-    if (r->publisherComponent) UnlinkFromPublisher(r);
-    FreeRecord(r);
-  }
-  _graveyard.clear();
+bool KelCallbackManager::Wants(const KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
+                               KelNotification* notification, const char* eventName) {
+  if (eventName && SameName(subscription.eventName, eventName)) return true;
+  // A notification answers by name as its meta-class does, so the walk by address is the same question.
+  if (!subscription.eventClass) return notification->IsAKindOf(subscription.eventName) != 0;
+  for (const KelMetaClass* m = notificationClass; m; m = m->GetMetaObjectOfBaseClass())
+    if (m == subscription.eventClass) return true;
+  return false;
 }
 
 int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* notification, const char* eventName) {
@@ -253,28 +324,41 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   KelComponent* component = ComponentOf(publisher);
   if (!component || !component->firstCallback) return 0;
   CheckCallbackThread("dispatched");
-  // While a dispatch runs no record leaves its publisher's list, so the newest record at the
-  // start bounds the walk, and every record walked stays readable.
-  KelCallbackRecord* const newest = component->lastCallback;
+  const KelMetaClass* const notificationClass = notification->GetMetaObject();
+  KelCallbackRecord* const only = component->firstCallback;
+  if (only == component->lastCallback) {
+    // One callback: nothing is read after it runs, so it needs no cursor.
+    const KelCallbackSubscription& subscription = *only->chunk->subscription;
+    if (!Wants(subscription, notificationClass, notification, eventName)) return 0;
+    (subscription.subscriber->*subscription.method)(subscription.eventName, publisher, notification,
+                                                    subscription.clientData, only->number);
+    return 1;
+  }
+  // The cursor is found by its depth: a dispatch inside a callback may move the stack.
+  const std::size_t depth = _cursors.size();
+  _cursors.push_back(DispatchCursor{component->firstCallback, component->lastCallback});
   struct DispatchScope {
-    KelCallbackManager& manager;
-    explicit DispatchScope(KelCallbackManager& m) : manager(m) { ++manager._dispatchDepth; }
-    ~DispatchScope() { manager.EndDispatch(); }  // also when a callback throws
-  } scope(*this);
+    std::vector<DispatchCursor>& cursors;
+    ~DispatchScope() { cursors.pop_back(); }  // also when a callback throws
+  } scope{_cursors};
+  // Records of one subscription in a row (a subscriber's elements) are asked once.
+  const KelCallbackSubscription* asked = nullptr;
+  bool wanted = false;
   int called = 0;
-  for (KelCallbackRecord* r = component->firstCallback;; r = r->publisherNext) {
-    if (r->number) {
-      // Copies: the callback may remove its record, and with the last one the subscription.
-      const KelCallbackSubscription& subscription = *r->subscription;
-      const char* const name = subscription.eventName;
-      if ((eventName && SameName(name, eventName)) || notification->IsAKindOf(name)) {
-        KelEventSubscriber* const subscriber = subscription.subscriber;
-        const KelCallbackMethod method = subscription.method;
-        ++called;
-        (subscriber->*method)(name, publisher, notification, subscription.clientData, r->number);
-      }
+  while (KelCallbackRecord* const r = _cursors[depth].next) {
+    _cursors[depth].next = r == _cursors[depth].last ? nullptr : r->publisherNext;
+    // Copies: the callback may remove its record, and with the last one the subscription.
+    const KelCallbackSubscription& subscription = *r->chunk->subscription;
+    if (&subscription != asked) {
+      wanted = Wants(subscription, notificationClass, notification, eventName);
+      asked = &subscription;
     }
-    if (r == newest) break;
+    if (!wanted) continue;
+    KelEventSubscriber* const subscriber = subscription.subscriber;
+    const KelCallbackMethod method = subscription.method;
+    ++called;
+    (subscriber->*method)(subscription.eventName, publisher, notification, subscription.clientData, r->number);
+    asked = nullptr;  // the subscription may have gone, and another come at its address
   }
   return called;
 }
@@ -282,7 +366,6 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
 int KelCallbackManager::CountCallbacks(KelBaseUnknown* publisher) const {
   const KelComponent* component = ComponentOf(publisher);
   int count = 0;
-  for (const KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext)
-    if (r->number) ++count;
+  for (const KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext) ++count;
   return count;
 }

@@ -6,13 +6,16 @@
 // comparisons when the subscriber registers many in a row.
 //
 // A dispatch survives callbacks that add or remove callbacks, or destroy the publisher, while it
-// runs: while any dispatch runs, a removed record stays in its publisher's list, marked dead,
-// and is unlinked and freed when the outermost dispatch ends. A dispatch calls the records up to
-// the publisher's newest one at its start, so callbacks added meanwhile wait for the next one.
+// runs: each running dispatch keeps a cursor (the next record to call and the last one it may
+// call), and a record removed meanwhile moves the cursors that stand on it before it is freed.
+// A dispatch calls the records up to the publisher's newest one at its start, so callbacks added
+// meanwhile wait for the next one.
 #ifndef KelCallbackManager_H
 #define KelCallbackManager_H
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,45 +26,68 @@
 
 class KelComponent;
 class KelEventSubscriber;
+class KelMetaClass;
 class KelNotification;
 
 // The callback signature: event name, publisher, notification, client data, callback number.
 using KelCallbackMethod = void (KelEventSubscriber::*)(const char*, void*, KelNotification*, void*, int);
 
+struct KelCallbackChunk;
 struct KelCallbackRecord;
 
 // What many callbacks share: who is called, on which event name, through which method, with
 // which client data. A subscriber has one per such combination (the navigation controller one
-// for all its elements); it lives while it has records.
+// for all its elements); it lives while it has records, which sit in its chunks.
 struct KelCallbackSubscription {
   KelEventSubscriber* subscriber;
   const char* eventName;  // the notification class's own name, else interned by the manager
+  // The notification class of that name, so that a dispatch asks by address; null when the name
+  // was no class's when the subscription was made (then it is asked by name).
+  const KelMetaClass* eventClass;
   KelCallbackMethod method;
   void* clientData;
   KelCallbackSubscription* previous;  // in the subscriber's list
   KelCallbackSubscription* next;
-  KelCallbackRecord* firstRecord;  // oldest first
-  KelCallbackRecord* lastRecord;
+  KelCallbackChunk* firstChunk;  // every chunk of its records
+  KelCallbackChunk* withRoom;    // the chunks with a free record
+  std::size_t records;           // live records
 };
 
 // One registration: a publisher and a subscription. A tree keeps one or more per node, so it
-// holds only its links, its number and what the subscriber keeps with this one registration,
-// and comes from the object pool.
+// holds only its publisher's links, its number and what the subscriber keeps with this one
+// registration; its subscription is its chunk's, and a subscriber's death walks its chunks.
 struct KelCallbackRecord {
   KelCallbackRecord* publisherPrevious;
-  KelCallbackRecord* publisherNext;
-  KelCallbackRecord* subscriptionPrevious;
-  KelCallbackRecord* subscriptionNext;
+  KelCallbackRecord* publisherNext;  // while the record is free, the next free one of its chunk
   KelComponent* publisherComponent;  // null once the publisher died
-  KelCallbackSubscription* subscription;
+  KelCallbackChunk* chunk;
   void* entryData;  // the subscriber's, for this registration alone
-  int number;       // 0 once removed
+  int number;       // 0 while the record is free
+};
+
+// A block of one subscription's records, after this header. Chunks grow with the subscription
+// (from 4 records to 256), so a subscriber of a few callbacks keeps a small one.
+struct KelCallbackChunk {
+  KelCallbackSubscription* subscription;
+  KelCallbackChunk* previous;  // in the subscription's chunks
+  KelCallbackChunk* next;
+  KelCallbackChunk* roomPrevious;  // in the subscription's chunks with a free record
+  KelCallbackChunk* roomNext;
+  KelCallbackRecord* free;  // records given back, linked through publisherNext
+  std::uint32_t capacity;   // records the chunk holds
+  std::uint32_t made;       // records taken from the chunk's start at least once
+  std::uint32_t used;       // live records
+  // The chunk's records, right after its header.
+  KelCallbackRecord* Records() { return reinterpret_cast<KelCallbackRecord*>(this + 1); }
 };
 
 class KelCallbackManager {
  public:
   // The process's callback manager, made on first use and kept until exit.
-  static KelCallbackManager& Get();
+  static KelCallbackManager& Get() {
+    KelCallbackManager* const manager = _process.load(std::memory_order_acquire);
+    return manager ? *manager : Make();
+  }
 
   // Registers a callback; gives its number (positive, and distinct from every other live
   // callback's), or 0 when the publisher, subscriber, event name or method is missing.
@@ -75,7 +101,7 @@ class KelCallbackManager {
     const KelCallbackRecord* record = _numbers.InSlotOf(number);
     if (!record || record->number != number || !publisher || record->publisherComponent != ComponentOf(publisher))
       return nullptr;
-    return record->subscription->subscriber == subscriber ? record->entryData : nullptr;
+    return record->chunk->subscription->subscriber == subscriber ? record->entryData : nullptr;
   }
   // Removes the subscriber's callback of that number on the publisher; 1 when it was there.
   int Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number);
@@ -121,28 +147,45 @@ class KelCallbackManager {
   };
 
   KelCallbackManager() = default;
+  static KelCallbackManager& Make();
   // The subscriber's subscription for those, made when it has none.
   KelCallbackSubscription* SubscriptionFor(KelEventSubscriber* subscriber, const char* eventName,
                                            KelCallbackMethod method, void* clientData);
   // Frees a subscription left without records.
   void ForgetIfEmpty(KelCallbackSubscription* subscription);
+  // A free record of the subscription's, counted as live there (its fields are the caller's).
+  static KelCallbackRecord* TakeRecord(KelCallbackSubscription* subscription);
+  // A new chunk for the subscription, with room for as many records as it has (4 to 256).
+  static KelCallbackChunk* NewChunk(KelCallbackSubscription* subscription);
+  // Gives a record back to its chunk, freeing the chunk once it has no live record, and the
+  // subscription once it has none.
+  void GiveBack(KelCallbackRecord* record);
   // The publisher's component record, or null when it has none (a main object's link).
   static KelComponent* ComponentOf(const KelBaseUnknown* publisher) {
     return publisher ? static_cast<KelComponent*>(publisher->Main()->_link) : nullptr;
   }
   static void UnlinkFromPublisher(KelCallbackRecord* record);
-  static void UnlinkFromSubscription(KelCallbackRecord* record);
-  static void FreeRecord(KelCallbackRecord* record);
-  // Takes a live record out: from its subscription at once, from its publisher once no dispatch runs.
+  // Takes a record out of its publisher, moves the running dispatches past it, and gives it back.
   void Discard(KelCallbackRecord* record);
-  void EndDispatch();
+  void DiscardPublished(KelComponent* publisher);  // RemovePublisherCallbacks with callbacks to remove
+  // Whether a dispatch of `notification` (of class `notificationClass`) calls the subscription.
+  static bool Wants(const KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
+                    KelNotification* notification, const char* eventName);
+
+  // Where a running dispatch is: the next record it calls (null when it is done) and the last it
+  // may call.
+  struct DispatchCursor {
+    KelCallbackRecord* next;
+    KelCallbackRecord* last;
+  };
+
+  static std::atomic<KelCallbackManager*> _process;  // null until made: constant-initialised, so usable at load
 
   std::unordered_set<std::string> _names;
   std::unordered_map<SubscriptionKey, KelCallbackSubscription*, SubscriptionKeyHash> _subscriptions;
   KelCallbackNumbers _numbers;
-  int _dispatchDepth = 0;
   long _live = 0;
-  std::vector<KelCallbackRecord*> _graveyard;  // removed while a dispatch ran
+  std::vector<DispatchCursor> _cursors;  // the running dispatches, the outermost first
 };
 
 #endif

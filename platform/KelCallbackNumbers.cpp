@@ -18,7 +18,7 @@ void KelCallbackNumbers::Grow() {
 }
 
 int KelCallbackNumbers::Assign(KelCallbackRecord* record) {
-  if ((_count + 1) * 2 > _slots.size()) Grow();
+  if ((_count + 1) * 4 > _slots.size() * 3) Grow();
   int number = _last;
   do number = number == INT_MAX ? 1 : number + 1;
   while (_slots[SlotOf(number)]);

@@ -3,8 +3,9 @@
 // Numbers count up from 1 and wrap from the largest int back to 1. The table is direct-mapped:
 // a live number sits in slot (number & mask), and a number whose slot is taken is passed over,
 // so no two live callbacks share a number, a look-up is one slot, and the table stays at most
-// half full. Handing out a number scans forward from the last one; each slot passed over costs
-// once per sweep of the counter through the table, so the cost is O(1) amortised.
+// three quarters full. Handing out a number scans forward from the last one; each slot passed
+// over costs once per sweep of the counter through the table, and at least a quarter of the
+// slots are free, so the cost is O(1) amortised.
 //
 //   const int number = numbers.Assign(record);   // record->number is set
 //   numbers.Find(number) == record;

@@ -131,7 +131,8 @@ void KelDictionary::Grow(KelMetaClass* mainClass) {
   mainClass->_answerShift = shift;
   mainClass->_answersUsed = 0;
   for (std::size_t i = 0; i < oldLength; ++i)
-    if (old[i].way != KelAnswerWay::Free) Remember(mainClass, IdentifierHalves{old[i].iidLow, old[i].iidHigh}, old[i].resolution);
+    if (old[i].way != KelAnswerWay::Free)
+      Remember(mainClass, IdentifierHalves{old[i].iidLow, old[i].iidHigh}, old[i].resolution);
 }
 
 const KelClassAnswer& KelDictionary::Remember(KelMetaClass* mainClass, IdentifierHalves iid,

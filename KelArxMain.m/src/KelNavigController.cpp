@@ -119,7 +119,6 @@ void KelNavigController::SetNavigateIID(const GUID& navigateIID) {
 
 void KelNavigController::TraceElement(const char* verb, const char* failure, KelBaseUnknown* key,
                                       const KelBaseUnknown_var& element, KelNavigInstance* instance) {
-  if (!KelArxTracesStream::IsActive()) return;
   if (!_instancesList || !_elementsList) {
     KelArxTracesLine() << failure;
     return;
@@ -156,8 +155,9 @@ void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnk
     }
     static_cast<ElementList*>(elements)->Append(element);
   }
-  TraceElement("Added : ", "[E] Failed to add an element : at least one of KelNavigController map is not allocated !",
-               key, element, instance);
+  if (KelArxTracesStream::IsActive())
+    TraceElement("Added : ", "[E] Failed to add an element : at least one of KelNavigController map is not allocated !",
+                 key, element, instance);
 }
 
 void KelNavigController::AddInstanceLessElement(KelNavigInstance* instance, const KelBaseUnknown_var& element) {
@@ -206,9 +206,10 @@ int KelNavigController::UnregisterInstance(const KelBaseUnknown_var& element, Ke
   const bool held = (_instancesList && _instancesList->RemoveValue(instance)) || _extraRegistrations.Remove(instance);
   if (_elementsList && key)
     if (ElementList* elements = ElementsOf(_elementsList, key)) elements->RemoveValue(element);
-  TraceElement(
-      "Removed : ", "[E] Failed to remove an element : at least one of KelNavigController map is not allocated !", key,
-      element, instance);
+  if (KelArxTracesStream::IsActive())
+    TraceElement(
+        "Removed : ", "[E] Failed to remove an element : at least one of KelNavigController map is not allocated !",
+        key, element, instance);
   if (held) instance->Release();
   return 1;
 }

@@ -201,6 +201,7 @@ class KelNavigController : public KelEventSubscriber {
   // The delete event's work once the publisher's event interface is known; `known` as for
   // RemoveElement.
   void ForgetDeletedElement(const KelBaseUnknown_var& element, const KnownElement* known);
+  // Prints a registration change on the debug trace stream; called only while the stream is active.
   void TraceElement(const char* verb, const char* failure, KelBaseUnknown* key, const KelBaseUnknown_var& element,
                     KelNavigInstance* instance);
   template <void (KelINavigElement::*Operation)()>

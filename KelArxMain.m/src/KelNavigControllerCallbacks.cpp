@@ -133,6 +133,12 @@ class ElementClassFacts {
   KelNavigClassMemo<Classes, Known, ClassesHash> _known;
 };
 
+// The event name of the controller's element callbacks, asked of its class once.
+const char* ElementEventName() {
+  static const char* const name = KelGREvent::ClassName();
+  return name;
+}
+
 ElementClassFacts& ElementClasses() {
   static ElementClassFacts facts;
   return facts;
@@ -146,7 +152,7 @@ void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element, 
   if (!element || !ElementClasses().Of(element.get(), nullptr).answers) return;
   // The callbacks hang on the element's component, whichever of its parts is the publisher. Each
   // registration keeps the instance it registers, which the element's delete event unregisters.
-  KelCallbackManager::Get().Add(this, element.get(), KelGREvent::ClassName(),
+  KelCallbackManager::Get().Add(this, element.get(), ElementEventName(),
                                 KelCallback(&KelNavigController::WakeMeOnRepMulti), nullptr, instance);
 }
 
@@ -156,7 +162,7 @@ void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& elemen
   if (!instance || !_instancesList || _instancesList->Contains(instance)) return;
   if (!answersEvents && !ElementClasses().Of(element.get(), nullptr).answers) return;
   // The callbacks hang on the element's component, whichever of its parts is the publisher.
-  KelCallbackManager::Get().RemoveOn(this, element.get(), KelGREvent::ClassName(), nullptr);
+  KelCallbackManager::Get().RemoveOn(this, element.get(), ElementEventName(), nullptr);
 }
 
 void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher, KelNotification* notification,

@@ -45,23 +45,16 @@ KelMetaClass* KelNavigInstance::MetaObject() {
 }
 
 KelNavigInstance::KelNavigInstance(const KelBaseUnknown_var& reference, KelNavigInstance* father)
-    : _updateSelect(0),
-      _reference(reference),
+    : _reference(reference),
       _father(father),
+      _updateSelect(0),
       _depth(0),
       _expanded(0),
       _refCount(1),
       _id(++g_instanceIdCounter),
-      _privateData(new (_privateDataStorage) KelNavigInstancePrivateData(this)) {
-  if (KelArxSwitches::ForceInstancePathLoad()) {
-    // A model object may throw while naming itself; the cache must not outlive the failed instance.
-    try {
-      LoadConcatenatedPath(_privateData);
-    } catch (...) {
-      _privateData->~KelNavigInstancePrivateData();
-      throw;
-    }
-  }
+      _privateData(this) {
+  // A model object may throw while naming itself; the cache, a member, goes with the failed instance.
+  if (KelArxSwitches::ForceInstancePathLoad()) LoadConcatenatedPath(&_privateData);
   if (_father) _father->AddRef();
   if (FlowSwitchOn()) PrintRef("KelNavigInstance::KelNavigInstance ", "->", _refCount);
 }
@@ -77,8 +70,8 @@ KelNavigInstance::~KelNavigInstance() {
     if (--_father->_refCount == 0) g_fathersToDelete->push_back(_father);
   }
   _father = nullptr;
-  _privateData->~KelNavigInstancePrivateData();
-  _privateData = nullptr;
+  // Taken down before the model object is let go: what its release calls back finds no cache.
+  _privateData.Detach();
   _reference = KelBaseUnknown_var();
 
   if (!outermost) return;
@@ -106,20 +99,21 @@ void KelNavigInstance::SetFather(KelNavigInstance* father) {
   if (father) father->AddRef();
   if (_father) _father->Release();
   _father = father;
-  if (_privateData) _privateData->FatherChanged();
+  if (KelNavigInstancePrivateData* paths = GetPvtData()) paths->FatherChanged();
 }
 
 KelBaseUnknown* KelNavigInstance::GetReferenceImpl() const { return _reference ? _reference->GetImpl(0) : nullptr; }
 
-KelListValKelUnicodeString* KelNavigInstance::GetInformation(const GUID* navigateIID) {
+KelListValKelUnicodeString* KelNavigInstance::GetInformation(const GUID* navigateIID, KelINavigateObject* navigate) {
   if (!_reference) return nullptr;
-  if (!_privateData) KelFatalErrorSimple("privateData", "KelArxMain.m/src/KelNavigInstance", kNoPrivateDataLine);
-  return _privateData->GetNodePathsAsKelList(arx_cst::NewPathManagement() ? 0 : 1, navigateIID);
+  KelNavigInstancePrivateData* paths = GetPvtData();
+  if (!paths) KelFatalErrorSimple("privateData", "KelArxMain.m/src/KelNavigInstance", kNoPrivateDataLine);
+  return paths->GetNodePathsAsKelList(arx_cst::NewPathManagement() ? 0 : 1, navigateIID, navigate);
 }
 
 KelListPtrKelNavigInstance* KelNavigInstance::Dereference(const GUID* navigateIID) {
   if (!_reference) return nullptr;
-  if (KelArxSwitches::ForceInstancePathLoad()) LoadConcatenatedPath(_privateData);
+  if (KelArxSwitches::ForceInstancePathLoad()) LoadConcatenatedPath(GetPvtData());
 
   KelINavigateObject_var navigate = KelNavigInstancePrivateData::GetKelINavigateObject(_reference.get(), navigateIID);
   if (!navigate) return nullptr;

@@ -16,13 +16,14 @@
 #include "KelObjectPool.h"
 #include "KelVar.h"
 
+class KelINavigateObject;
 class KelListPtrKelNavigInstance;
 
 class KelNavigInstance {
  public:
   // An instance showing `reference` under `father` (null for a root), with one count, the caller's.
   KelNavigInstance(const KelBaseUnknown_var& reference, KelNavigInstance* father);
-  virtual ~KelNavigInstance();
+  ~KelNavigInstance();
   KelNavigInstance(const KelNavigInstance&) = delete;
   KelNavigInstance& operator=(const KelNavigInstance&) = delete;
 
@@ -33,8 +34,10 @@ class KelNavigInstance {
 
   // New child instances in model order, without null children; null when there are none. Owned by the caller.
   KelListPtrKelNavigInstance* Dereference(const GUID* navigateIID);
-  // The model object's identification strings, or null. Owned by the caller.
-  KelListValKelUnicodeString* GetInformation(const GUID* navigateIID);
+  // The model object's identification strings, or null. Owned by the caller. A caller that holds
+  // the model object's navigate object for `navigateIID` gives it as `navigate`, and a read asks
+  // it instead of querying the model object again.
+  KelListValKelUnicodeString* GetInformation(const GUID* navigateIID, KelINavigateObject* navigate = nullptr);
 
   // The model object and its implementation, the father instance, the depth, the expanded bit, the id, the
   // update-select flag and the private data.
@@ -49,7 +52,8 @@ class KelNavigInstance {
   unsigned int GetId() const { return _id; }
   int GetUpdateSelect() const { return _updateSelect; }
   void SetUpdateSelect(int flag) { _updateSelect = flag; }
-  KelNavigInstancePrivateData* GetPvtData() const { return _privateData; }
+  // Null once the destructor took it down.
+  KelNavigInstancePrivateData* GetPvtData() const { return _privateData.GetInstance() ? &_privateData : nullptr; }
 
   // Instances live in the runtime's object pool (no malloc call or header per node) and are
   // counted like its objects, as "KelNavigInstance".
@@ -60,17 +64,16 @@ class KelNavigInstance {
  private:
   void PrintRef(const char* label, const char* separator, unsigned int count);
 
-  int _updateSelect;
+  // Ordered for packing: the instance is made once per shown node.
   KelBaseUnknown_var _reference;
   KelNavigInstance* _father;
+  int _updateSelect;
   unsigned int _depth : 31;
   unsigned int _expanded : 1;
   unsigned int _refCount;
   unsigned int _id;
-  // The private data lives inside the instance (one allocation per node); the pointer says
-  // whether it is there, null once the destructor took it down.
-  KelNavigInstancePrivateData* _privateData;
-  alignas(KelNavigInstancePrivateData) unsigned char _privateDataStorage[sizeof(KelNavigInstancePrivateData)];
+  // Inside the instance (one allocation per node); the path cache, filled on demand, hence mutable.
+  mutable KelNavigInstancePrivateData _privateData;
 };
 
 #endif

@@ -97,7 +97,7 @@ KelNavigInstancePrivateData::Chain* KelNavigInstancePrivateData::BuildOn(const C
   Chain* chain = _chain.get();
   if (chain && chain->ownVersion == _pathVersion && chain->fatherVersion == fatherVersion) return chain;
   const std::string& own = _path.Str();
-  std::string text;
+  ChainText text;
   bool hasText = !father || father->hasText;
   if (hasText) {
     const std::size_t length = father ? father->text.size() + PathSeparator().Str().size() + own.size() : own.size();
@@ -106,9 +106,9 @@ KelNavigInstancePrivateData::Chain* KelNavigInstancePrivateData::BuildOn(const C
       text.reserve(length);
       if (father) {
         text += father->text;
-        text += PathSeparator().Str();
+        text.append(PathSeparator().Str().data(), PathSeparator().Str().size());
       }
-      text += own;
+      text.append(own.data(), own.size());
     }
   }
   StoreChain(std::move(text), hasText,
@@ -161,7 +161,7 @@ KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, con
   std::uint64_t fatherVersion = 0;
   std::uint64_t hash = KelNavigPathMemory::kHashSeed;
   if (cachedTop) {
-    text = cachedTop->_chain->text;
+    text.assign(cachedTop->_chain->text.data(), cachedTop->_chain->text.size());
     fatherVersion = cachedTop->_chain->version;
     hash = cachedTop->_chain->hash;
   }
@@ -179,7 +179,7 @@ KelUnicodeString KelNavigInstancePrivateData::WalkChain(unsigned char force, con
     if (step == this || !keeping) continue;
     keeping = text.size() <= kLongestKeptChain && step->OwnPathIsCurrent(nullptr);
     if (!keeping) continue;
-    step->StoreChain(text, true, hash, fatherVersion);
+    step->StoreChain(ChainText(text.data(), text.size()), true, hash, fatherVersion);
     fatherVersion = step->_chain->version;
     kept.push_back(step);
   }

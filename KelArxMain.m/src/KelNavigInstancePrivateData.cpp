@@ -74,10 +74,10 @@ bool Lists(KelNavigControllerPrivateData* controllerData, KelNavigInstance* inst
   return instances && instances->Contains(instance);
 }
 
-KelUnicodeString Joined(const std::string& fatherPath, const KelUnicodeString& own) {
+KelUnicodeString Joined(const char* fatherPath, std::size_t fatherSize, const KelUnicodeString& own) {
   std::string text;
-  text.reserve(fatherPath.size() + 3 + own.Str().size());
-  text += fatherPath;
+  text.reserve(fatherSize + 3 + own.Str().size());
+  text.append(fatherPath, fatherSize);
   text += PathSeparator().Str();
   text += own.Str();
   return KelUnicodeString(std::move(text));
@@ -86,26 +86,26 @@ KelUnicodeString Joined(const std::string& fatherPath, const KelUnicodeString& o
 }  // namespace
 
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(KelNavigInstance* instance)
-    : _instance(instance), _pathIID(nullptr), _pathToUpdate(1), _pathVersion(0), _settledAt(g_obsolescenceCount) {}
+    : _instance(instance), _settledAt(g_obsolescenceCount), _pathVersion(0), _pathToUpdate(1) {}
 
 // The cached concatenated path belongs to the instance's place in its tree: a copy starts without.
 KelNavigInstancePrivateData::KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other)
     : _instance(other._instance),
       _path(other._path),
-      _pathList(other._pathList),
-      _pathIID(other._pathIID),
+      _settledAt(g_obsolescenceCount),
+      _rare(other._rare ? new Rare(*other._rare) : nullptr),
+      _pathVersion(0),
       _pathToUpdate(other.IsPathToUpdate()),
       _onlyStringIsPath(other._onlyStringIsPath),
-      _pathVersion(0),
-      _settledAt(g_obsolescenceCount) {}
+      _readThroughIID(other._readThroughIID) {}
 
 KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNavigInstancePrivateData& other) {
   if (this == &other) return *this;
   _instance = other._instance;
   _path = other._path;
-  _pathList = other._pathList;
+  _rare.reset(other._rare ? new Rare(*other._rare) : nullptr);
+  _readThroughIID = other._readThroughIID;
   _onlyStringIsPath = other._onlyStringIsPath;
-  _pathIID = other._pathIID;
   _pathToUpdate = other.IsPathToUpdate();
   _settledAt = g_obsolescenceCount;
   Changed();
@@ -113,11 +113,40 @@ KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNav
   return *this;
 }
 
+// The instance detaches its cache before the destructor runs: nothing is left to let go of then.
 KelNavigInstancePrivateData::~KelNavigInstancePrivateData() {
+  if (_instance) Detach();
+}
+
+void KelNavigInstancePrivateData::Detach() {
   _instance = nullptr;
-  _pathIID = nullptr;
-  _pathList.clear();
+  _readThroughIID = 0;
+  _rare.reset();
   if (_chain) ++g_chainGeneration;
+  _chain.reset();
+}
+
+std::vector<KelUnicodeString>& KelNavigInstancePrivateData::Strings() {
+  if (!_rare) _rare.reset(new Rare);
+  return _rare->strings;
+}
+
+void KelNavigInstancePrivateData::DropRecordedStrings() {
+  if (_readThroughIID)
+    std::vector<KelUnicodeString>().swap(_rare->strings);
+  else
+    _rare.reset();
+}
+
+void KelNavigInstancePrivateData::SetPathIID(const GUID* navigateIID) {
+  _readThroughIID = navigateIID ? 1 : 0;
+  if (navigateIID) {
+    if (!_rare) _rare.reset(new Rare);
+    _rare->pathIID = navigateIID;
+  } else if (_rare) {
+    _rare->pathIID = nullptr;
+    if (_rare->strings.empty()) _rare.reset();
+  }
 }
 
 void KelNavigInstancePrivateData::Changed() {
@@ -157,7 +186,7 @@ unsigned char KelNavigInstancePrivateData::IsPathToUpdate() const {
 
 bool KelNavigInstancePrivateData::OwnPathIsCurrent(const GUID* navigateIID) {
   Settle();
-  return !_pathToUpdate && _pathIID == navigateIID;
+  return !_pathToUpdate && PathIID() == navigateIID;
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetNodePath(unsigned char force, const GUID* navigateIID) {
@@ -170,25 +199,33 @@ bool KelNavigInstancePrivateData::NeedsReading(unsigned char force, const GUID* 
   Settle();
 
   // Identifiers are compared by address: two equal identifiers at different addresses count as a change.
-  if (navigateIID != _pathIID) {
+  if (navigateIID != PathIID()) {
     _pathToUpdate = 1;
-    _pathIID = navigateIID;
+    SetPathIID(navigateIID);
     Changed();
   }
   return _pathToUpdate || force;
 }
 
-std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPath(const GUID* navigateIID) {
+std::unique_ptr<KelListValKelUnicodeString> KelNavigInstancePrivateData::ReadPath(const GUID* navigateIID,
+                                                                                  KelINavigateObject* navigate) {
   // Should nothing answer, the path is empty while its strings stay what they were. A valid path
   // read again is a change at once: while the model answers, nothing may be built on the empty
   // path; an obsolete one cannot be built on, and changes only if the strings read differ.
-  KelUnicodeString previous = std::move(_path);
-  _path = KelUnicodeString();
+  KelUnicodeString previous;
+  if (!_path.IsEmpty()) {  // a new node's is: nothing to move
+    previous = std::move(_path);
+    _path = KelUnicodeString();
+  }
   if (!_pathToUpdate) Changed();
   std::unique_ptr<KelListValKelUnicodeString> strings;
-  KelBaseUnknown* reference = _instance ? _instance->GetReference().get() : nullptr;
-  if (KelINavigateObject_var navigate = GetKelINavigateObject(reference, navigateIID))
+  if (navigate) {
     strings.reset(navigate->GetIdentifiers());
+  } else {
+    KelBaseUnknown* reference = _instance ? _instance->GetReference().get() : nullptr;
+    if (const KelINavigateObject_var asked = GetKelINavigateObject(reference, navigateIID))
+      strings.reset(asked->GetIdentifiers());
+  }
   if (strings) {
     StorePaths(*strings, std::move(previous));
   } else {
@@ -225,7 +262,7 @@ bool KelNavigInstancePrivateData::ChainIsCurrent() {
   return true;
 }
 
-void KelNavigInstancePrivateData::StoreChain(std::string text, bool hasText, std::uint64_t hash,
+void KelNavigInstancePrivateData::StoreChain(ChainText text, bool hasText, std::uint64_t hash,
                                              std::uint64_t fatherVersion) {
   // A rebuilt cache has a new version, so the caches built on the old one must be checked again.
   if (_chain)
@@ -236,7 +273,7 @@ void KelNavigInstancePrivateData::StoreChain(std::string text, bool hasText, std
   if (hasText)
     _chain->text = std::move(text);
   else
-    std::string().swap(_chain->text);
+    ChainText().swap(_chain->text);
   _chain->hash = hash;
   _chain->childSeed = KelNavigPathMemory::Continue(hash, PathSeparator().Str());
   _chain->version = ++g_chainVersions;
@@ -273,6 +310,14 @@ KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
   CheckCachedPath(nullptr, key.hash);
 #endif
   return key;
+}
+
+KelNavigInstancePrivateData* KelNavigInstancePrivateData::FatherOfCurrentPath() {
+  if (!_instance || g_walksInProgress != 0) return nullptr;
+  FlushObsoleteControllers();
+  if (!OwnPathIsCurrent(nullptr)) return nullptr;
+  KelNavigInstancePrivateData* father = FatherData();
+  return father == this ? nullptr : father;
 }
 
 #if ARBORIX_CHECK_CACHES
@@ -323,7 +368,8 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(unsigned cha
       KelNavigInstancePrivateData* father = FatherData();
       if (!father) return _path;
       if (father->ChainIsCurrent() && father->_chain->hasText) {
-        KelUnicodeString joined = Joined(father->_chain->text, _path);
+        const ChainText& fatherPath = father->_chain->text;
+        KelUnicodeString joined = Joined(fatherPath.data(), fatherPath.size(), _path);
 #if ARBORIX_CHECK_CACHES
         CheckCachedPath(&joined.Str(), KelNavigPathMemory::Continue(father->_chain->childSeed, _path.Str()));
 #endif
@@ -341,28 +387,30 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(KelNavigInst
 }
 
 KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(unsigned char force,
-                                                                               const GUID* navigateIID) {
+                                                                               const GUID* navigateIID,
+                                                                               KelINavigateObject* navigate) {
   Settle();
   // Strings read through another identifier than the last one are not these strings: read again.
   // Strings just read are the ones the cache now holds: the caller gets the list that was read.
-  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != _pathIID) {
+  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != PathIID()) {
     NeedsReading(1, navigateIID);
-    if (std::unique_ptr<KelListValKelUnicodeString> read = ReadPath(navigateIID)) return read.release();
+    if (std::unique_ptr<KelListValKelUnicodeString> read = ReadPath(navigateIID, navigate)) return read.release();
   }
   if (PathIsTheOnlyString()) {
     auto* strings = new KelListValKelUnicodeString(1);
     strings->Append(_path);
     return strings;
   }
-  if (_pathList.empty() && _pathToUpdate) return nullptr;
-  auto* strings = new KelListValKelUnicodeString(static_cast<int>(_pathList.size()));
-  for (const KelUnicodeString& each : _pathList) strings->Append(each);
+  if (StringCount() == 0 && _pathToUpdate) return nullptr;
+  auto* strings = new KelListValKelUnicodeString(static_cast<int>(StringCount()));
+  if (_rare)
+    for (const KelUnicodeString& each : _rare->strings) strings->Append(each);
   return strings;
 }
 
 void KelNavigInstancePrivateData::KeepStringsWithoutPath(const KelUnicodeString& onlyString) {
   if (!PathIsTheOnlyString()) return;
-  _pathList.assign(1, onlyString);
+  Strings().assign(1, onlyString);
   _onlyStringIsPath = 0;
 }
 
@@ -373,13 +421,13 @@ void KelNavigInstancePrivateData::SetPaths(const KelListValKelUnicodeString& str
 
 bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& strings, const KelUnicodeString& path) const {
   if (strings.Size() == 1) return PathIsTheOnlyString() && path == strings[1];
-  if (PathIsTheOnlyString() || _pathList.size() != static_cast<std::size_t>(strings.Size())) return false;
+  if (PathIsTheOnlyString() || StringCount() != static_cast<std::size_t>(strings.Size())) return false;
   // The strings kept and the path they form: after a read that nothing answered, the strings
   // stay while the path is empty.
   std::size_t at = 0;
   for (int i = 1; i <= strings.Size(); ++i) {
     const std::string& each = strings[i].Str();
-    if (_pathList[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
+    if (_rare->strings[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
       return false;
     at += each.size();
   }
@@ -397,13 +445,14 @@ void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& s
   _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
   if (_onlyStringIsPath) {
     _path = strings[1];
-    std::vector<KelUnicodeString>().swap(_pathList);
+    DropStrings();
   } else {
     _path = KelUnicodeString();
-    _pathList.clear();
+    std::vector<KelUnicodeString>& kept = Strings();
+    kept.clear();
     for (int i = 1; i <= strings.Size(); ++i) {
       _path += strings[i];
-      _pathList.push_back(strings[i]);
+      kept.push_back(strings[i]);
     }
   }
   Changed();
@@ -411,7 +460,7 @@ void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& s
 
 void KelNavigInstancePrivateData::SetPath(const KelUnicodeString& path) {
   _path = path;
-  std::vector<KelUnicodeString>().swap(_pathList);
+  DropStrings();
   _onlyStringIsPath = 1;
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;

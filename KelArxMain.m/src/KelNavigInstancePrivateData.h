@@ -16,6 +16,7 @@
 #ifndef KelNavigInstancePrivateData_H
 #define KelNavigInstancePrivateData_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@
 
 #include "KelINavigateObject.h"
 #include "KelListValKelUnicodeString.h"
+#include "KelObjectPool.h"
+#include "KelPoolAllocator.h"
 #include "KelUnicodeString.h"
 
 class KelNavigControllerPrivateData;
@@ -35,6 +38,9 @@ class KelNavigInstancePrivateData {
   KelNavigInstancePrivateData(const KelNavigInstancePrivateData& other);
   KelNavigInstancePrivateData& operator=(const KelNavigInstancePrivateData& other);
   ~KelNavigInstancePrivateData();
+  // Its instance is being destroyed: the cache lets go of what it holds and names no instance
+  // from now on (GetInstance() is null).
+  void Detach();
 
   // The node path of the instance, computed when obsolete or when `force` is nonzero.
   KelUnicodeString GetNodePath(unsigned char force, const GUID* navigateIID);
@@ -43,8 +49,11 @@ class KelNavigInstancePrivateData {
   KelUnicodeString GetConcanetedNodePath(unsigned char force, const GUID* navigateIID);
   static KelUnicodeString GetConcanetedNodePath(KelNavigInstance* instance, unsigned char force,
                                                 const GUID* navigateIID);
-  // The strings behind the path, or null when there are none and the path is not valid. Owned by the caller.
-  KelListValKelUnicodeString* GetNodePathsAsKelList(unsigned char force, const GUID* navigateIID);
+  // The strings behind the path, or null when there are none and the path is not valid. Owned by
+  // the caller. A read asks `navigate` when given (the model object's navigate object for
+  // `navigateIID`, held by the caller).
+  KelListValKelUnicodeString* GetNodePathsAsKelList(unsigned char force, const GUID* navigateIID,
+                                                    KelINavigateObject* navigate = nullptr);
   void SetPath(const KelUnicodeString& path);
   void SetPaths(const KelListValKelUnicodeString& strings);
   void ResetPath();
@@ -66,6 +75,9 @@ class KelNavigInstancePrivateData {
   };
   // This instance's path as a key: its hash, carried down from the father's, and its own string.
   PathKey GetPathKey();
+  // The father's cache, when this instance's own path is read and a key would be made without a
+  // walk or a model call; null otherwise, and for a root.
+  KelNavigInstancePrivateData* FatherOfCurrentPath();
   // The entry of `memory` that this instance's path was last found as (null: none), with the
   // stamp the memory gave it, kept while the instance's cached chain stays confirmed.
   bool CachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) const;
@@ -91,9 +103,11 @@ class KelNavigInstancePrivateData {
   static void MarkInstancesObsolete(KelNavigControllerPrivateData* controllerData);
 
  private:
+  // A father's kept path: its buffer from the runtime's pool, like the rest of the node.
+  using ChainText = std::basic_string<char, std::char_traits<char>, KelPoolAllocator<char>>;
   // The concatenated path of an instance that has children, with what it was built from.
   struct Chain {
-    std::string text;         // kept while short: along a very deep chain it would cost the square of its length
+    ChainText text;           // kept while short: along a very deep chain it would cost the square of its length
     std::uint64_t hash;       // of the whole concatenated path, kept at any depth
     std::uint64_t childSeed;  // `hash` continued over the separator: where every child's hash starts
     bool hasText;
@@ -104,6 +118,10 @@ class KelNavigInstancePrivateData {
     const void* entryMemory;      // the memory entry found for this path, with the memory's stamp
     std::uint64_t entryStamp;
     void* entry;
+
+    // Every father has one while its node lives: from the runtime's pool, no malloc call.
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { KelObjectPool::Free(block, size); }
   };
 
   KelNavigInstancePrivateData* FatherData() const;
@@ -121,7 +139,7 @@ class KelNavigInstancePrivateData {
   // Stores what was read; the path's version changes only when the strings differ from `previous`'s.
   void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous);
   // `hasText` false: too long to keep.
-  void StoreChain(std::string text, bool hasText, std::uint64_t hash, std::uint64_t fatherVersion);
+  void StoreChain(ChainText text, bool hasText, std::uint64_t hash, std::uint64_t fatherVersion);
   // Keeps this instance's chain if it was built from its path and `father` (its father's chain,
   // null for a root), else builds it again from them; the path must be current.
   Chain* BuildOn(const Chain* father);
@@ -137,8 +155,9 @@ class KelNavigInstancePrivateData {
   bool WalkForKey();
   // Applies the lazy marks and a change of identifier; true when the path must be read (or `force`).
   bool NeedsReading(unsigned char force, const GUID* navigateIID);
-  // Reads the strings from the model into the cache; gives the list read, or null when nothing answered.
-  std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID);
+  // Reads the strings from the model into the cache, through `navigate` when given; gives the list
+  // read, or null when nothing answered.
+  std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID, KelINavigateObject* navigate = nullptr);
   // The walk leaf first, with the guard against a cycle; it caches what its fathers compute.
   KelUnicodeString WalkChain(unsigned char force, const GUID* navigateIID);
 
@@ -148,15 +167,35 @@ class KelNavigInstancePrivateData {
   // `_path` changed alone: the one string it stood for moves into the list.
   void KeepStringsWithoutPath(const KelUnicodeString& onlyString);
 
+  // What few nodes need, in a record made on demand: the strings behind a path of several, and
+  // the identifier of a path read through one.
+  struct Rare {
+    std::vector<KelUnicodeString> strings;
+    const GUID* pathIID = nullptr;
+
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { KelObjectPool::Free(block, size); }
+  };
+  std::vector<KelUnicodeString>& Strings();
+  std::size_t StringCount() const { return _rare ? _rare->strings.size() : 0; }
+  // The strings are `_path` alone again.
+  void DropStrings() {
+    if (_rare) DropRecordedStrings();
+  }
+  void DropRecordedStrings();
+  const GUID* PathIID() const { return _readThroughIID ? _rare->pathIID : nullptr; }
+  void SetPathIID(const GUID* navigateIID);
+
+  // Ordered for packing: one per shown node.
   KelNavigInstance* _instance;
   KelUnicodeString _path;
-  std::vector<KelUnicodeString> _pathList;
-  const GUID* _pathIID;
-  unsigned char _pathToUpdate;
-  unsigned char _onlyStringIsPath = 0;
-  std::uint32_t _pathVersion;
   std::uint64_t _settledAt;  // the controllers' obsolescence count last applied
   std::unique_ptr<Chain> _chain;
+  std::unique_ptr<Rare> _rare;
+  std::uint32_t _pathVersion;
+  unsigned char _pathToUpdate;
+  unsigned char _onlyStringIsPath = 0;
+  unsigned char _readThroughIID = 0;  // the record names the identifier: the usual read asks for none
 };
 
 #endif

@@ -88,8 +88,25 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::Find(const std::string& path) con
   return nullptr;
 }
 
+bool KelNavigPathMemory::Irregular(const std::string& own) {
+  const std::size_t size = own.size();
+  // The usual component holds no '!': only "-" alone can then meet a join's separator.
+  if (own.find('!') == std::string::npos) return size == 1 && own[0] == '-';
+  if (size >= 2 && ((own[0] == '-' && own[1] == '!') || (own[size - 2] == '!' && own[size - 1] == '-'))) return true;
+  return own.find(kSeparator) != std::string::npos;
+}
+
+bool KelNavigPathMemory::NothingBelowFather(KelNavigInstancePrivateData* data) const {
+  if (_irregularEntries != 0) return false;
+  KelNavigInstancePrivateData* father = data->FatherOfCurrentPath();
+  Entry* fatherEntry = nullptr;
+  return father && Cached(father, fatherEntry) && (!fatherEntry || fatherEntry->children == 0);
+}
+
 KelNavigPathMemory::Entry* KelNavigPathMemory::Make(Entry* father, const KelUnicodeString& own, std::uint64_t hash) {
   auto* entry = new Entry{father, own, hash};
+  entry->irregular = Irregular(own.Str());
+  if (entry->irregular) ++_irregularEntries;
   Entry*& head = _byHash[hash];
   entry->sameHash = head;
   head = entry;
@@ -128,6 +145,7 @@ void KelNavigPathMemory::FreeUnused(Entry* entry) {
     if (!head->second) _byHash.erase(head);
     (entry->previous ? entry->previous->next : _first) = entry->next;
     (entry->next ? entry->next->previous : _last) = entry->previous;
+    if (entry->irregular) --_irregularEntries;
     delete entry;
     _stamp = NewStamp();
     _absentStamp = NewStamp();
@@ -145,6 +163,7 @@ void KelNavigPathMemory::RemoveAll() {
   _first = _last = nullptr;
   _byHash.clear();
   _size = 0;
+  _irregularEntries = 0;
   _stamp = NewStamp();
   _absentStamp = NewStamp();
 }
@@ -153,7 +172,11 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::FatherEntry(KelNavigInstancePriva
                                                            FatherIs& is) {
   // Up to the first father whose cache answers (or past the root), then down, finding (or making)
   // each entry from its father's and caching it: a deep chain costs its length once.
-  std::vector<KelNavigInstancePrivateData*> up;
+  // The usual climb is a step or two: those steps stay on the stack.
+  constexpr std::size_t kNear = 8;
+  KelNavigInstancePrivateData* near[kNear];
+  std::vector<KelNavigInstancePrivateData*> far;
+  std::size_t steps = 0;
   Entry* known = nullptr;
   is = FatherIs::Root;
   for (KelNavigInstancePrivateData* data = father; data;) {
@@ -163,7 +186,11 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::FatherEntry(KelNavigInstancePriva
       is = known ? FatherIs::Entry : FatherIs::Absent;
       break;
     }
-    up.push_back(data);
+    if (steps < kNear)
+      near[steps] = data;
+    else
+      far.push_back(data);
+    ++steps;
     const KelNavigInstancePrivateData::PathKey key = data->GetPathKey();
     if (!key.exact) {
       is = FatherIs::Unknown;
@@ -171,11 +198,12 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::FatherEntry(KelNavigInstancePriva
     }
     data = key.father;
   }
-  for (auto it = up.rbegin(); it != up.rend(); ++it) {
-    const KelNavigInstancePrivateData::PathKey key = (*it)->GetPathKey();
-    Entry* entry = Match(*it, key, is, known);
+  while (steps-- > 0) {
+    KelNavigInstancePrivateData* step = steps < kNear ? near[steps] : far[steps - kNear];
+    const KelNavigInstancePrivateData::PathKey key = step->GetPathKey();
+    Entry* entry = Match(step, key, is, known);
     if (!entry && make) entry = Make(is == FatherIs::Entry ? known : nullptr, *key.own, key.hash);
-    Cache(*it, entry);
+    Cache(step, entry);
     known = entry;
     is = entry ? FatherIs::Entry : FatherIs::Absent;
   }
@@ -197,6 +225,11 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::Match(KelNavigInstancePrivateData
 
 KelNavigPathMemory::Entry* KelNavigPathMemory::Find(KelNavigInstancePrivateData* data, bool make, bool& unknown) {
   unknown = false;
+  // The usual row below an expanded node that has no expanded child costs no hash of its own.
+  if (!make && NothingBelowFather(data)) {
+    Cache(data, nullptr);
+    return nullptr;
+  }
   const KelNavigInstancePrivateData::PathKey key = data->GetPathKey();
   if (!key.exact) {
     unknown = true;
@@ -205,6 +238,9 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::Find(KelNavigInstancePrivateData*
   // The hash is the whole string's, however it is split: no entry under it, no entry at all, and
   // the usual row that is not expanded costs this one probe.
   if (!make && _byHash.find(key.hash) == _byHash.end()) {
+    // The father's entry, found once, answers for its other children.
+    FatherIs father = FatherIs::Root;
+    if (key.father && _irregularEntries == 0) FatherEntry(key.father, false, father);
     Cache(data, nullptr);
     return nullptr;
   }

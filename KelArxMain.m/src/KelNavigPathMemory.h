@@ -13,12 +13,16 @@
 #ifndef KelNavigPathMemory_H
 #define KelNavigPathMemory_H
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "KelNavigInstancePrivateData.h"
+#include "KelObjectPool.h"
+#include "KelPoolAllocator.h"
 #include "KelUnicodeString.h"
 
 class KelNavigInstance;
@@ -81,12 +85,23 @@ class KelNavigPathMemory {
     Entry* next = nullptr;
     std::uint32_t children = 0;  // entries whose father this one is
     bool recorded = false;
+    bool irregular = false;  // its own component can make a separator the split of a path does not
     void* value = nullptr;
+
+    // One per expanded node and per father of one: from the runtime's pool, no malloc call.
+    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) { KelObjectPool::Free(block, size); }
   };
   // What is known of the entry of a father's path.
   enum class FatherIs { Root, Entry, Absent, Unknown };
 
   static bool Equals(const Entry* entry, const std::string& path);
+  // Whether a component can make a separator in a path other than the ones it is joined by: one
+  // inside it, or one across a join ("-!" at its start, "!-" at its end, or "-" alone).
+  static bool Irregular(const std::string& own);
+  // Whether the map can tell that no path below the instance's father is recorded, without the
+  // instance's own component: the father's entry, cached, is absent or has no child entry.
+  bool NothingBelowFather(KelNavigInstancePrivateData* data) const;
   static KelUnicodeString Full(const Entry* entry);
 
   Entry* Find(const std::string& path) const;
@@ -110,10 +125,15 @@ class KelNavigPathMemory {
   bool Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const;
   void Cache(KelNavigInstancePrivateData* data, Entry* entry) const;
 
-  std::unordered_map<std::uint64_t, Entry*> _byHash;
+  std::unordered_map<std::uint64_t, Entry*, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
+                     KelPoolAllocator<std::pair<const std::uint64_t, Entry*>>>
+      _byHash;
   Entry* _first = nullptr;
   Entry* _last = nullptr;
   int _size = 0;
+  // Entries whose component is irregular. While there is none, each path is split into entries as
+  // its separators split it, so a path's entry hangs below its father's entry.
+  int _irregularEntries = 0;
   // Stamps, unique in the process: an entry remembered elsewhere with the memory and `_stamp` is
   // alive while both are the same (a free changes it); "no entry" remembered with `_absentStamp`
   // still holds while both are the same (a free or a new entry changes it).

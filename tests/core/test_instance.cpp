@@ -186,6 +186,30 @@ TEST_F(InstanceTest, InformationReadOrCachedGivesTheSameStringsInAListOfItsOwn) 
   }
 }
 
+// A caller that holds the navigate object gives it: a read asks it and queries nothing; the
+// cache answers without asking it; without it the instance asks its model object.
+TEST_F(InstanceTest, InformationIsReadThroughTheNavigateObjectTheCallerHolds) {
+  KitModelObject_var doc = KitModelObject::New({"Doc", "1"});
+  KitModelObject_var held = KitModelObject::New({"Held"});
+  auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);
+  const std::unique_ptr<KelListValKelUnicodeString> read(root->GetInformation(nullptr, held.get()));
+  EXPECT_EQ(TextsOf(read.get()), std::vector<std::string>{"Held"});
+  EXPECT_EQ(held->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(doc->GetIdentifiersCalls(), 0);
+  EXPECT_EQ(root->GetPvtData()->GetCachedPath(), "Held");
+
+  const std::unique_ptr<KelListValKelUnicodeString> cached(root->GetInformation(nullptr, held.get()));
+  EXPECT_EQ(TextsOf(cached.get()), std::vector<std::string>{"Held"});
+  EXPECT_EQ(held->GetIdentifiersCalls(), 1);
+
+  root->GetPvtData()->ResetPath();
+  const std::unique_ptr<KelListValKelUnicodeString> asked(root->GetInformation(nullptr));
+  EXPECT_EQ(TextsOf(asked.get()), (std::vector<std::string>{"Doc", "1"}));
+  EXPECT_EQ(doc->GetIdentifiersCalls(), 1);
+  EXPECT_EQ(root->GetPvtData()->GetCachedPath(), "Doc1");
+  root->Release();
+}
+
 TEST_F(InstanceTest, DepthExpandedAndUpdateSelectKeepTheirBits) {
   KitModelObject_var doc = KitModelObject::New({"Doc"});
   auto* root = new KelNavigInstance(KelBaseUnknown_var(doc), nullptr);

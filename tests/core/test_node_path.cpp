@@ -166,6 +166,46 @@ TEST_F(NodePathTest, TheCacheAnswersUntilForcedResetOrAskedWithAnotherIdentifier
   }
 }
 
+// A path of several strings and the identifier it was read through are kept together: the cache
+// answers the strings for that identifier until the strings or the identifier change.
+TEST_F(NodePathTest, TheStringsAndTheIdentifierTheyWereReadThroughStayTogether) {
+  static const GUID kOne = {0x6b6b, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  Root root({"a"});
+  KelNavigInstancePrivateData* paths = root.instance->GetPvtData();
+  struct Step {
+    const char* name;
+    Strings model;  // the model's strings from this step on
+    bool reset;
+    const GUID* iid;
+    Strings expected;
+    int callsAfter;
+  };
+  const Step steps[] = {
+      {"several through one", {"x", "y"}, false, &kOne, {"x", "y"}, 1},
+      {"cached for it", {"x", "y"}, false, &kOne, {"x", "y"}, 1},
+      {"one through it", {"z"}, true, &kOne, {"z"}, 2},
+      {"one cached", {"z"}, false, &kOne, {"z"}, 2},
+      {"several through none", {"p", "q", "r"}, false, nullptr, {"p", "q", "r"}, 3},
+      {"cached without one", {"p", "q", "r"}, false, nullptr, {"p", "q", "r"}, 3},
+      {"back to one", {"p", "q", "r"}, false, &kOne, {"p", "q", "r"}, 4},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    root.model->SetIdentifiers(step.model);
+    if (step.reset) paths->ResetPath();
+    const std::unique_ptr<KelListValKelUnicodeString> strings(paths->GetNodePathsAsKelList(0, step.iid));
+    ASSERT_NE(strings, nullptr);
+    Strings texts;
+    for (const KelUnicodeString& each : *strings) texts.push_back(each.Str());
+    EXPECT_EQ(texts, step.expected);
+    EXPECT_EQ(root.model->GetIdentifiersCalls(), step.callsAfter);
+    std::string joined;
+    for (const std::string& each : step.expected) joined += each;
+    EXPECT_EQ(paths->GetNodePath(0, step.iid).Str(), joined);
+    EXPECT_EQ(root.model->GetIdentifiersCalls(), step.callsAfter);
+  }
+}
+
 TEST_F(NodePathTest, AChangedIdentificationShowsAfterResetPath) {
   Root root({"old"});
   KelNavigInstancePrivateData* paths = root.instance->GetPvtData();

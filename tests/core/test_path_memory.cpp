@@ -91,6 +91,78 @@ TEST_F(PathMemoryTest, PathsSplitOtherwiseAreTheSamePath) {
   }
 }
 
+// A row below a father whose entry is known to have no child entry (or to be absent) is answered
+// without its own component's hash, while every recorded path is split into entries as its
+// separators split it. A component that can make a separator across a join (one that holds it,
+// starts with "-!", ends with "!-", or is "-") records a path the father's entry does not show:
+// it is still found, on every look-up.
+TEST_F(PathMemoryTest, APathRecordedThroughAnotherSplitIsFoundBelowAFatherWithoutEntry) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> recorded;  // a chain of instances from the root down, or
+    const char* recordedString;                      // the path as a string
+    std::vector<std::vector<std::string>> looked;    // the chain of the instance looked up
+  };
+  const Case cases[] = {
+      {"string holding the separator", {}, "a!-!b", {{"a"}, {"b"}}},
+      {"component ending in !-", {{"a!-"}, {"!b"}}, nullptr, {{"a"}, {"-!!b"}}},
+      {"component starting with -!", {{"a"}, {"-!x"}}, nullptr, {{"a!-"}, {"x"}}},
+      {"component - alone", {{"a"}, {"-"}, {"b"}}, nullptr, {{"a!-"}, {"-!b"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KelNavigPathMemory memory;
+    if (c.recordedString) {
+      ASSERT_TRUE(memory.Insert(KelUnicodeString(c.recordedString), &marker));
+    } else {
+      KelNavigInstance* father = nullptr;
+      for (const std::vector<std::string>& strings : c.recorded) father = Instance(strings, father);
+      ASSERT_TRUE(memory.Insert(father, &marker));
+    }
+    KelNavigInstance* father = Instance(c.looked[0]);
+    KelNavigInstance* looked = Instance(c.looked[1], father);
+    KelNavigInstance* sibling = Instance({"other"}, father);
+    EXPECT_EQ(memory.Locate(father), nullptr);
+    EXPECT_EQ(memory.Locate(sibling), nullptr);
+    const KelUnicodeString path = KelNavigInstancePrivateData::GetConcanetedNodePath(looked, 0, nullptr);
+    ASSERT_NE(memory.Locate(path), nullptr) << path.Str();
+    for (int lookUp = 1; lookUp <= 2; ++lookUp)
+      EXPECT_EQ(memory.Locate(looked), memory.Locate(path)) << "look-up " << lookUp;
+  }
+}
+
+// The father's entry, once found, answers for its children as they are recorded and removed.
+TEST_F(PathMemoryTest, ChildrenBelowARecordedFatherFollowItsRecords) {
+  KelNavigInstance* root = Instance({"r"});
+  KelNavigInstance* first = Instance({"a"}, root);
+  KelNavigInstance* second = Instance({"b"}, root);
+  KelNavigPathMemory memory;
+  ASSERT_TRUE(memory.Insert(root, &marker));
+  ASSERT_NE(memory.Locate(root), nullptr);
+  struct Step {
+    const char* name;
+    KelNavigInstance* inserted;
+    KelNavigInstance* removed;
+    bool firstFound, secondFound;
+  };
+  for (const Step step :
+       {Step{"none", nullptr, nullptr, false, false}, Step{"first in", first, nullptr, true, false},
+        Step{"second in", second, nullptr, true, true}, Step{"first out", nullptr, first, false, true},
+        Step{"second out", nullptr, second, false, false}}) {
+    if (step.inserted) {
+      EXPECT_TRUE(memory.Insert(step.inserted, &marker)) << step.name;
+    }
+    if (step.removed) {
+      EXPECT_TRUE(memory.Remove(step.removed)) << step.name;
+    }
+    for (int lookUp = 1; lookUp <= 2; ++lookUp) {
+      EXPECT_EQ(memory.Locate(first) != nullptr, step.firstFound) << step.name << ", look-up " << lookUp;
+      EXPECT_EQ(memory.Locate(second) != nullptr, step.secondFound) << step.name << ", look-up " << lookUp;
+    }
+  }
+  EXPECT_EQ(Paths(memory), std::vector<std::string>{"r"});
+}
+
 TEST_F(PathMemoryTest, ARenamedFatherMovesItsChildsPath) {
   KelNavigInstance* root = Instance({"r"});
   KelNavigInstance* child = Instance({"c"}, root);

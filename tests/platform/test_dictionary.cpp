@@ -118,8 +118,8 @@ TEST(Dictionary, EachAnswerTellsTheWayItsQueriesGo) {
     const IID* iid;
     KelAnswerWay way;
   } cases[] = {
-      {&IID_DictFirst, KelAnswerWay::Itself},     {&IID_DictSecond, KelAnswerWay::Creator},
-      {&IID_DictThird, KelAnswerWay::Tie},        {&IID_DictUnbound, KelAnswerWay::Declines},
+      {&IID_DictFirst, KelAnswerWay::Itself},    {&IID_DictSecond, KelAnswerWay::Creator},
+      {&IID_DictThird, KelAnswerWay::Tie},       {&IID_DictUnbound, KelAnswerWay::Declines},
       {&IID_KelBaseUnknown, KelAnswerWay::Root},
   };
   for (int pass = 0; pass < 2; ++pass)  // resolved, then read back

@@ -133,6 +133,54 @@ TEST_F(EventsTest, CallbacksAddedDuringDispatchWaitForTheNextOne) {
   b->Release();
 }
 
+TEST_F(EventsTest, RemovingTheLastCallbackDuringDispatchStillLeavesOnesAddedMeanwhileForTheNextOne) {
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  EventsTestListener* c = NewEventsTestListener("C");
+  a->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  const int bNumber = b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  a->action = [&] {
+    c->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));  // after the bound
+    b->RemoveCallback(publisher, bNumber);                                                    // the bound itself
+    a->action = nullptr;
+  };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:KelNotification@KelNotification"}));
+  journal.clear();
+  EXPECT_EQ(Dispatch(n), 2);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"A:KelNotification@KelNotification", "C:KelNotification@KelNotification"}));
+  for (EventsTestListener* l : {a, b, c}) l->Release();
+}
+
+TEST_F(EventsTest, ANestedDispatchThatRemovesCallbacksLeavesTheOuterOneTheRest) {
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  EventsTestListener* c = NewEventsTestListener("C");
+  EventsTestListener* d = NewEventsTestListener("D");
+  for (EventsTestListener* l : {a, b, c, d})
+    l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  KelNotification n;
+  // A dispatches again; inside it B takes C's callback and its own: the outer dispatch goes on at D.
+  bool nested = false;
+  a->action = [&] {
+    if (nested) return;
+    nested = true;
+    Dispatch(n);
+  };
+  b->action = [&] {
+    c->RemoveCallbacksOn(publisher, "KelNotification");
+    b->RemoveCallbacksOn(publisher, "KelNotification");
+  };
+  EXPECT_EQ(Dispatch(n), 2);
+  EXPECT_EQ(journal, (std::vector<std::string>{"A:KelNotification@KelNotification", "A:KelNotification@KelNotification",
+                                               "B:KelNotification@KelNotification", "D:KelNotification@KelNotification",
+                                               "D:KelNotification@KelNotification"}));
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 2);
+  for (EventsTestListener* l : {a, b, c, d}) l->Release();
+}
+
 TEST_F(EventsTest, SubscriberDeathDuringDispatchAndPublisherDeathDuringDispatch) {
   EventsTestListener* a = NewEventsTestListener("A");
   EventsTestListener* b = NewEventsTestListener("B");
@@ -361,6 +409,55 @@ TEST_F(EventsTest, RemovingASubscriberEverywhereTakesItsCallbacksOnEveryPublishe
   EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher) + KelCallbackManager::Get().CountCallbacks(elsewhere),
             0);
   l->Release();
+}
+
+// A subscriber's registrations sit in blocks that grow with it and are given back as they empty:
+// hundreds of them, taken back here and there and made again, keep every number, its data and
+// the dispatch order right, and the subscriber's death takes whatever is left everywhere.
+TEST_F(EventsTest, ManyRegistrationsOfOneSubscriberStayRightAsTheyComeAndGo) {
+  EventsTestListener* l = NewEventsTestListener("L");
+  KelBaseUnknown_var elsewhere = KelMake<EventsTestPublisher>();
+  KelCallbackManager& callbacks = KelCallbackManager::Get();
+  constexpr int kMany = 700;
+  std::vector<int> data(kMany + 300);
+  std::vector<int> numbers;
+  const auto add = [&](int i) {
+    KelBaseUnknown* on = i % 2 ? elsewhere.get() : publisher.get();
+    numbers.push_back(callbacks.Add(l, on, "KelNotification", KelCallback(&EventsTestListener::OnEvent), nullptr,
+                                    &data[static_cast<std::size_t>(i)]));
+    ASSERT_GT(numbers.back(), 0);
+  };
+  for (int i = 0; i < kMany; ++i) add(i);
+  // Every third goes, from the middle of blocks and whole runs of them.
+  int removed = 0;
+  for (int i = 0; i < kMany; i += 3) {
+    KelBaseUnknown* on = i % 2 ? elsewhere.get() : publisher.get();
+    removed += l->RemoveCallback(on, numbers[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(removed, (kMany + 2) / 3);
+  for (int i = kMany; i < kMany + 300; ++i) add(i);  // into the room left, then new blocks
+  std::vector<int> expected;
+  for (int i = 0; i < kMany + 300; ++i) {
+    KelBaseUnknown* on = i % 2 ? elsewhere.get() : publisher.get();
+    const bool live = i >= kMany || i % 3 != 0;
+    ASSERT_EQ(callbacks.EntryData(l, on, numbers[static_cast<std::size_t>(i)]),
+              live ? &data[static_cast<std::size_t>(i)] : nullptr)
+        << i;
+    if (live && i % 2 == 0) expected.push_back(numbers[static_cast<std::size_t>(i)]);
+  }
+  // The publisher calls its live ones in the order they were registered.
+  std::vector<int> called;
+  l->action = [&] { called.push_back(l->lastNumber); };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), static_cast<int>(expected.size()));
+  EXPECT_EQ(called, expected);
+  EXPECT_EQ(l->RemoveSubscriberCallbacks(publisher), static_cast<int>(expected.size()));
+  EXPECT_EQ(callbacks.CountCallbacks(publisher), 0);
+  const int left = callbacks.CountCallbacks(elsewhere);
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(callbacks.GetLiveCount(), liveAtStart + left);
+  l->Release();
+  EXPECT_EQ(callbacks.CountCallbacks(elsewhere), 0);
 }
 
 // Notifications are sorted by kind over and over with the same names: the answers must not
