@@ -222,20 +222,16 @@ void KelBaseUnknown::DestroyComponent() {
   _refCount = 1;
   KelComponent* component = _role == MainObject ? static_cast<KelComponent*>(_link) : nullptr;
   if (!component) return;
-  KelCallbackManager::Get().RemovePublisherCallbacks(component);
+  // Most components publish nothing, or stop before they die: the manager is called only for a
+  // component that still publishes, before its parts die and again for what they published.
+  if (component->firstCallback) KelCallbackManager::Get().RemovePublisherCallbacks(component);
   KelComponent::Part part;
   while (component->PopNewest(part)) {
     if (!part.isTie) KelComponent::DeleteExtension(part);  // a TIE holds a reference, so none should be left
   }
-  KelCallbackManager::Get().RemovePublisherCallbacks(component);
+  if (component->firstCallback) KelCallbackManager::Get().RemovePublisherCallbacks(component);
   KelComponent::Discard(component);
   _link = nullptr;
-}
-
-KelBaseUnknown::~KelBaseUnknown() {
-  // Reached directly (not through Release) only for objects deleted by their owner; their
-  // extensions and callbacks still go with them.
-  if (_role == MainObject && _link && !(_flags & Destroying)) DestroyComponent();
 }
 
 KelBaseUnknown* KelBaseUnknown::GetImpl(int level) {

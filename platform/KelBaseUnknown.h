@@ -39,7 +39,11 @@ class KelBaseUnknown {
   KelBaseUnknown(const KelBaseUnknown&) : KelBaseUnknown() {}
   // Assigning keeps the object's own count and extensions, so a self-assignment changes nothing.
   KelBaseUnknown& operator=(const KelBaseUnknown&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
-  virtual ~KelBaseUnknown();
+  // Reached directly (not through Release) only for objects deleted by their owner; their
+  // extensions and callbacks still go with them. Inline: every part's destruction passes here.
+  virtual ~KelBaseUnknown() {
+    if (_role == MainObject && _link && !(_flags & Destroying)) DestroyComponent();
+  }
 
   // Gives the interface pointer in *out with one reference; a negative result on failure.
   virtual HRESULT QueryInterface(const IID& iid, void** out);

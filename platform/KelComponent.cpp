@@ -39,6 +39,7 @@ struct Layouts {
   std::unordered_map<const KelMetaClass*, std::vector<KelComponentLayout*>> byClass;
   std::vector<KelComponentLayout*> all;
   std::vector<const KelComponent::BlockKey*> keys;  // each layout's, by number less one
+  std::vector<std::size_t> bytes;                   // each layout's, by number less one
 };
 
 Layouts& TheLayouts() {
@@ -46,26 +47,14 @@ Layouts& TheLayouts() {
   return *layouts;
 }
 
-// The layouts by number, read on every look-up in a block: a plain pointer, so no guard is
-// checked (it is TheLayouts().all's storage, set again whenever a layout is added).
-KelComponentLayout* const* layoutTable = nullptr;
-
 std::size_t RoundUp(std::size_t offset, std::size_t alignment) {
   return (offset + alignment - 1) / alignment * alignment;
 }
 
-std::size_t RecordOffset(std::size_t mainBytes) { return RoundUp(mainBytes, alignof(KelComponent)); }
-
 }  // namespace
 
-const KelComponentLayout& KelComponent::BlockLayout() const { return *layoutTable[_layout - 1]; }
-
 const KelComponent::BlockKey* const* KelComponent::blockKeys = nullptr;
-
-KelBaseUnknown* KelComponent::BlockPart(std::size_t index) const {
-  const std::ptrdiff_t fromRecord = blockKeys[_layout - 1][index].fromRecord;
-  return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + fromRecord);
-}
+const std::size_t* KelComponent::blockBytes = nullptr;
 
 KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta, KelBlockPlace& place) const {
   for (std::size_t i = 0; i < _blockParts; ++i) {
@@ -75,7 +64,7 @@ KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta, K
     // place stays unknown and queries look as before.
     if (key.fromRecord >= INT32_MIN && key.fromRecord <= INT32_MAX)
       place = KelBlockPlace{_layout, static_cast<std::int32_t>(key.fromRecord), static_cast<std::uint8_t>(i)};
-    return BlockPart(i);
+    return BlockPart(key);
   }
   return Find(Packed(extensionMeta, false));
 }
@@ -95,15 +84,8 @@ void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
     }
 }
 
-bool KelComponent::PopNewest(Part& part) {
+bool KelComponent::PopNewestSlot(Part& part) {
   const std::size_t count = Count();
-  if (count == 0) {
-    // The extensions made with the block are older than any other part.
-    if (_blockParts == 0) return false;
-    --_blockParts;
-    part = Part{BlockLayout().extensions[_blockParts].meta, BlockPart(_blockParts), false, true};
-    return true;
-  }
   const Slot& newest = At(count - 1);
   // The key's low bit tags the part's kind; clearing it gives back the key's address.
   part =
@@ -111,20 +93,6 @@ bool KelComponent::PopNewest(Part& part) {
            newest.object, (newest.keyAndKind & 1u) != 0, false};
   EraseAt(count - 1);
   return true;
-}
-
-void KelComponent::DeleteExtension(const Part& part) {
-  if (!part.inBlock) {
-    delete part.object;
-    return;
-  }
-  // The key of a part made in a block is the placeable class's own meta-class, which counted it.
-  static_cast<KelMetaClass*>(const_cast<void*>(part.key))->CountDestroyed();
-  part.object->~KelBaseUnknown();
-}
-
-void KelComponent::Discard(KelComponent* record) {
-  if (!record->_layout) delete record;
 }
 
 void KelComponent::Add(const void* key, KelBaseUnknown* object, bool isTie) {
@@ -190,46 +158,45 @@ const KelComponentLayout* KelComponent::Layout(KelMetaClass* standsFor, std::siz
   // A pooled block is aligned as its size allows.
   layout->bytes = RoundUp(offset, alignment);
   layouts.all.push_back(layout);
-  layoutTable = layouts.all.data();
   layouts.keys.push_back(layout->keys.data());
   blockKeys = layouts.keys.data();
+  layouts.bytes.push_back(layout->bytes);
+  blockBytes = layouts.bytes.data();
   layout->number = static_cast<std::uint32_t>(layouts.all.size());
   ofClass.push_back(layout);
   return layout;
 }
 
 KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context) {
-  char* block = static_cast<char*>(KelObjectPool::Allocate(layout->bytes));
+  const std::size_t bytes = layout->bytes;
+  char* block = static_cast<char*>(KelObjectPool::Allocate(bytes));
   KelBaseUnknown* main = nullptr;
   try {
     main = placeMain(block, context);
   } catch (...) {
-    KelObjectPool::Free(block, layout->bytes);
+    KelObjectPool::Free(block, bytes);
     throw;
   }
   auto* record = ::new (block + layout->recordOffset) KelComponent;
   record->_layout = layout->number;
   main->_link = record;
+  // The layout's table, taken once: a straight run of placements, each at its known offset.
+  const KelComponentLayout::Extension* const extensions = layout->extensions.data();
+  BlockKey* const keys = layout->keys.data();
+  const std::size_t count = layout->extensions.size();
   try {
-    for (std::size_t i = 0; i < layout->extensions.size(); ++i) {
-      const KelComponentLayout::Extension& each = layout->extensions[i];
-      KelBaseUnknown* extension = each.place(block + each.offset);
-      layout->keys[i].fromRecord = reinterpret_cast<char*>(extension) - reinterpret_cast<char*>(record);
-      each.meta->CountCreated();
+    for (std::size_t i = 0; i < count; ++i) {
+      KelBaseUnknown* extension = extensions[i].place(block + extensions[i].offset);
+      keys[i].fromRecord = reinterpret_cast<char*>(extension) - reinterpret_cast<char*>(record);
+      extensions[i].meta->CountCreated();
       extension->_role = KelBaseUnknown::Extension;
       extension->_link = main;
-      ++record->_blockParts;
+      // Each one is found as soon as it is made, should the next one's making ask for it.
+      record->_blockParts = static_cast<std::uint8_t>(i + 1);
     }
   } catch (...) {
     main->Release();  // the extensions made so far die with it, and the block goes
     throw;
   }
   return main;
-}
-
-void KelComponent::FreeBlock(void* main, std::size_t mainBytes) noexcept {
-  auto* record = reinterpret_cast<KelComponent*>(static_cast<char*>(main) + RecordOffset(mainBytes));
-  const std::size_t bytes = record->BlockLayout().bytes;
-  record->~KelComponent();
-  KelObjectPool::Free(main, bytes);
 }

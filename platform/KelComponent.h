@@ -46,9 +46,7 @@ class KelComponent {
     if (_blockParts) {
       const BlockKey* keys = blockKeys[_layout - 1];
       for (std::size_t i = 0; i < _blockParts; ++i)
-        if (keys[i].meta == extensionMeta)
-          return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) +
-                                                   keys[i].fromRecord);
+        if (keys[i].meta == extensionMeta) return BlockPart(keys[i]);
     }
     return Find(Packed(extensionMeta, false));
   }
@@ -65,13 +63,33 @@ class KelComponent {
   KelBaseUnknown* FindTie(const KelMetaClass* interfaceMeta) const { return Find(Packed(interfaceMeta, true)); }
   void Add(const void* key, KelBaseUnknown* object, bool isTie);
   void ForgetTie(const KelBaseUnknown* tie);
-  // Takes the newest part out, or gives false when there is none.
-  bool PopNewest(Part& part);
+  // Takes the newest part out, or gives false when there is none. Inline: a block's teardown
+  // takes its extensions so, one by one.
+  bool PopNewest(Part& part) {
+    // The slots fill the inline ones first and empty them last, so none is used when the first is
+    // free. The extensions made with the block are older than any other part.
+    if (_inlineCount != 0) return PopNewestSlot(part);
+    if (_blockParts == 0) return false;
+    --_blockParts;
+    const BlockKey& key = blockKeys[_layout - 1][_blockParts];
+    part = Part{key.meta, BlockPart(key), false, true};
+    return true;
+  }
   // Ends an extension the record gave back (PopNewest): one made in the block is destroyed in
   // place, any other deleted.
-  static void DeleteExtension(const Part& part);
+  static void DeleteExtension(const Part& part) {
+    if (!part.inBlock) {
+      delete part.object;
+      return;
+    }
+    // The key of a part made in a block is the placeable class's own meta-class, which counted it.
+    static_cast<KelMetaClass*>(const_cast<void*>(part.key))->CountDestroyed();
+    part.object->~KelBaseUnknown();
+  }
   // Ends a record once its parts are gone; one in a block stays until the block goes (FreeBlock).
-  static void Discard(KelComponent* record);
+  static void Discard(KelComponent* record) {
+    if (!record->_layout) delete record;
+  }
 
   // An extension class that blocks may hold: its objects are constructed in place by `place`.
   using PlaceFunction = KelBaseUnknown* (*)(void* at);
@@ -92,8 +110,14 @@ class KelComponent {
   using PlaceMainFunction = KelBaseUnknown* (*)(void* at, void* context);
   static KelBaseUnknown* MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context);
   // For the operator delete of a block's main object (`mainBytes` long, its object already
-  // destroyed): ends the record and gives back the block.
-  static void FreeBlock(void* main, std::size_t mainBytes) noexcept;
+  // destroyed): ends the record and gives back the block. Inline: a block's size is known from
+  // its layout's number, with no look-up.
+  static void FreeBlock(void* main, std::size_t mainBytes) noexcept {
+    auto* record = reinterpret_cast<KelComponent*>(static_cast<char*>(main) + RecordOffset(mainBytes));
+    const std::size_t bytes = blockBytes[record->_layout - 1];
+    record->~KelComponent();
+    KelObjectPool::Free(main, bytes);
+  }
 
   // What a block's layout tells of each of its extensions: the class, and where its object is from
   // the record.
@@ -133,12 +157,20 @@ class KelComponent {
     return _moreParts ? FindBeyondInline(keyAndKind) : nullptr;
   }
   KelBaseUnknown* FindBeyondInline(std::uintptr_t keyAndKind) const;
+  bool PopNewestSlot(Part& part);
   // What FindExtension reads of each block layout, by layout number less one; set whenever a
   // layout is added.
   static const BlockKey* const* blockKeys;
-  // The layout of the block this record is in, and the extension made at `index` of it.
-  const KelComponentLayout& BlockLayout() const;
-  KelBaseUnknown* BlockPart(std::size_t index) const;
+  // Each block layout's size in bytes, by layout number less one; set whenever a layout is added.
+  static const std::size_t* blockBytes;
+  // Where a block's record starts after its main object of `mainBytes`.
+  static constexpr std::size_t RecordOffset(std::size_t mainBytes) {
+    return (mainBytes + alignof(KelComponent) - 1) / alignof(KelComponent) * alignof(KelComponent);
+  }
+  // The extension of the block this record is in that `key` tells of.
+  KelBaseUnknown* BlockPart(const BlockKey& key) const {
+    return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + key.fromRecord);
+  }
 
   Slot _inlineParts[kInlineParts] = {};
   std::uint32_t _layout = 0;  // the block's layout (its number; 0: the record is not in a block)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ extern const IID IID_KelITestBlockSpeaker;
 extern const IID IID_KelITestBlockLoud;
 extern const IID IID_KelITestBlockTally;
 extern const IID IID_KelITestBlockEcho;
+extern const IID IID_KelITestBlockFragile;
 
 class KelITestBlockSpeaker : public KelBaseUnknown {
   KEL_DECLARE_INTERFACE(KelITestBlockSpeaker)
@@ -38,15 +40,20 @@ class KelITestBlockEcho : public KelBaseUnknown {
  public:
   virtual std::string Echo() = 0;
 };
+class KelITestBlockFragile : public KelBaseUnknown {
+  KEL_DECLARE_INTERFACE(KelITestBlockFragile)
+};
 
 const IID IID_KelITestBlockSpeaker = {0x7e571001, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 const IID IID_KelITestBlockLoud = {0x7e571002, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 const IID IID_KelITestBlockTally = {0x7e571003, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 const IID IID_KelITestBlockEcho = {0x7e571004, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
+const IID IID_KelITestBlockFragile = {0x7e571005, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8}};
 KEL_IMPLEMENT_INTERFACE(KelITestBlockSpeaker, KelBaseUnknown, IID_KelITestBlockSpeaker, "Tests")
 KEL_IMPLEMENT_INTERFACE(KelITestBlockLoud, KelBaseUnknown, IID_KelITestBlockLoud, "Tests")
 KEL_IMPLEMENT_INTERFACE(KelITestBlockTally, KelBaseUnknown, IID_KelITestBlockTally, "Tests")
 KEL_IMPLEMENT_INTERFACE(KelITestBlockEcho, KelBaseUnknown, IID_KelITestBlockEcho, "Tests")
+KEL_IMPLEMENT_INTERFACE(KelITestBlockFragile, KelBaseUnknown, IID_KelITestBlockFragile, "Tests")
 
 namespace {
 
@@ -119,6 +126,21 @@ class TestBlockEchoExt : public KelITestBlockEcho {
 };
 KEL_IMPLEMENT_CLASS(TestBlockEchoExt, KelITestBlockEcho, KelTypeOfClass_DataExtension, "KelNull", "Tests")
 
+// Placeable; its making fails while `failing` is set, as a model's code may.
+class TestBlockFragileExt : public KelITestBlockFragile {
+  KEL_DECLARE_CLASS(TestBlockFragileExt)
+ public:
+  static bool failing;
+  static KelBaseUnknown* CreateItself() { return new TestBlockFragileExt; }
+  TestBlockFragileExt() {
+    if (failing) throw std::runtime_error("fragile refused");
+    Journal().push_back("fragile made");
+  }
+  ~TestBlockFragileExt() override { Journal().push_back("fragile dies"); }
+};
+bool TestBlockFragileExt::failing = false;
+KEL_IMPLEMENT_CLASS(TestBlockFragileExt, KelITestBlockFragile, KelTypeOfClass_DataExtension, "KelNull", "Tests")
+
 namespace {
 
 KelMetaClass* StandIn(const char* name) {
@@ -135,12 +157,19 @@ class ComponentBlockTest : public ::testing::Test {
     KelBindSelf<TestBlockEchoExt, KelITestBlockEcho>();
     KelComponent::RegisterPlaceable(TestBlockEchoExt::MetaObject(), sizeof(TestBlockEchoExt), alignof(TestBlockEchoExt),
                                     [](void* at) -> KelBaseUnknown* { return ::new (at) TestBlockEchoExt; });
+    KelBindSelf<TestBlockFragileExt, KelITestBlockFragile>();
+    KelComponent::RegisterPlaceable(TestBlockFragileExt::MetaObject(), sizeof(TestBlockFragileExt),
+                                    alignof(TestBlockFragileExt),
+                                    [](void* at) -> KelBaseUnknown* { return ::new (at) TestBlockFragileExt; });
     KelComponent::RegisterPlaceable(TestBlockSpeakerExt::MetaObject(), sizeof(TestBlockSpeakerExt),
                                     alignof(TestBlockSpeakerExt),
                                     [](void* at) -> KelBaseUnknown* { return ::new (at) TestBlockSpeakerExt; });
     for (const char* name : {"TestBlockNode", "TestBlockPlain"})
       KelFillDictionary::RegisterExtension(name, TestBlockTallyExt::MetaObject());
     KelFillDictionary::RegisterExtension("TestBlockNode", TestBlockSpeakerExt::MetaObject());
+    for (KelMetaClass* extension :
+         {TestBlockSpeakerExt::MetaObject(), TestBlockFragileExt::MetaObject(), TestBlockTallyExt::MetaObject()})
+      KelFillDictionary::RegisterExtension("TestBlockTwo", extension);
   }
   void SetUp() override { Journal().clear(); }
   void TearDown() override { EXPECT_EQ(KelLiveObjectReport(), ""); }
@@ -200,6 +229,26 @@ TEST_F(ComponentBlockTest, AClassWithoutPlaceableExtensionsMakesThemWhenAsked) {
   EXPECT_EQ(KelVar<KelITestBlockTally>(main)->Tally(), 1);
   main->Release();
   EXPECT_EQ(Journal(), (std::vector<std::string>{"tally made", "tally dies"}));
+}
+
+// A block's extensions die newest first, the later parts before them; a block whose second
+// extension cannot be made gives back the first and its memory, and counts nothing left alive
+// (the fixture's live-object check).
+TEST_F(ComponentBlockTest, ABlocksOwnExtensionsDieNewestFirstAndAFailedMakingUndoesThem) {
+  const std::initializer_list<const IID*> interfaces = {&IID_KelITestBlockSpeaker, &IID_KelITestBlockFragile,
+                                                        &IID_KelITestBlockTally};
+  KelBaseUnknown* main = Make("TestBlockTwo", interfaces);
+  EXPECT_EQ(KelVar<KelITestBlockTally>(main)->Tally(), 1);
+  main->Release();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"speaker made", "fragile made", "tally made", "tally dies",
+                                                 "fragile dies", "speaker dies"}));
+  Journal().clear();
+  const long fragileAlive = TestBlockFragileExt::MetaObject()->GetAliveCount();
+  TestBlockFragileExt::failing = true;
+  EXPECT_THROW(Make("TestBlockTwo", interfaces), std::runtime_error);
+  TestBlockFragileExt::failing = false;
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"speaker made", "speaker dies"}));
+  EXPECT_EQ(TestBlockFragileExt::MetaObject()->GetAliveCount(), fragileAlive);
 }
 
 // Queries learn where a layout's extension sits; a component of another layout, where another
