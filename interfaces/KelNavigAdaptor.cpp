@@ -131,8 +131,10 @@ KelBaseUnknown* KelNavigBlockMaker::MakeAsked(KelBaseUnknown*& answer) {
     main = KelComponent::MakeBlock(_layout, &KelNavigBlockAdaptor::PlaceBlockAdaptor, _standsFor);
   }
   answer = KelQueryInterface(main, _viewInterface);
-  // A registration made by the query itself leaves nothing learnt.
-  if (answer && !placed.overflowed && placed.Holds(answer) && KelDictionary::Get().Generation() == generation) {
+  // A registration made by the query itself leaves nothing learnt; nor does an answer a creator
+  // gave, which may refuse the next object.
+  if (answer && !placed.overflowed && placed.Holds(answer) && KelDictionary::Get().Generation() == generation &&
+      KelDictionary::Answer(_standsFor, _viewInterface).way == KelAnswerWay::Itself) {
     _answerInBlock = true;
     _answerFromMain = reinterpret_cast<char*>(answer) - reinterpret_cast<char*>(main);
   }

@@ -14,6 +14,7 @@
 #include "KelDictionary.h"
 #include "KelErrorReport.h"
 #include "KelHashObject.h"
+#include "KelNavigAdaptor.h"
 #include "KelNavigInstance.h"
 #include "KelNavigInstancePrivateData.h"
 #include "KelTextViewGraphNode.h"
@@ -275,6 +276,8 @@ class ChildWithoutNode : public ExtTreeFixture {
                                 &ExtChoosyGraphNode::AnswerGraphNode, nullptr, KelBinding_Self);
     KelFillDictionary::RegisterExtension("ExtChoosyTreeNode", ExtChoosyGraphNode::MetaObject());
     KelFillDictionary::RegisterExtension("ExtChoosyTreeNode", KelNodeExtension::MetaObject());
+    // Made inside the node's block like the view's own node: the factory must still ask it.
+    KelNavigBlockAdaptor::HoldInBlocks<ExtChoosyGraphNode>();
     KelTextViewOptions options;
     options.nodeClass = "ExtChoosyTreeNode";
     return options;
