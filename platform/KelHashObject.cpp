@@ -97,14 +97,6 @@ void KelHashObject::Grow() {
   _count = count;
 }
 
-std::size_t KelHashObject::Find(void* key) const {
-  if (!_slots) return kNone;
-  for (std::size_t i = Home(key);; i = (i + 1) & _mask) {
-    if (_slots[i].key == key) return i;
-    if (!_slots[i].key) return kNone;
-  }
-}
-
 inline void** KelHashObject::Take(void* key, bool& added) {
   std::size_t i = 0;
   if (_growAt) {

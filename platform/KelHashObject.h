@@ -71,7 +71,14 @@ class KelHashObject {
     k ^= k >> 29;
     return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> _shift);
   }
-  std::size_t Find(void* key) const;  // slot of `key`, or kNone
+  // The slot of a non-null `key`, or kNone; inline, for Contains on the per-node path.
+  std::size_t Find(void* key) const {
+    if (!_slots) return kNone;
+    for (std::size_t i = Home(key);; i = (i + 1) & _mask) {
+      if (_slots[i].key == key) return i;
+      if (!_slots[i].key) return kNone;
+    }
+  }
   std::size_t SlotAt(std::size_t position) const { return (_origin + position) & _mask; }
   // Where a non-null key's value is kept, the key taken with a null value when absent; Insert
   // and Emplace share it inline.
