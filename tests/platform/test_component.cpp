@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KelDictionary.h"
+#include "KelEventSubscriber.h"
 #include "KelTie.h"
 #include "KelVar.h"
 
@@ -278,6 +279,39 @@ TEST_F(ComponentTest, LastReleaseDeletesExtensionsNewestFirstAndQueriesFromDestr
   EXPECT_EQ(Journal(), (std::vector<std::string>{"greeter made", "counter dies", "greeter dies, no counter"}));
   EXPECT_EQ(TestGreeterExt::MetaObject()->GetAliveCount(), 0);
   EXPECT_EQ(TestCounterExt::MetaObject()->GetAliveCount(), 0);
+}
+
+// A main object whose own destructor, once its parts are gone, registers a callback on itself and
+// asks for interfaces, as code we do not control may do: it is given nothing that would outlive it,
+// so no callback is left on a freed publisher and nothing is made for it.
+class ComponentTestListener : public KelEventSubscriber {
+ public:
+  void OnEvent(const char*, void*, KelNotification*, void*, int) {}
+};
+class TestLateAsker : public TestDog {
+ public:
+  explicit TestLateAsker(ComponentTestListener* listener) : _listener(listener) {}
+  ~TestLateAsker() override {
+    registered = _listener->AddCallback(this, "KelNotification", KelCallback(&ComponentTestListener::OnEvent));
+    greeted = KelITestGreeter_var(this) != nullptr;
+  }
+  static int registered;
+  static bool greeted;
+
+ private:
+  ComponentTestListener* _listener;
+};
+int TestLateAsker::registered = -1;
+bool TestLateAsker::greeted = true;
+
+TEST_F(ComponentTest, AMainObjectsOwnDestructorIsGivenNoCallbackNorPartOnceItsPartsAreGone) {
+  auto* listener = new ComponentTestListener;
+  KelMake<TestLateAsker>(listener) = nullptr;
+  EXPECT_EQ(TestLateAsker::registered, 0);
+  EXPECT_FALSE(TestLateAsker::greeted);
+  EXPECT_EQ(listener->RemoveSubscriberCallbacks(nullptr), 0);
+  EXPECT_EQ(TestGreeterExt::MetaObject()->GetAliveCount(), 0);
+  listener->Release();
 }
 
 TEST_F(ComponentTest, AnswersTellsWhatAQueryWouldGiveWithoutMakingAnything) {
