@@ -99,8 +99,7 @@ KelNodeExtension::Opening::Node::Node(OpenRequest&& request, KelBaseUnknown* obj
       father(parts.node, parts),
       instance(parts.Instance()),
       object(object),
-      held(request.held ? KelNodeInstanceHold(std::exchange(request.held, nullptr), KelNodeInstanceHold::Take)
-                        : HoldInstance(parts)),
+      held(HeldFor(request.held, parts)),
       levels(request.levels),
       link(std::move(request.link)),
       recounted(std::move(request.recounted)),
@@ -112,6 +111,11 @@ KelNodeExtension::Opening::Node::~Node() {
   if (!children) return;
   for (KelNavigInstance* left : *children)
     if (left) left->Release();
+}
+
+KelNodeInstanceHold KelNodeExtension::Opening::HeldFor(KelNavigInstance*& handedOver, const Parts& parts) {
+  if (handedOver) return KelNodeInstanceHold(std::exchange(handedOver, nullptr), KelNodeInstanceHold::Take);
+  return HoldInstance(parts);
 }
 
 void KelNodeExtension::Opening::Push(OpenRequest&& request, KelBaseUnknown* object) {
@@ -159,12 +163,16 @@ void KelNodeExtension::Opening::Step() {
     Decline(request, false);
     return Pop();
   }
-  if (!request.extension) return;
+  if (request.extension) Open(request);
+}
+
+void KelNodeExtension::Opening::Open(OpenRequest& request) {
   // Shown, not opened again: its model object leads back to itself.
   KelBaseUnknown* object = ObjectOf(request.parts.Instance());
   if (OnPath(object)) return Decline(request, true);
   TraceLevels(request.extension, "KelNodeExtension::Dereference(<=>Expand){", request.levels,
               request.extension->_nb_children);
+  if (RecountedNone(request)) return OpenChildless(request);
   Push(std::move(request), object);
   if (_pathKnown) {
     AddToPath(object);
@@ -172,46 +180,83 @@ void KelNodeExtension::Opening::Step() {
   }
 }
 
-void KelNodeExtension::Opening::Start(Node& node) {
-  KelNodeExtension& extension = node.extension;
-  const Parts& parts = node.parts;
+bool KelNodeExtension::Opening::Opens(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance,
+                                     int levels, bool listed, unsigned char& activators,
+                                     KelINavigNodeCtrl::ExpansionMode& mode) {
   KelNavigController* controller = parts.controller;
-  const int levels = node.levels;
-  KelNavigInstance* instance = parts.node ? node.instance : nullptr;
+  if (!parts.node) instance = nullptr;
   if (!parts.adaptor || !controller || !instance ||
       (levels == 0 && (controller->GetFixDepthMode() || !controller->GetNbExpandedNodes()))) {
     if (!controller && parts.adaptor && levels != 0)
       KelSysCheckFailureSimple("controller != NULL", "KelArxExt.m/src/KelNodeExtension", 1315);
-    return Pop();
+    return false;
   }
-  node.activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
-  node.mode = extension.ExpansionModeOfNode(parts.ownControl);
-  if (node.mode == KelINavigNodeCtrl::NotExpandable) return Pop();
+  activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
+  mode = extension.ExpansionModeOfNode(parts.ownControl);
+  if (mode == KelINavigNodeCtrl::NotExpandable) return false;
   // A node its creation found in the memory is not looked up again: nothing ran in between.
-  if (levels == 0 && !node.listed && !controller->ListedExpandedNode(instance)) return Pop();
+  return levels != 0 || listed || controller->ListedExpandedNode(instance);
+}
+
+void KelNodeExtension::Opening::Start(Node& node) {
+  const Parts& parts = node.parts;
+  KelNavigInstance* instance = node.instance;
+  if (!Opens(node.extension, parts, instance, node.levels, node.listed, node.activators, node.mode)) return Pop();
   const unsigned long removals = KelNavigController::GetRemovalCount();
   node.children.reset(ChildInstances(parts, *instance));
   // The model's GetChildren may have taken the node out of its view.
   if (!StillShown(parts, instance, removals)) return Pop();
-  extension._nb_children = node.children ? node.children->Size() : 0;
+  node.extension._nb_children = node.children ? node.children->Size() : 0;
   node.started = true;
 }
 
-void KelNodeExtension::Opening::Finish(Node& node) {
-  KelNodeExtension& extension = node.extension;
-  const Parts& parts = node.parts;
-  KelNavigInstance* instance = node.instance;
-  ShowOpen(node);
-  if (!extension._noUpdateElem) extension.CallUpdateElem(*parts.adaptor, *parts.controller, instance);
+void KelNodeExtension::Opening::OpenChildless(OpenRequest& request) {
+  KelNodeExtension& extension = *request.extension;
+  const Parts& parts = request.parts;
+  const KelNodeInstanceHold held = HeldFor(request.held, parts);
+  KelNavigInstance* instance = parts.Instance();
+  unsigned char activators = 0;
+  KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
+  if (Opens(extension, parts, instance, request.levels, request.listed, activators, mode)) {
+    request.recounted.reset();  // what ChildInstances takes: no child to make
+    extension._nb_children = 0;
+    try {
+      Close(extension, parts, instance, request.levels, activators, mode, request.link);
+    } catch (...) {
+      // As an opening shows each node it has started when an error passes.
+      try {
+        ShowOpen(extension, parts, instance, activators, mode);
+      } catch (...) {
+        // The error already on its way is the one reported.
+      }
+      extension._noUpdateElem = 0;
+      throw;
+    }
+  }
   extension._noUpdateElem = 0;
-  TraceLevels(&extension, "KelNodeExtension::Dereference(<=>Expand)}", node.levels, extension._nb_children);
-  if (node.link) KelLinkExtension::UpdateNewLink(node.link.get(), _linkClass);
+  // Given back before the instance, as a node's place in the list gives them back.
+  request.recounted.reset();
+  request.link = KelIGraphLink_var();
 }
 
-void KelNodeExtension::Opening::ShowOpen(Node& node) {
-  KelNodeExtension& extension = node.extension;
-  UpdateGraphNodeState(*node.parts.node, node.activators, node.mode, extension._nb_children, 1);
-  if (extension._nb_children) node.parts.controller->AddExpandedNode(node.instance);
+void KelNodeExtension::Opening::Finish(Node& node) {
+  Close(node.extension, node.parts, node.instance, node.levels, node.activators, node.mode, node.link);
+}
+
+void KelNodeExtension::Opening::Close(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance,
+                                      int levels, unsigned char activators, KelINavigNodeCtrl::ExpansionMode mode,
+                                      const KelIGraphLink_var& link) {
+  ShowOpen(extension, parts, instance, activators, mode);
+  if (!extension._noUpdateElem) extension.CallUpdateElem(*parts.adaptor, *parts.controller, instance);
+  extension._noUpdateElem = 0;
+  TraceLevels(&extension, "KelNodeExtension::Dereference(<=>Expand)}", levels, extension._nb_children);
+  if (link) KelLinkExtension::UpdateNewLink(link.get(), _linkClass);
+}
+
+void KelNodeExtension::Opening::ShowOpen(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance,
+                                         unsigned char activators, KelINavigNodeCtrl::ExpansionMode mode) {
+  UpdateGraphNodeState(*parts.node, activators, mode, extension._nb_children, 1);
+  if (extension._nb_children) parts.controller->AddExpandedNode(instance);
 }
 
 void KelNodeExtension::Opening::Pop() {

@@ -6,7 +6,8 @@
 //
 // Each node being opened is held (its view node, container, instance) while the model and the
 // application run: when one of their calls takes it out of its view, its opening stops there and
-// the nodes below it, already taken out with it, are not made.
+// the nodes below it, already taken out with it, are not made. A new node whose recount found no
+// children (most of a tree's nodes: its leaves) is opened in place, without a place in the list.
 //
 //   Opening opening(*controller);
 //   opening.Run(std::move(request));    // from a creation's OpenRequest
@@ -61,9 +62,29 @@ class KelNodeExtension::Opening {
   void Push(OpenRequest&& request, KelBaseUnknown* object);
   Node& Last() { return **_boxes[_open - 1]; }
   void Step();
+  // Opens a node a creation asks to open: in place, or by putting it on the list.
+  void Open(OpenRequest& request);
   void Start(Node& node);
   void Finish(Node& node);
   void Pop();
+  // The count an opening holds on a requested node's instance: the one its creation handed over
+  // (taken from `handedOver`), else one of its own when the instance is registered.
+  static KelNodeInstanceHold HeldFor(KelNavigInstance*& handedOver, const Parts& parts);
+  // Whether the node opens: it has its parts, and either levels to open or a place in the
+  // expanded-node memory, and its control lets it expand; then `activators` and `mode` are what
+  // it shows.
+  static bool Opens(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance, int levels,
+                    bool listed, unsigned char& activators, KelINavigNodeCtrl::ExpansionMode& mode);
+  // Whether the creation's recount left the request a list of no children: its opening makes
+  // nothing below it and calls no model code for them.
+  static bool RecountedNone(const OpenRequest& request) {
+    return request.parts.recounted == &request.recounted && request.recounted && request.recounted->Size() == 0;
+  }
+  // Opens such a node in place, as Start and Finish would, without a place in the list.
+  void OpenChildless(OpenRequest& request);
+  // The end of a node's opening: shown open, its UpdateElem hook unless skipped, its link updated.
+  void Close(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance, int levels,
+             unsigned char activators, KelINavigNodeCtrl::ExpansionMode mode, const KelIGraphLink_var& link);
   // The identity of an instance's model object, or null.
   static KelBaseUnknown* ObjectOf(const KelNavigInstance* instance) {
     return instance ? instance->GetReferenceImpl() : nullptr;
@@ -75,7 +96,9 @@ class KelNodeExtension::Opening {
   bool OnPath(KelBaseUnknown* object);
   void AddToPath(KelBaseUnknown* object);
   void TakeFromPath(KelBaseUnknown* object);
-  static void ShowOpen(Node& node);
+  static void ShowOpen(Node& node) { ShowOpen(node.extension, node.parts, node.instance, node.activators, node.mode); }
+  static void ShowOpen(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance,
+                       unsigned char activators, KelINavigNodeCtrl::ExpansionMode mode);
 
   KelBaseUnknown_var _controller;  // held while the model's and the application's code runs
   // The nodes being opened, the last one deepest, each in a box of its own that the next node at
