@@ -266,17 +266,6 @@ void KelNodeExtension::Opening::Pop() {
   _boxes[--_open]->reset();
 }
 
-KelBaseUnknown* KelNodeExtension::Opening::ObjectOnPath(const KelNavigInstance* instance, std::size_t& open) const {
-  if (open > 0) {
-    const Node& node = **_boxes[open - 1];
-    if (node.instance == instance) {
-      --open;
-      return node.object;
-    }
-  }
-  return ObjectOf(instance);
-}
-
 bool KelNodeExtension::Opening::OnPath(KelBaseUnknown* object) {
   if (!object) return false;
   if (!_pathKnown) {

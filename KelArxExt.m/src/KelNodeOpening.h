@@ -91,7 +91,17 @@ class KelNodeExtension::Opening {
   }
   // ObjectOf a father on the path from the last node being opened upwards, walked with `open`
   // (the nodes being opened not yet passed): the one its node read when it is one of them.
-  KelBaseUnknown* ObjectOnPath(const KelNavigInstance* instance, std::size_t& open) const;
+  // Inline: a creation asks it once per father of the node being opened.
+  KelBaseUnknown* ObjectOnPath(const KelNavigInstance* instance, std::size_t& open) const {
+    if (open > 0) {
+      const Node& node = **_boxes[open - 1];
+      if (node.instance == instance) {
+        --open;
+        return node.object;
+      }
+    }
+    return ObjectOf(instance);
+  }
   // Whether the model object `object` of a requested node stands on the path from the root to it.
   bool OnPath(KelBaseUnknown* object);
   void AddToPath(KelBaseUnknown* object);
