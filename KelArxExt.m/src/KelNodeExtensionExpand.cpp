@@ -1,6 +1,8 @@
 // Expand and collapse: Dereference builds the children of a node, Undereference takes them out of
 // the view; the view's expand and action events toggle between the two. Opening (KelNodeOpening.h)
 // opens a node and the new nodes that ask to open, from a list rather than by recursion.
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -269,30 +271,39 @@ void KelNodeExtension::Opening::Pop() {
 bool KelNodeExtension::Opening::OnPath(KelBaseUnknown* object) {
   if (!object) return false;
   if (!_pathKnown) {
-    // Near the root the fathers are few: looked at one by one. Deeper, they are gathered once
-    // into the table that the opening keeps from then on.
-    constexpr int kFathersLookedAt = 32;
+    // Gathered once, when the first creation asks to open a node, and kept from then on as nodes
+    // are put on the list and taken off. The nodes being opened stand each below the one before:
+    // the last one's fathers are all of them.
     std::size_t open = _open;
-    const KelNavigInstance* each = Last().instance;
-    for (int looked = 0; each && looked < kFathersLookedAt; each = each->GetFather(), ++looked)
-      if (ObjectOnPath(each, open) == object) return true;
-    if (!each) return false;
-    // The nodes being opened stand each below the one before: the last one's fathers are all of them.
-    open = _open;
-    for (each = Last().instance; each; each = each->GetFather())
-      if (KelBaseUnknown* above = ObjectOnPath(each, open)) ++_path[above];
+    for (const KelNavigInstance* each = Last().instance; each; each = each->GetFather())
+      AddToPath(ObjectOnPath(each, open));
     _pathKnown = true;
     for (std::size_t opened = 0; opened < _open; ++opened) (*_boxes[opened])->onPath = true;  // counted by the walk
   }
-  return _path.count(object) != 0;
+  if (_pathInTable) return _path.count(object) != 0;
+  return std::find(_nearPath.begin(), _nearPath.end(), object) != _nearPath.end();
 }
 
 void KelNodeExtension::Opening::AddToPath(KelBaseUnknown* object) {
-  if (object) ++_path[object];
+  if (!object) return;
+  if (!_pathInTable && _nearPath.size() < kNearPath) return _nearPath.push_back(object);
+  if (!_pathInTable) {
+    for (KelBaseUnknown* each : _nearPath) ++_path[each];
+    _nearPath.clear();
+    _pathInTable = true;
+  }
+  ++_path[object];
 }
 
 void KelNodeExtension::Opening::TakeFromPath(KelBaseUnknown* object) {
-  const auto found = object ? _path.find(object) : _path.end();
+  if (!object) return;
+  if (!_pathInTable) {
+    // The one put last: the list takes its nodes off in the reverse order.
+    const auto found = std::find(_nearPath.rbegin(), _nearPath.rend(), object);
+    if (found != _nearPath.rend()) _nearPath.erase(std::next(found).base());
+    return;
+  }
+  const auto found = _path.find(object);
   if (found != _path.end() && --found->second == 0) _path.erase(found);
 }
 

@@ -53,7 +53,7 @@ class KelNodeExtension::Opening {
     std::unique_ptr<KelListPtrKelNavigInstance> children;  // each child's count until taken
     int next = 1;
     bool started = false;
-    bool onPath = false;  // its model object was put into _path
+    bool onPath = false;  // its model object was put into the path
     bool listed;          // known to be in the expanded-node memory
   };
 
@@ -116,8 +116,12 @@ class KelNodeExtension::Opening {
   std::vector<std::unique_ptr<std::optional<Node>>> _boxes;
   std::size_t _open = 0;
   // The model objects of the nodes being opened and of their fathers; filled the first time a
-  // creation asks to open a node.
+  // creation asks to open a node. Few, near the root: in a list, looked through one by one;
+  // beyond kNearPath, in the table.
+  static constexpr std::size_t kNearPath = 32;
+  std::vector<KelBaseUnknown*> _nearPath;
   std::unordered_map<KelBaseUnknown*, int> _path;  // object -> how many of those nodes show it
+  bool _pathInTable = false;
   bool _pathKnown = false;
   KelArxLastClass _linkClass;  // what the class of the opened nodes' links answers
 };
