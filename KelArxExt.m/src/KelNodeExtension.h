@@ -30,6 +30,7 @@
 
 #include "KelArxLastClass.h"
 #include "KelArxNodeRefresh.h"
+#include "KelContainerExtension.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
 #include "KelIGraphNode.h"
@@ -41,7 +42,6 @@
 
 #include <memory>
 
-class KelContainerExtension;
 class KelINavigateObject;
 class KelListPtrKelNavigInstance;
 class KelNavigController;
@@ -144,13 +144,21 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     // answered, or these parts go), and the container's factory.
     const KelIGraphContainer_var& Container() const { return _container; }
     const KelINavigContainer_var& Navigation() const { return _navigation; }
-    KelNavigController* Controller();
+    // Inline: asked twice per child, and nearly always the one kept.
+    KelNavigController* Controller() {
+      if (_controllerKept && KelNavigController::GetRemovalCount() == _controllerRemovals &&
+          KelContainerExtension::GetAttachmentCount() == _controllerAttachments)
+        return _controller;
+      return TakeController();
+    }
     const KelIGraphFactory_var& Factory() const { return _factory; }
     // What the classes of the children's nodes and links answer, learnt once for all of them.
     KelArxLastClass& NodeClass() { return _nodeClass; }
     KelArxLastClass& LinkClass() { return _linkClass; }
 
    private:
+    KelNavigController* TakeController();
+
     const KelIGraphNode_var& _node;
     const Parts& _known;
     KelIGraphContainer_var _container;

@@ -67,10 +67,9 @@ void KelNodeExtension::FatherParts::Refresh() {
   if (_container && !_factory) _factory = KelIGraphFactory_var(_container.get());
 }
 
-KelNavigController* KelNodeExtension::FatherParts::Controller() {
+KelNavigController* KelNodeExtension::FatherParts::TakeController() {
   const unsigned long removals = KelNavigController::GetRemovalCount();
   const unsigned long attachments = KelContainerExtension::GetAttachmentCount();
-  if (_controllerKept && removals == _controllerRemovals && attachments == _controllerAttachments) return _controller;
   _controller = ControllerOf(_navigation.get());
   if (_controller != _controllerHeld.get()) _controllerHeld = KelBaseUnknown_var(_controller);
   _controllerKept = KelContainerExtension::AnswersItsController(_navigation.get());
