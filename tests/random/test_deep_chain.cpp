@@ -191,10 +191,6 @@ INSTANTIATE_TEST_SUITE_P(Models, Cycles,
                                                      "[-] a\n  [-] b\n    [ ] d\n  [-] c\n    [ ] d\n"}),
                          [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
-
-namespace {
-
 // A chain longer than the path an opening looks through one by one, whose last object leads back
 // to `target`; its second object has a second branch that leads back to the root and into the
 // chain's lower part. Each repeat is shown, not opened; what left the path opens again.
