@@ -389,10 +389,10 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(KelNavigInst
 KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(unsigned char force,
                                                                                const GUID* navigateIID,
                                                                                KelINavigateObject* navigate) {
-  Settle();
   // Strings read through another identifier than the last one are not these strings: read again.
   // Strings just read are the ones the cache now holds: the caller gets the list that was read.
-  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != PathIID()) {
+  // A read settles the marks itself: the usual caller, a new node's update, costs one settling.
+  if (force || _path.IsEmpty() || navigateIID != PathIID() || (Settle(), _pathToUpdate)) {
     NeedsReading(1, navigateIID);
     if (std::unique_ptr<KelListValKelUnicodeString> read = ReadPath(navigateIID, navigate)) return read.release();
   }
@@ -435,25 +435,32 @@ bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& string
 }
 
 void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous) {
-  const bool same = Holds(strings, previous);
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;
-  if (same) {
+  // The usual model object names itself with one string: the path is that string.
+  if (strings.Size() == 1) {
+    const KelUnicodeString& only = strings[1];
+    if (PathIsTheOnlyString() && previous == only) {
+      _path = std::move(previous);
+      return;
+    }
+    _path = only;
+    _onlyStringIsPath = 1;
+    DropStrings();
+    Changed();
+    return;
+  }
+  if (Holds(strings, previous)) {
     _path = std::move(previous);
     return;
   }
-  _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
-  if (_onlyStringIsPath) {
-    _path = strings[1];
-    DropStrings();
-  } else {
-    _path = KelUnicodeString();
-    std::vector<KelUnicodeString>& kept = Strings();
-    kept.clear();
-    for (int i = 1; i <= strings.Size(); ++i) {
-      _path += strings[i];
-      kept.push_back(strings[i]);
-    }
+  _onlyStringIsPath = 0;
+  _path = KelUnicodeString();
+  std::vector<KelUnicodeString>& kept = Strings();
+  kept.clear();
+  for (int i = 1; i <= strings.Size(); ++i) {
+    _path += strings[i];
+    kept.push_back(strings[i]);
   }
   Changed();
 }
