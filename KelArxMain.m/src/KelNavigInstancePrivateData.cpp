@@ -312,12 +312,12 @@ KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
   return key;
 }
 
-KelNavigInstancePrivateData* KelNavigInstancePrivateData::FatherOfCurrentPath() {
-  if (!_instance || g_walksInProgress != 0) return nullptr;
+bool KelNavigInstancePrivateData::FatherCachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) {
+  if (!_instance || g_walksInProgress != 0) return false;
   FlushObsoleteControllers();
-  if (!OwnPathIsCurrent(nullptr)) return nullptr;
-  KelNavigInstancePrivateData* father = FatherData();
-  return father == this ? nullptr : father;
+  if (!OwnPathIsCurrent(nullptr)) return false;
+  const KelNavigInstancePrivateData* father = FatherData();
+  return father && father != this && father->CachedEntry(memory, entry, stamp);
 }
 
 #if ARBORIX_CHECK_CACHES

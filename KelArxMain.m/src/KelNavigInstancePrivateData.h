@@ -75,9 +75,11 @@ class KelNavigInstancePrivateData {
   };
   // This instance's path as a key: its hash, carried down from the father's, and its own string.
   PathKey GetPathKey();
-  // The father's cache, when this instance's own path is read and a key would be made without a
-  // walk or a model call; null otherwise, and for a root.
-  KelNavigInstancePrivateData* FatherOfCurrentPath();
+  // The entry of `memory` that the father's path was last found as (null: none), with its stamp,
+  // when this instance's own path is read and a key would be made without a walk or a model call;
+  // false otherwise, and for a root. One call for the usual question: is anything recorded below
+  // the father?
+  bool FatherCachedEntry(const void* memory, void*& entry, std::uint64_t& stamp);
   // The entry of `memory` that this instance's path was last found as (null: none), with the
   // stamp the memory gave it, kept while the instance's cached chain stays confirmed.
   bool CachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) const;

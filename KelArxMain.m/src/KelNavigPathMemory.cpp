@@ -18,7 +18,7 @@ std::uint64_t KelNavigPathMemory::NewStamp() { return ++g_stamps; }
 bool KelNavigPathMemory::Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const {
   void* cached = nullptr;
   std::uint64_t stamp = 0;
-  if (!data->CachedEntry(this, cached, stamp) || stamp != (cached ? _stamp : _absentStamp)) return false;
+  if (!data->CachedEntry(this, cached, stamp) || !Alive(cached, stamp)) return false;
   entry = static_cast<Entry*>(cached);
   return true;
 }
@@ -98,9 +98,10 @@ bool KelNavigPathMemory::Irregular(const std::string& own) {
 
 bool KelNavigPathMemory::NothingBelowFather(KelNavigInstancePrivateData* data) const {
   if (_irregularEntries != 0) return false;
-  KelNavigInstancePrivateData* father = data->FatherOfCurrentPath();
-  Entry* fatherEntry = nullptr;
-  return father && Cached(father, fatherEntry) && (!fatherEntry || fatherEntry->children == 0);
+  void* cached = nullptr;
+  std::uint64_t stamp = 0;
+  if (!data->FatherCachedEntry(this, cached, stamp) || !Alive(cached, stamp)) return false;
+  return !cached || static_cast<const Entry*>(cached)->children == 0;
 }
 
 KelNavigPathMemory::Entry* KelNavigPathMemory::Make(Entry* father, const KelUnicodeString& own, std::uint64_t hash) {

@@ -123,6 +123,8 @@ class KelNavigPathMemory {
   void CopyFrom(const KelNavigPathMemory& other);
   static std::uint64_t NewStamp();
   bool Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const;
+  // Whether an entry (or "no entry", null) remembered with `stamp` still holds.
+  bool Alive(const void* entry, std::uint64_t stamp) const { return stamp == (entry ? _stamp : _absentStamp); }
   void Cache(KelNavigInstancePrivateData* data, Entry* entry) const;
 
   std::unordered_map<std::uint64_t, Entry*, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
