@@ -169,23 +169,29 @@ class KelNavigInstancePrivateData {
   // `_path` changed alone: the one string it stood for moves into the list.
   void KeepStringsWithoutPath(const KelUnicodeString& onlyString);
 
-  // What few nodes need, in a record made on demand: the strings behind a path of several, and
-  // the identifier of a path read through one.
+  // What few nodes need, in a record made on demand and kept beside the caches, not in them (a
+  // table by cache address): the strings behind a path of several, and the identifier of a path
+  // read through one. The usual node costs no pointer for it.
   struct Rare {
     std::vector<KelUnicodeString> strings;
     const GUID* pathIID = nullptr;
-
-    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
-    static void operator delete(void* block, std::size_t size) { KelObjectPool::Free(block, size); }
   };
-  std::vector<KelUnicodeString>& Strings();
-  std::size_t StringCount() const { return _rare ? _rare->strings.size() : 0; }
+  static auto& RareRecords();
+  // This cache's record: null when it has none; made when missing.
+  const Rare* FindRare() const;
+  Rare& MakeRare();
+  void DropRare();
+  std::vector<KelUnicodeString>& Strings() { return MakeRare().strings; }
+  std::size_t StringCount() const { return _hasRare ? FindRare()->strings.size() : 0; }
   // The strings are `_path` alone again.
   void DropStrings() {
-    if (_rare) DropRecordedStrings();
+    if (_hasRare) DropRecordedStrings();
   }
   void DropRecordedStrings();
-  const GUID* PathIID() const { return _readThroughIID ? _rare->pathIID : nullptr; }
+  // Whether the path was read through `navigateIID`; the usual question, with none, asks no record.
+  bool ReadThrough(const GUID* navigateIID) const {
+    return navigateIID ? _readThroughIID && FindRare()->pathIID == navigateIID : !_readThroughIID;
+  }
   void SetPathIID(const GUID* navigateIID);
 
   // Ordered for packing: one per shown node.
@@ -193,11 +199,11 @@ class KelNavigInstancePrivateData {
   KelUnicodeString _path;
   std::uint64_t _settledAt;  // the controllers' obsolescence count last applied
   std::unique_ptr<Chain> _chain;
-  std::unique_ptr<Rare> _rare;
   std::uint32_t _pathVersion;
   unsigned char _pathToUpdate;
   unsigned char _onlyStringIsPath = 0;
   unsigned char _readThroughIID = 0;  // the record names the identifier: the usual read asks for none
+  unsigned char _hasRare = 0;
 };
 
 #endif
