@@ -139,7 +139,8 @@ class KelNavigInstancePrivateData {
   // Whether `strings` are the strings behind the path `path` (the cached one, or the one a read replaces).
   bool Holds(const KelListValKelUnicodeString& strings, const KelUnicodeString& path) const;
   // Stores what was read; the path's version changes only when the strings differ from `previous`'s.
-  void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous);
+  // The read is one step of every new node: inline in its callers, which are all in the cache's own file.
+  inline void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous);
   // `hasText` false: too long to keep.
   void StoreChain(ChainText text, bool hasText, std::uint64_t hash, std::uint64_t fatherVersion);
   // Keeps this instance's chain if it was built from its path and `father` (its father's chain,
@@ -156,10 +157,11 @@ class KelNavigInstancePrivateData {
   // read or the chain meets a cycle.
   bool WalkForKey();
   // Applies the lazy marks and a change of identifier; true when the path must be read (or `force`).
-  bool NeedsReading(unsigned char force, const GUID* navigateIID);
+  inline bool NeedsReading(unsigned char force, const GUID* navigateIID);
   // Reads the strings from the model into the cache, through `navigate` when given; gives the list
   // read, or null when nothing answered.
-  std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID, KelINavigateObject* navigate = nullptr);
+  inline std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID,
+                                                              KelINavigateObject* navigate = nullptr);
   // The walk leaf first, with the guard against a cycle; it caches what its fathers compute.
   KelUnicodeString WalkChain(unsigned char force, const GUID* navigateIID);
 
