@@ -452,11 +452,11 @@ bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& string
   if (PathIsTheOnlyString() || StringCount() != static_cast<std::size_t>(strings.Size())) return false;
   // The strings kept and the path they form: after a read that nothing answered, the strings
   // stay while the path is empty.
-  const std::vector<KelUnicodeString>& kept = FindRare()->strings;
+  const Rare* rare = FindRare();  // there is one when there are strings to compare
   std::size_t at = 0;
   for (int i = 1; i <= strings.Size(); ++i) {
     const std::string& each = strings[i].Str();
-    if (kept[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
+    if (rare->strings[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
       return false;
     at += each.size();
   }
