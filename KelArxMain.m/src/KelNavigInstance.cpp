@@ -43,7 +43,7 @@ KelMetaClass* KelNavigInstance::MakeMetaObject() {
                             sizeof(KelNavigInstance));
 }
 
-bool KelNavigInstance::FlowSwitch() { return KelArxSwitches::TracesInst() != 0; }
+const bool KelNavigInstance::_flowTraced = KelArxSwitches::TracesInst() != 0;
 
 KelNavigInstance::KelNavigInstance(const KelBaseUnknown_var& reference, KelNavigInstance* father)
     : _reference(reference),

@@ -74,12 +74,10 @@ class KelNavigInstance {
 
  private:
   static KelMetaClass* MakeMetaObject();
-  // The flow trace channel's switch, read once: every count change asks, and a node has several.
-  static bool FlowTraced() {
-    static const bool traced = FlowSwitch();
-    return traced;
-  }
-  static bool FlowSwitch();
+  // The flow trace channel's switch, read when the library is loaded: every count change asks,
+  // and a node has several.
+  static bool FlowTraced() { return _flowTraced; }
+  static const bool _flowTraced;
   void PrintRef(const char* label, const char* separator, unsigned int count);
 
   // Ordered for packing: the instance is made once per shown node.
