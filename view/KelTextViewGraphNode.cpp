@@ -130,8 +130,7 @@ void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
 }
 
 void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
-  static const KelListValKelUnicodeString none;
-  const KelListValKelUnicodeString& text = strings ? *strings : none;
+  const KelListValKelUnicodeString& text = strings ? *strings : NoText();
   if (JournalIfOn()) NoteText(text);
   if (_text.Holds(text)) {
     TellTextKept();
@@ -139,6 +138,11 @@ void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
   }
   _text.Assign(text);
   if (_extras && _extras->textListed) KeepListedText(text);
+}
+
+const KelListValKelUnicodeString& KelTextViewGraphNode::NoText() {
+  static const KelListValKelUnicodeString none;
+  return none;
 }
 
 void KelTextViewGraphNode::TellTextKept() {
