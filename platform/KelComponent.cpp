@@ -172,7 +172,7 @@ const KelComponentLayout* KelComponent::Layout(KelMetaClass* standsFor, std::siz
 
 KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context) {
   const std::size_t bytes = layout->bytes;
-  char* block = static_cast<char*>(KelObjectPool::Allocate(bytes));
+  void* block = KelObjectPool::Allocate(bytes);
   KelBaseUnknown* main = nullptr;
   try {
     main = placeMain(block, context);
@@ -180,6 +180,13 @@ KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceM
     KelObjectPool::Free(block, bytes);
     throw;
   }
+  return PlaceParts(layout, main);
+}
+
+std::size_t KelComponent::BlockBytes(const KelComponentLayout* layout) { return layout->bytes; }
+
+KelBaseUnknown* KelComponent::PlaceParts(const KelComponentLayout* layout, KelBaseUnknown* main) {
+  char* const block = reinterpret_cast<char*>(main);
   auto* record = ::new (block + layout->recordOffset) KelComponent;
   record->_layout = layout->number;
   main->_link = record;

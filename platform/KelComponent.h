@@ -117,6 +117,12 @@ class KelComponent {
   // made, each counted for its class. Gives the main object, with its one reference.
   using PlaceMainFunction = KelBaseUnknown* (*)(void* at, void* context);
   static KelBaseUnknown* MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context);
+  // MakeBlock in two steps, for a caller that makes many blocks of one layout and constructs the
+  // main object itself: the block's size (to allocate from the pool), then, with the main object
+  // constructed and counted at the block's start, the record and the extensions. Should an
+  // extension's making throw, the main object is released, which gives back the block.
+  static std::size_t BlockBytes(const KelComponentLayout* layout);
+  static KelBaseUnknown* PlaceParts(const KelComponentLayout* layout, KelBaseUnknown* main);
   // For the operator delete of a block's main object (`mainBytes` long, its object already
   // destroyed): ends the record and gives back the block. Inline: a block's size is known from
   // its layout's number, with no look-up.
