@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KelDictionary.h"
+#include "KelEventSubscriber.h"
 #include "KelTie.h"
 #include "KelVar.h"
 
@@ -278,6 +279,36 @@ TEST_F(ComponentTest, LastReleaseDeletesExtensionsNewestFirstAndQueriesFromDestr
   EXPECT_EQ(Journal(), (std::vector<std::string>{"greeter made", "counter dies", "greeter dies, no counter"}));
   EXPECT_EQ(TestGreeterExt::MetaObject()->GetAliveCount(), 0);
   EXPECT_EQ(TestCounterExt::MetaObject()->GetAliveCount(), 0);
+}
+
+// A main object whose own destructor registers a callback on itself, as code we do not control
+// may do once its parts are gone: the registration dies with it, leaving no callback on a freed
+// publisher.
+class ComponentTestListener : public KelEventSubscriber {
+ public:
+  void OnEvent(const char*, void*, KelNotification*, void*, int) {}
+};
+class TestSelfSubscriber : public KelBaseUnknown {
+ public:
+  explicit TestSelfSubscriber(ComponentTestListener* listener) : _listener(listener) {}
+  ~TestSelfSubscriber() override {
+    registered = _listener->AddCallback(this, "KelNotification", KelCallback(&ComponentTestListener::OnEvent));
+  }
+  static int registered;
+
+ private:
+  ComponentTestListener* _listener;
+};
+int TestSelfSubscriber::registered = 0;
+
+TEST_F(ComponentTest, ACallbackRegisteredFromAMainObjectsOwnDestructorDiesWithIt) {
+  const long liveAtStart = KelCallbackManager::Get().GetLiveCount();
+  auto* listener = new ComponentTestListener;
+  KelMake<TestSelfSubscriber>(listener) = nullptr;
+  EXPECT_NE(TestSelfSubscriber::registered, 0);
+  EXPECT_EQ(KelCallbackManager::Get().GetLiveCount(), liveAtStart);
+  EXPECT_EQ(listener->RemoveSubscriberCallbacks(nullptr), 0);
+  listener->Release();
 }
 
 TEST_F(ComponentTest, AnswersTellsWhatAQueryWouldGiveWithoutMakingAnything) {

@@ -8,6 +8,8 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,18 +110,18 @@ bool RunOnStack(std::size_t bytes, std::function<void()> work) {
   return made && pthread_join(thread, nullptr) == 0;
 }
 
-// Opening works from a list and the expanded-node memory keeps each path as its father's entry and
-// its own string, so a chain as deep as this opens in linear time and memory on a small stack.
-TEST(DeepChainOnASmallStack, AHundredThousandLevelsOpenAtDepthMinusOneAndAreUpdatedOn256KiB) {
-  constexpr int kDeep = 100000;
+// Opens a chain of `levels` at depth -1 on a thread with a 256 KiB stack, updates it there, tears it
+// down and ends the process: 0 when every level showed expanded and nothing was left alive.
+[[noreturn]] void OpenAChainOnASmallStackAndExit(int levels) {
   int nodes = 0;
   int expanded = 0;
+  bool ran = false;
   {
     std::vector<KitModelObject_var> deep;
-    deep.reserve(kDeep);
-    for (int level = 0; level < kDeep; ++level) deep.push_back(KitModelObject::New({"l" + std::to_string(level)}));
-    for (int level = 0; level + 1 < kDeep; ++level) deep[level]->SetChildren({deep[level + 1]});
-    ASSERT_TRUE(RunOnStack(256 * 1024, [&] {
+    deep.reserve(static_cast<std::size_t>(levels));
+    for (int level = 0; level < levels; ++level) deep.push_back(KitModelObject::New({"l" + std::to_string(level)}));
+    for (int level = 0; level + 1 < levels; ++level) deep[level]->SetChildren({deep[level + 1]});
+    ran = RunOnStack(256 * 1024, [&] {
       KitTree tree;
       tree.controller->SetDepth(-1);
       const KelINavigContainer_var navigation(tree.container);
@@ -127,11 +129,23 @@ TEST(DeepChainOnASmallStack, AHundredThousandLevelsOpenAtDepthMinusOneAndAreUpda
       navigation->UpdateAll();  // the tree-wide update walks it on the same stack
       nodes = tree.view.NodeCount();
       for (KelBaseUnknown* node : tree.view.Nodes()) expanded += KelIGraphNode_var(node)->IsExpanded() != 0;
-    }));
+    });
   }
-  EXPECT_EQ(nodes, kDeep);
-  EXPECT_EQ(expanded, kDeep);  // the leaf, found empty, shows expanded too
-  EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+  const std::string left = KelLiveObjectClasses().empty() ? "" : KelLiveObjectReport();
+  // The leaf, found empty, shows expanded too.
+  if (ran && nodes == levels && expanded == levels && left.empty()) std::exit(0);
+  std::fprintf(stderr, "thread ran: %d, nodes: %d, expanded: %d of %d; left alive: %s\n", ran ? 1 : 0, nodes, expanded,
+               levels, left.c_str());
+  std::exit(1);
+}
+
+// Opening works from a list and the expanded-node memory keeps each path as its father's entry and
+// its own string, so a chain as deep as this opens in linear time and memory on a small stack.
+// Callbacks belong to the application's one thread, the first that used them: the chain's thread
+// must be that one, so it runs in a process of its own, whatever tests ran before in this one.
+TEST(DeepChainOnASmallStack, AHundredThousandLevelsOpenAtDepthMinusOneAndAreUpdatedOn256KiB) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(OpenAChainOnASmallStackAndExit(100000), ::testing::ExitedWithCode(0), "");
 }
 
 // Opened at depth -1, a model object already on the path from the root is shown, not opened again.
