@@ -91,15 +91,15 @@ bool KelComponent::PopNewestSlot(Part& part) {
 }
 
 void KelComponent::Add(const void* key, KelBaseUnknown* object, bool isTie) {
+  if (_partCount == kMostSlotParts)
+    throw std::length_error(
+        "KelComponent: a component holds at most 65535 extensions and TIEs besides its block's; "
+        "release the TIEs no longer used");
   if (_partCount == Capacity()) Grow();
   _parts[_partCount++] = Slot{Packed(key, isTie), object};
 }
 
 void KelComponent::Grow() {
-  if (_partCount == kMostSlotParts)
-    throw std::length_error(
-        "KelComponent: a component holds at most 65535 extensions and TIEs besides its block's; "
-        "release the TIEs no longer used");
   const std::uint8_t log = _parts ? static_cast<std::uint8_t>(_capacityLog + 1) : 0;
   auto* grown = static_cast<Slot*>(KelObjectPool::Allocate(sizeof(Slot) << log));
   if (_partCount) std::memcpy(grown, _parts, _partCount * sizeof(Slot));
