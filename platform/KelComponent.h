@@ -38,7 +38,7 @@ class KelComponent {
   KelComponent() = default;
   KelComponent(const KelComponent&) = delete;
   KelComponent& operator=(const KelComponent&) = delete;
-  // Inline: a block's record has no parts left when it goes.
+  // Inline: a record mostly has no array left when it goes.
   ~KelComponent() {
     if (_parts) FreeParts();
   }
@@ -181,11 +181,11 @@ class KelComponent {
     return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + key.fromRecord);
   }
 
-  Slot* _parts = nullptr;          // the parts beyond the block's, oldest first; null when none
-  std::uint32_t _layout = 0;       // the block's layout (its number; 0: the record is not in a block)
-  std::uint16_t _partCount = 0;    // the parts in _parts
-  std::uint8_t _capacityLog = 0;   // _parts has room for 2 to this power
-  std::uint8_t _blockParts = 0;    // the layout's extensions still alive, the oldest first
+  Slot* _parts = nullptr;         // the parts beyond the block's, oldest first; null when none
+  std::uint32_t _layout = 0;      // the block's layout (its number; 0: the record is not in a block)
+  std::uint16_t _partCount = 0;   // the parts in _parts
+  std::uint8_t _capacityLog = 0;  // _parts has room for 2 to this power
+  std::uint8_t _blockParts = 0;   // the layout's extensions still alive, the oldest first
 };
 
 #endif

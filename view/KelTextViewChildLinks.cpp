@@ -1,7 +1,6 @@
 #include "KelTextViewChildLinks.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -20,7 +19,8 @@ void KelTextViewChildLinks::Grow() {
   }
   // Positions are 32 bits, as the counts.
   if (_slots->capacity > std::numeric_limits<std::uint32_t>::max() / 2)
-    throw std::length_error("KelTextViewChildLinks: a node holds at most 2^31 child links; spread them over more nodes");
+    throw std::length_error(
+        "KelTextViewChildLinks: a node holds at most 2^31 child links; spread them over more nodes");
   Move(_slots->capacity * 2, _slots->size);
 }
 
@@ -30,9 +30,8 @@ void KelTextViewChildLinks::Move(std::uint32_t capacity, std::uint32_t kept) {
   Counts* old = _slots;
   _slots = ::new (moved) Counts{kept, capacity, old ? old->holes : 0};
   if (!old) return;
-  KelTextViewGraphLink** from =
-      reinterpret_cast<KelTextViewGraphLink**>(reinterpret_cast<char*>(old) + kSlotsOffset);
-  if (kept) std::memcpy(Slots(), from, kept * sizeof(KelTextViewGraphLink*));
+  KelTextViewGraphLink** from = reinterpret_cast<KelTextViewGraphLink**>(reinterpret_cast<char*>(old) + kSlotsOffset);
+  std::copy(from, from + kept, Slots());
   KelObjectPool::Free(old, BlockBytes(old->capacity));
 }
 

@@ -78,11 +78,12 @@ class KelTextViewChildLinks {
     std::uint32_t capacity;  // slots the block has room for
     std::uint32_t holes;
   };
+  // A slot holds a link's address.
+  static constexpr std::size_t kSlotBytes = sizeof(KelTextViewGraphLink*);  // NOLINT(bugprone-sizeof-expression)
   // The slots start at the first place after the counts where a pointer may sit.
-  static constexpr std::size_t kSlotsOffset =
-      (sizeof(Counts) + alignof(KelTextViewGraphLink*) - 1) / alignof(KelTextViewGraphLink*) *
-      alignof(KelTextViewGraphLink*);
-  static std::size_t BlockBytes(std::uint32_t capacity) { return kSlotsOffset + capacity * sizeof(KelTextViewGraphLink*); }
+  static constexpr std::size_t kSlotsOffset = (sizeof(Counts) + alignof(KelTextViewGraphLink*) - 1) /
+                                              alignof(KelTextViewGraphLink*) * alignof(KelTextViewGraphLink*);
+  static std::size_t BlockBytes(std::uint32_t capacity) { return kSlotsOffset + capacity * kSlotBytes; }
   KelTextViewGraphLink** Slots() const {
     return reinterpret_cast<KelTextViewGraphLink**>(reinterpret_cast<char*>(_slots) + kSlotsOffset);
   }
