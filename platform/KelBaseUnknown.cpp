@@ -28,6 +28,9 @@ const char* KelBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
 int KelBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name); }
 
 KelComponent* KelBaseUnknown::NewComponentRecord() {
+  // Once its parts are gone, a dying object (its own destructor asking) grows no record, which
+  // nothing would free: no extension, no cached TIE and no callback on it.
+  if (_flags & Destroying) return nullptr;
   auto* component = new KelComponent;
   _link = component;
   return component;
@@ -121,7 +124,8 @@ HRESULT KelBaseUnknown::QueryMakingParts(const KelResolution& resolution, void**
 
   if (how.kind == KelBinding_Tie) {
     // Making the extension may have made the TIE too.
-    if (KelBaseUnknown* tie = Component(true)->FindTie(how.boundInterface)) {
+    KelComponent* record = Component(true);
+    if (KelBaseUnknown* tie = record ? record->FindTie(how.boundInterface) : nullptr) {
       tie->AddRef();
       *out = tie;
       return S_OK;
@@ -139,7 +143,7 @@ HRESULT KelBaseUnknown::MakeTie(KelInterfaceCreator creator, KelMetaClass* bound
                                 KelBaseUnknown* implementation, void** out) {
   KelBaseUnknown* tie = creator(implementation);  // count 1: the caller's reference
   if (!tie) return E_FAIL;
-  Component(true)->Add(boundInterface, tie, true);
+  if (KelComponent* record = Component(true)) record->Add(boundInterface, tie, true);
   *out = tie;
   return S_OK;
 }
@@ -158,6 +162,7 @@ KelBaseUnknown* KelBaseUnknown::Answerer(const IID& iid) {
 
 HRESULT KelBaseUnknown::ExtensionOf(const KelMetaClass* extension, KelBaseUnknown*& found) {
   KelComponent* component = Component(true);
+  if (!component) return E_NOINTERFACE;
   found = component->FindExtension(extension);
   if (found) return S_OK;
   // A dying component answers from what it still has; it grows no new extension.

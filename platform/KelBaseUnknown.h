@@ -40,11 +40,9 @@ class KelBaseUnknown {
   // Assigning keeps the object's own count and extensions, so a self-assignment changes nothing.
   KelBaseUnknown& operator=(const KelBaseUnknown&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   // Reached directly (not through Release) only for objects deleted by their owner; their
-  // extensions and callbacks still go with them. A record here after the parts died was made by
-  // the object's own destructor (a query, a callback on itself): it goes too. Inline: every
-  // part's destruction passes here.
+  // extensions and callbacks still go with them. Inline: every part's destruction passes here.
   virtual ~KelBaseUnknown() {
-    if (_role == MainObject && _link) DestroyComponent();
+    if (_role == MainObject && _link && !(_flags & Destroying)) DestroyComponent();
   }
 
   // Gives the interface pointer in *out with one reference; a negative result on failure.

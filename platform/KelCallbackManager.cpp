@@ -177,6 +177,7 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
   CheckCallbackThread("added");
   KelComponent* component = ComponentOf(publisher);
   if (!component) component = publisher->Main()->Component(true);
+  if (!component) return 0;  // a publisher whose parts are gone takes no callback
   // Callbacks come in runs of one kind: the last subscription used is compared first, here.
   KelCallbackSubscription* subscription = subscriber->_lastUsedSubscription;
   if (!subscription || !Matches(subscription, eventName, method, clientData))

@@ -31,6 +31,15 @@ using ElementList = KelListValKelBaseUnknown_var;
 
 ElementList* ElementsOf(KelHashObject* elements, KelBaseUnknown* key) { return KelNavigElementsMap(elements).Get(key); }
 
+// Removes the first element equal to `element`, as RemoveValue does; the usual set's first
+// element is the very handle, found without asking the runtime whether two handles are equal.
+void RemoveFirstEqual(ElementList& elements, const KelBaseUnknown_var& element) {
+  if (elements.Size() > 0 && elements[1].get() == element.get())
+    elements.RemovePosition(1);
+  else
+    elements.RemoveValue(element);
+}
+
 KelBaseUnknown* ReferenceKey(KelNavigInstance* instance) {
   return instance->GetReference() ? instance->GetReference()->GetImpl(0) : nullptr;
 }
@@ -134,13 +143,19 @@ void KelNavigController::TraceElement(const char* verb, const char* failure, Kel
 }
 
 void KelNavigController::AddElement(KelNavigInstance* instance, const KelBaseUnknown_var& element, int) {
-  AddRepSubscriptions(element, instance);
+  // The element's main object, taken once for its class and its registration: a component keeps
+  // its main object for life, whatever a subscription makes of its extensions.
+  KelBaseUnknown* main = element ? element->GetImpl(0) : nullptr;
+  AddRepSubscriptions(element, main, instance);
   if (!instance) return;
-  KelBaseUnknown* implementation = element->GetImpl(0);
+  KelBaseUnknown* implementation = main ? main : element->GetImpl(0);  // a null handle raises here
   if (KelNavigInstancePrivateData* paths = instance->GetPvtData()) paths->Settle();
   // A second registration of an instance (a twin shown twice) hands over a second count, which
   // the registry of extra registrations keeps so that it is given back too.
-  if (_instancesList && !_instancesList->Insert(instance, implementation)) _extraRegistrations.Add(instance);
+  if (_instancesList) {
+    ++_instanceInserts;
+    if (!_instancesList->Insert(instance, implementation)) _extraRegistrations.Add(instance);
+  }
   KelBaseUnknown* key = ReferenceKey(instance);
   if (_elementsList) {
     bool added = false;
@@ -186,8 +201,11 @@ int KelNavigController::RemoveElement(const KelBaseUnknown_var& element, const K
     if (registered && KelNavigInstancesMap(_instancesList).Get(registered) != element->GetImpl(0)) registered = nullptr;
     return UnregisterInstance(element, registered);
   }
+  // The removal takes the instance out of the instance table; only a registration made
+  // meanwhile (from code the release of the instance ran) can have put it back.
+  const std::uint64_t inserts = _instanceInserts;
   const int result = UnregisterInstance(element, instance);
-  RemoveRepSubscriptions(element, instance, known != nullptr);
+  RemoveRepSubscriptions(element, instance, known != nullptr, _instanceInserts != inserts);
   return result;
 }
 
@@ -205,7 +223,7 @@ int KelNavigController::UnregisterInstance(const KelBaseUnknown_var& element, Ke
   // of its extra registrations; none when every count was given back already.
   const bool held = (_instancesList && _instancesList->RemoveValue(instance)) || _extraRegistrations.Remove(instance);
   if (_elementsList && key)
-    if (ElementList* elements = ElementsOf(_elementsList, key)) elements->RemoveValue(element);
+    if (ElementList* elements = ElementsOf(_elementsList, key)) RemoveFirstEqual(*elements, element);
   if (KelArxTracesStream::IsActive())
     TraceElement(
         "Removed : ", "[E] Failed to remove an element : at least one of KelNavigController map is not allocated !",

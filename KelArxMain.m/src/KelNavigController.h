@@ -24,6 +24,8 @@
 #ifndef KelNavigController_H
 #define KelNavigController_H
 
+#include <cstdint>
+
 #include "KelArxExtraRegistrations.h"
 #include "KelCommand.h"
 #include "KelEventSubscriber.h"
@@ -194,10 +196,13 @@ class KelNavigController : public KelEventSubscriber {
   // back its count; 1 when there was an instance.
   int UnregisterInstance(const KelBaseUnknown_var& element, KelNavigInstance* instance);
   void TellParentAboutSet(void* set);
-  // Removes and deletes every path string of a plain table.
-  void AddRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance);
+  // Subscribes the controller to the element, whose main object is `main` (null with a null handle).
+  void AddRepSubscriptions(const KelBaseUnknown_var& element, KelBaseUnknown* main, KelNavigInstance* instance);
   // `answersEvents`: the element is known to answer KelINavigElementEvents (its own callback runs).
-  void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance, bool answersEvents);
+  // `mayBeListed`: the instance may be in the instance table; false right after the removal took
+  // it out, when nothing registered an instance since.
+  void RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance, bool answersEvents,
+                              bool mayBeListed);
   // The delete event's work once the publisher's event interface is known; `known` as for
   // RemoveElement.
   void ForgetDeletedElement(const KelBaseUnknown_var& element, const KnownElement* known);
@@ -235,6 +240,8 @@ class KelNavigController : public KelEventSubscriber {
   // Whether an instance-less element was ever registered for an instance: only then does an
   // instance-less element's delete event look for the instance its registration names.
   bool _instanceLessRegistered = false;
+  // Counts the insertions into the instance table, so that a removal knows whether one ran meanwhile.
+  std::uint64_t _instanceInserts = 0;
   int _noDuplicate = 0;
   int _depth = 1;
   KelHSO* _hso = nullptr;

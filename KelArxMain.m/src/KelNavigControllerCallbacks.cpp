@@ -75,18 +75,20 @@ class ElementClassFacts {
     unsigned kinds = 0;
   };
 
-  // The element's facts; its kinds for `notification`, unless it is null.
-  Facts Of(KelBaseUnknown* element, KelNotification* notification) {
-    KelMetaClass* elementClass = element->GetImpl(0)->GetMetaObject();
+  // The facts of the element, whose main object is `main`; its kinds for `notification`, unless
+  // it is null.
+  Facts Of(KelBaseUnknown* element, KelBaseUnknown* main, KelNotification* notification) {
+    KelMetaClass* elementClass = main->GetMetaObject();
     const KelMetaClass* notificationClass = notification ? notification->GetMetaObject() : nullptr;
     KelDictionary& dictionary = KelDictionary::Get();
     const std::uint64_t generation = Generation(dictionary);
     const Classes classes{elementClass, notificationClass};
     if (const Known* known = _known.Find(classes, generation)) {
-      if (known->byExtension && KelCallbackManager::IsBeingDestroyed(element) &&
+      const Known found = *known;  // Answers may make an extension, which may ask again
+      if (found.byExtension && KelCallbackManager::IsBeingDestroyed(element) &&
           !element->Answers(KelINavigElementEvents::ClassId()))
         return Facts{};
-      return known->facts;
+      return found.facts;
     }
     const KelDictionary::Resolution& how = dictionary.Resolve(elementClass, KelINavigElementEvents::ClassId());
     const bool byExtension = how.creator && how.extension;
@@ -148,8 +150,9 @@ ElementClassFacts& ElementClasses() {
 
 const KelArxCallbackStatistics& KelNavigController::GetCallbackStatistics() { return Statistics(); }
 
-void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance) {
-  if (!element || !ElementClasses().Of(element.get(), nullptr).answers) return;
+void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element, KelBaseUnknown* main,
+                                             KelNavigInstance* instance) {
+  if (!element || !ElementClasses().Of(element.get(), main, nullptr).answers) return;
   // The callbacks hang on the element's component, whichever of its parts is the publisher. Each
   // registration keeps the instance it registers, which the element's delete event unregisters.
   KelCallbackManager::Get().Add(this, element.get(), ElementEventName(),
@@ -157,10 +160,10 @@ void KelNavigController::AddRepSubscriptions(const KelBaseUnknown_var& element, 
 }
 
 void KelNavigController::RemoveRepSubscriptions(const KelBaseUnknown_var& element, KelNavigInstance* instance,
-                                                bool answersEvents) {
+                                                bool answersEvents, bool mayBeListed) {
   // An element whose instance stays registered keeps its callback.
-  if (!instance || !_instancesList || _instancesList->Contains(instance)) return;
-  if (!answersEvents && !ElementClasses().Of(element.get(), nullptr).answers) return;
+  if (!instance || !_instancesList || (mayBeListed && _instancesList->Contains(instance))) return;
+  if (!answersEvents && !ElementClasses().Of(element.get(), element->GetImpl(0), nullptr).answers) return;
   // The callbacks hang on the element's component, whichever of its parts is the publisher.
   KelCallbackManager::Get().RemoveOn(this, element.get(), ElementEventName(), nullptr);
 }
@@ -170,7 +173,7 @@ void KelNavigController::WakeMeOnRepMulti(const char* eventName, void* publisher
   if (!publisher || !notification) return;
   // Held: an element operation may let the element go while the callbacks below still name it.
   const KelBaseUnknown_var element(static_cast<KelBaseUnknown*>(publisher));
-  const ElementClassFacts::Facts facts = ElementClasses().Of(element.get(), notification);
+  const ElementClassFacts::Facts facts = ElementClasses().Of(element.get(), element->GetImpl(0), notification);
   if (!facts.answers) return;
   const unsigned kinds = facts.kinds;
   KelArxCallbackStatistics& s = Statistics();

@@ -20,8 +20,6 @@ KelNavigClassMemo<const KelMetaClass*, bool>& KnownAnswers() {
   return answers;
 }
 
-std::uint64_t declarations = 0;  // the declarations made so far, so that a new one is seen
-
 bool Computed(KelMetaClass* elementClass) {
   const KelDictionary::Resolution& how = KelDictionary::Get().Resolve(elementClass, KelINavigElement::ClassId());
   if (!how.creator || !how.extension) return false;
@@ -32,18 +30,18 @@ bool Computed(KelMetaClass* elementClass) {
 
 }  // namespace
 
+std::uint64_t KelNavigInstanceLessElements::_declarations = 0;
+
 void KelNavigInstanceLessElements::Declare(KelInterfaceCreator creator, const KelMetaClass* extension) {
   for (const auto& each : Declared())
     if (each.first == creator && each.second == extension) return;
   Declared().emplace_back(creator, extension);
-  ++declarations;
+  ++_declarations;
 }
-
-std::uint64_t KelNavigInstanceLessElements::Declarations() { return declarations; }
 
 bool KelNavigInstanceLessElements::Includes(KelBaseUnknown* element) {
   KelMetaClass* elementClass = element->GetImpl(0)->GetMetaObject();
-  const std::uint64_t generation = KelDictionary::Get().Generation() + declarations;
+  const std::uint64_t generation = KelDictionary::Get().Generation() + _declarations;
   if (const bool* known = KnownAnswers().Find(elementClass, generation)) return *known;
   const bool instanceLess = Computed(elementClass);
   KnownAnswers().Keep(elementClass, generation, instanceLess);

@@ -20,8 +20,11 @@ class KelNavigInstanceLessElements {
   // class while the dictionary and the declarations stay.
   static bool Includes(KelBaseUnknown* element);
   // How many bindings were declared, so that what was learnt from Includes can be kept until
-  // the next declaration.
-  static std::uint64_t Declarations();
+  // the next declaration. Inline: every element's registration and notification reads it.
+  static std::uint64_t Declarations() { return _declarations; }
+
+ private:
+  static std::uint64_t _declarations;
 };
 
 #endif

@@ -18,6 +18,18 @@ namespace {
 
 using ControllerTest = CoreControllerFixture;
 
+// The parts of an element a caller may hand over: the answering extension, its main object or a
+// TIE on it.
+struct Way {
+  const char* name;
+  KelBaseUnknown_var (*handOver)(CoreTestElement*);
+};
+const Way kWays[] = {
+    {"extension", [](CoreTestElement* e) { return KelBaseUnknown_var(e); }},
+    {"main object", [](CoreTestElement* e) { return KelBaseUnknown_var(e->GetImpl(0)); }},
+    {"tie", [](CoreTestElement* e) { return KelBaseUnknown_var(KelINavigElement_var(e)); }},
+};
+
 TEST_F(ControllerTest, NumbersGrowAndTheGlobalListGoesWithTheLastController) {
   const unsigned int first = controller->GetId();
   auto* second = new KelNavigController(KelINavigContainer_var(), nullptr);
@@ -144,16 +156,7 @@ TEST_F(ControllerTest, AddElementRegistersBothWaysAndOnlySubscribesWithoutInstan
 // subscribes the element's component once, and a publication reaches the element. A component
 // that answers no element events subscribes nothing.
 TEST_F(ControllerTest, AnElementSubscribesWhicheverOfItsPartsIsHandedOver) {
-  struct Way {
-    const char* name;
-    KelBaseUnknown_var (*handOver)(CoreTestElement*);
-  };
-  const Way ways[] = {
-      {"extension", [](CoreTestElement* e) { return KelBaseUnknown_var(e); }},
-      {"main object", [](CoreTestElement* e) { return KelBaseUnknown_var(e->GetImpl(0)); }},
-      {"tie", [](CoreTestElement* e) { return KelBaseUnknown_var(KelINavigElement_var(e)); }},
-  };
-  for (const Way& way : ways) {
+  for (const Way& way : kWays) {
     SCOPED_TRACE(way.name);
     CoreTestElement* element = CoreTestElement::Make(&journal, way.name);
     controller->AddElement(nullptr, way.handOver(element), 0);
@@ -231,6 +234,37 @@ TEST_F(ControllerTest, TheElementTableHoldsForEachModelObjectTheListOfItsElement
   EXPECT_TRUE((*list)[1] == KelBaseUnknown_var(made[1]));
   made[1]->PublishDelete();
   EXPECT_EQ(list->Size(), 0);
+}
+
+// A delete takes out of the model object's list the first handle on the deleted element's
+// component, whichever of its parts was handed over and wherever that handle stands; the other
+// elements keep their handles and their order.
+TEST_F(ControllerTest, ADeleteTakesTheFirstHandleOnTheDeletedElementOutOfItsModelObjectsList) {
+  for (const Way& c : kWays) {
+    SCOPED_TRACE(c.name);
+    KitModelObject_var model = KitModelObject::New({c.name});
+    CoreTestElement* first = AddRegisteredElement(model, "first");
+    CoreTestElement* twin = CoreTestElement::Make(&journal, "twin");
+    elements.push_back(KelBaseUnknown_var::Adopt(twin));
+    auto* instance = new KelNavigInstance(KelBaseUnknown_var(model), nullptr);
+    twin->SetInstance(instance);
+    twin->SetController(controller);
+    controller->AddElement(instance, c.handOver(twin), 0);
+    CoreTestElement* last = AddRegisteredElement(model, "last");
+    auto* list = static_cast<KelListValKelBaseUnknown_var*>(controller->GetElementsList()->Get(model->GetImpl(0)));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Size(), 3);
+    twin->PublishDelete();  // its handle stands between two others
+    ASSERT_EQ(list->Size(), 2);
+    EXPECT_TRUE((*list)[1] == KelBaseUnknown_var(first));
+    EXPECT_TRUE((*list)[2] == KelBaseUnknown_var(last));
+    EXPECT_EQ(controller->GetAssociatedElement(instance), nullptr);
+    last->PublishDelete();  // the last handle
+    ASSERT_EQ(list->Size(), 1);
+    EXPECT_TRUE((*list)[1] == KelBaseUnknown_var(first));
+    first->PublishDelete();
+    EXPECT_EQ(list->Size(), 0);
+  }
 }
 
 TEST_F(ControllerTest, AddElementWithANullElementRaisesTheNullHandleErrorBeforeRegistering) {

@@ -281,33 +281,36 @@ TEST_F(ComponentTest, LastReleaseDeletesExtensionsNewestFirstAndQueriesFromDestr
   EXPECT_EQ(TestCounterExt::MetaObject()->GetAliveCount(), 0);
 }
 
-// A main object whose own destructor registers a callback on itself, as code we do not control
-// may do once its parts are gone: the registration dies with it, leaving no callback on a freed
-// publisher.
+// A main object whose own destructor, once its parts are gone, registers a callback on itself and
+// asks for interfaces, as code we do not control may do: it is given nothing that would outlive it,
+// so no callback is left on a freed publisher and nothing is made for it.
 class ComponentTestListener : public KelEventSubscriber {
  public:
   void OnEvent(const char*, void*, KelNotification*, void*, int) {}
 };
-class TestSelfSubscriber : public KelBaseUnknown {
+class TestLateAsker : public TestDog {
  public:
-  explicit TestSelfSubscriber(ComponentTestListener* listener) : _listener(listener) {}
-  ~TestSelfSubscriber() override {
+  explicit TestLateAsker(ComponentTestListener* listener) : _listener(listener) {}
+  ~TestLateAsker() override {
     registered = _listener->AddCallback(this, "KelNotification", KelCallback(&ComponentTestListener::OnEvent));
+    greeted = KelITestGreeter_var(this) != nullptr;
   }
   static int registered;
+  static bool greeted;
 
  private:
   ComponentTestListener* _listener;
 };
-int TestSelfSubscriber::registered = 0;
+int TestLateAsker::registered = -1;
+bool TestLateAsker::greeted = true;
 
-TEST_F(ComponentTest, ACallbackRegisteredFromAMainObjectsOwnDestructorDiesWithIt) {
-  const long liveAtStart = KelCallbackManager::Get().GetLiveCount();
+TEST_F(ComponentTest, AMainObjectsOwnDestructorIsGivenNoCallbackNorPartOnceItsPartsAreGone) {
   auto* listener = new ComponentTestListener;
-  KelMake<TestSelfSubscriber>(listener) = nullptr;
-  EXPECT_NE(TestSelfSubscriber::registered, 0);
-  EXPECT_EQ(KelCallbackManager::Get().GetLiveCount(), liveAtStart);
+  KelMake<TestLateAsker>(listener) = nullptr;
+  EXPECT_EQ(TestLateAsker::registered, 0);
+  EXPECT_FALSE(TestLateAsker::greeted);
   EXPECT_EQ(listener->RemoveSubscriberCallbacks(nullptr), 0);
+  EXPECT_EQ(TestGreeterExt::MetaObject()->GetAliveCount(), 0);
   listener->Release();
 }
 
