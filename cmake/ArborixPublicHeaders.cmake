@@ -84,6 +84,7 @@ set(ARBORIX_PUBLIC_HEADERS
   KelArxMain.m/src/arx_cst.h
   # diagnostics
   diagnostics/KelARXTrace.h
+  diagnostics/KelArxSwitches.h
   diagnostics/KelArxTracesStream.h
   diagnostics/KelTreeChecker.h
   diagnostics/KelTreeRepository.h

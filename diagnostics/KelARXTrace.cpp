@@ -86,10 +86,6 @@ void KelARXTrace::KelARXTrace_DELETE() {
 
 KelARXTrace* KelARXTrace::GetARXTraceErrAct() { return _TheTrace && _TheTrace->_errActive ? _TheTrace : nullptr; }
 
-KelARXTrace* KelARXTrace::GetARXTraceFlwAct() {
-  return _TheTrace && KelArxSwitches::TracesInst() != 0 ? _TheTrace : nullptr;
-}
-
 int KelARXTrace::AddRefTrace() { return _refCount++; }
 
 int KelARXTrace::ReleaseTrace() { return _refCount--; }

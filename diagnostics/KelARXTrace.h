@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "KelArxSwitches.h"
 #include "KelTrace.h"
 #include "KelTypes.h"
 
@@ -37,7 +38,10 @@ class KelARXTrace {
   static KelARXTrace* GetARXTraceErrAct();
   // Asked several times per node made: inline, one load when no trace exists.
   static KelARXTrace* GetARXTraceOutAct() { return _TheTrace && _TheTrace->_outActive ? _TheTrace : nullptr; }
-  static KelARXTrace* GetARXTraceFlwAct();
+  // Inline: every element removal asks, and the trace is usually off.
+  static KelARXTrace* GetARXTraceFlwAct() {
+    return _TheTrace && KelArxSwitches::TracesInst() != 0 ? _TheTrace : nullptr;
+  }
 
   // Counts the users of the trace object; whether its error and output channels are on.
   int AddRefTrace();

@@ -4,6 +4,7 @@
 #ifndef KelArxSwitches_H
 #define KelArxSwitches_H
 
+// The switches, each read from its variable once and kept for the life of the process.
 class KelArxSwitches {
  public:
   static int TracesLevel();             // "KelARXTracesLevel", default 0

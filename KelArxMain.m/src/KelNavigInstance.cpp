@@ -25,10 +25,10 @@ unsigned int g_instanceIdCounter = 0;
 // are deleted by the outermost destruction in a loop, so a long chain never recurses.
 std::vector<KelNavigInstance*>* g_fathersToDelete = nullptr;
 
-// The flow channel's switch, read once: every count change asks, and a node has several.
-bool FlowSwitchOn() {
-  static const bool on = KelArxSwitches::TracesInst() != 0;
-  return on;
+// Read once: every instance asks as it is made.
+bool ForcesPathLoad() {
+  static const bool forced = KelArxSwitches::ForceInstancePathLoad();
+  return forced;
 }
 
 // Computes the path for its side effect: the instance and its ancestors get their paths cached.
@@ -38,11 +38,12 @@ void LoadConcatenatedPath(KelNavigInstancePrivateData* privateData) {
 
 }  // namespace
 
-KelMetaClass* KelNavigInstance::MetaObject() {
-  static KelMetaClass* meta = RetrieveMetaObject("KelNavigInstance", KelTypeOfClass_Implementation, nullptr, "KelNull",
-                                                 "Arborix", sizeof(KelNavigInstance));
-  return meta;
+KelMetaClass* KelNavigInstance::MakeMetaObject() {
+  return RetrieveMetaObject("KelNavigInstance", KelTypeOfClass_Implementation, nullptr, "KelNull", "Arborix",
+                            sizeof(KelNavigInstance));
 }
+
+const bool KelNavigInstance::_flowTraced = KelArxSwitches::TracesInst() != 0;
 
 KelNavigInstance::KelNavigInstance(const KelBaseUnknown_var& reference, KelNavigInstance* father)
     : _reference(reference),
@@ -54,9 +55,9 @@ KelNavigInstance::KelNavigInstance(const KelBaseUnknown_var& reference, KelNavig
       _id(++g_instanceIdCounter),
       _privateData(this) {
   // A model object may throw while naming itself; the cache, a member, goes with the failed instance.
-  if (KelArxSwitches::ForceInstancePathLoad()) LoadConcatenatedPath(&_privateData);
+  if (ForcesPathLoad()) LoadConcatenatedPath(&_privateData);
   if (_father) _father->AddRef();
-  if (FlowSwitchOn()) PrintRef("KelNavigInstance::KelNavigInstance ", "->", _refCount);
+  if (FlowTraced()) PrintRef("KelNavigInstance::KelNavigInstance ", "->", _refCount);
 }
 
 KelNavigInstance::~KelNavigInstance() {
@@ -64,9 +65,9 @@ KelNavigInstance::~KelNavigInstance() {
   const bool outermost = g_fathersToDelete == nullptr;
   if (outermost) g_fathersToDelete = &fathersToDelete;
 
-  if (FlowSwitchOn()) PrintRef("KelNavigInstance::~KelNavigInstance", "deleted because", _refCount);
+  if (FlowTraced()) PrintRef("KelNavigInstance::~KelNavigInstance", "deleted because", _refCount);
   if (_father) {
-    if (FlowSwitchOn()) _father->PrintRef("KelNavigInstance::Release ", "->", _father->_refCount - 1);
+    if (FlowTraced()) _father->PrintRef("KelNavigInstance::Release ", "->", _father->_refCount - 1);
     if (--_father->_refCount == 0) g_fathersToDelete->push_back(_father);
   }
   _father = nullptr;
@@ -83,18 +84,6 @@ KelNavigInstance::~KelNavigInstance() {
   g_fathersToDelete = nullptr;
 }
 
-unsigned int KelNavigInstance::AddRef() {
-  if (FlowSwitchOn()) PrintRef("KelNavigInstance::AddRef  ", "->", _refCount + 1);
-  return ++_refCount;
-}
-
-unsigned int KelNavigInstance::Release() {
-  if (FlowSwitchOn()) PrintRef("KelNavigInstance::Release ", "->", _refCount - 1);
-  const unsigned int count = --_refCount;
-  if (count == 0) delete this;
-  return count;
-}
-
 void KelNavigInstance::SetFather(KelNavigInstance* father) {
   if (father) father->AddRef();
   if (_father) _father->Release();
@@ -108,12 +97,13 @@ KelListValKelUnicodeString* KelNavigInstance::GetInformation(const GUID* navigat
   if (!_reference) return nullptr;
   KelNavigInstancePrivateData* paths = GetPvtData();
   if (!paths) KelFatalErrorSimple("privateData", "KelArxMain.m/src/KelNavigInstance", kNoPrivateDataLine);
-  return paths->GetNodePathsAsKelList(arx_cst::NewPathManagement() ? 0 : 1, navigateIID, navigate);
+  static const unsigned char force = arx_cst::NewPathManagement() ? 0 : 1;
+  return paths->GetNodePathsAsKelList(force, navigateIID, navigate);
 }
 
 KelListPtrKelNavigInstance* KelNavigInstance::Dereference(const GUID* navigateIID) {
   if (!_reference) return nullptr;
-  if (KelArxSwitches::ForceInstancePathLoad()) LoadConcatenatedPath(GetPvtData());
+  if (ForcesPathLoad()) LoadConcatenatedPath(GetPvtData());
 
   KelINavigateObject_var navigate = KelNavigInstancePrivateData::GetKelINavigateObject(_reference.get(), navigateIID);
   if (!navigate) return nullptr;

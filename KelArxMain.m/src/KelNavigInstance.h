@@ -28,9 +28,17 @@ class KelNavigInstance {
   KelNavigInstance& operator=(const KelNavigInstance&) = delete;
 
   // Takes one more count and gives the new count.
-  unsigned int AddRef();
+  unsigned int AddRef() {
+    if (FlowTraced()) PrintRef("KelNavigInstance::AddRef  ", "->", _refCount + 1);
+    return ++_refCount;
+  }
   // The new count; at 0 the instance is deleted (and, in a loop, every father whose last count it held).
-  unsigned int Release();
+  unsigned int Release() {
+    if (FlowTraced()) PrintRef("KelNavigInstance::Release ", "->", _refCount - 1);
+    const unsigned int count = --_refCount;
+    if (count == 0) delete this;
+    return count;
+  }
 
   // New child instances in model order, without null children; null when there are none. Owned by the caller.
   KelListPtrKelNavigInstance* Dereference(const GUID* navigateIID);
@@ -57,11 +65,19 @@ class KelNavigInstance {
 
   // Instances live in the runtime's object pool (no malloc call or header per node) and are
   // counted like its objects, as "KelNavigInstance".
-  static KelMetaClass* MetaObject();
+  static KelMetaClass* MetaObject() {
+    static KelMetaClass* const meta = MakeMetaObject();
+    return meta;
+  }
   static void* operator new(std::size_t size) { return KelObjectPool::AllocateObject(size, MetaObject()); }
   static void operator delete(void* object, std::size_t size) { KelObjectPool::FreeObject(object, size, MetaObject()); }
 
  private:
+  static KelMetaClass* MakeMetaObject();
+  // The flow trace channel's switch, read when the library is loaded: every count change asks,
+  // and a node has several.
+  static bool FlowTraced() { return _flowTraced; }
+  static const bool _flowTraced;
   void PrintRef(const char* label, const char* separator, unsigned int count);
 
   // Ordered for packing: the instance is made once per shown node.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -93,17 +94,21 @@ KelNavigInstancePrivateData::KelNavigInstancePrivateData(const KelNavigInstanceP
     : _instance(other._instance),
       _path(other._path),
       _settledAt(g_obsolescenceCount),
-      _rare(other._rare ? new Rare(*other._rare) : nullptr),
       _pathVersion(0),
       _pathToUpdate(other.IsPathToUpdate()),
       _onlyStringIsPath(other._onlyStringIsPath),
-      _readThroughIID(other._readThroughIID) {}
+      _readThroughIID(other._readThroughIID) {
+  if (other._hasRare) MakeRare() = *other.FindRare();
+}
 
 KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNavigInstancePrivateData& other) {
   if (this == &other) return *this;
   _instance = other._instance;
   _path = other._path;
-  _rare.reset(other._rare ? new Rare(*other._rare) : nullptr);
+  if (other._hasRare)
+    MakeRare() = *other.FindRare();
+  else
+    DropRare();
   _readThroughIID = other._readThroughIID;
   _onlyStringIsPath = other._onlyStringIsPath;
   _pathToUpdate = other.IsPathToUpdate();
@@ -116,36 +121,59 @@ KelNavigInstancePrivateData& KelNavigInstancePrivateData::operator=(const KelNav
 // The instance detaches its cache before the destructor runs: nothing is left to let go of then.
 KelNavigInstancePrivateData::~KelNavigInstancePrivateData() {
   if (_instance) Detach();
+  DropRare();  // a cache that names no instance may still hold strings
 }
 
 void KelNavigInstancePrivateData::Detach() {
   _instance = nullptr;
   _readThroughIID = 0;
-  _rare.reset();
+  DropRare();
   if (_chain) ++g_chainGeneration;
   _chain.reset();
 }
 
-std::vector<KelUnicodeString>& KelNavigInstancePrivateData::Strings() {
-  if (!_rare) _rare.reset(new Rare);
-  return _rare->strings;
+auto& KelNavigInstancePrivateData::RareRecords() {
+  using Records =
+      std::unordered_map<const KelNavigInstancePrivateData*, Rare, std::hash<const KelNavigInstancePrivateData*>,
+                         std::equal_to<const KelNavigInstancePrivateData*>,
+                         KelPoolAllocator<std::pair<const KelNavigInstancePrivateData* const, Rare>>>;
+  // Never destroyed: caches may outlive the static objects at the process's end.
+  static Records* const records = new Records;
+  return *records;
+}
+
+const KelNavigInstancePrivateData::Rare* KelNavigInstancePrivateData::FindRare() const {
+  if (!_hasRare) return nullptr;
+  return &RareRecords().find(this)->second;
+}
+
+KelNavigInstancePrivateData::Rare& KelNavigInstancePrivateData::MakeRare() {
+  Rare& rare = RareRecords()[this];
+  _hasRare = 1;
+  return rare;
+}
+
+void KelNavigInstancePrivateData::DropRare() {
+  if (!_hasRare) return;
+  RareRecords().erase(this);
+  _hasRare = 0;
 }
 
 void KelNavigInstancePrivateData::DropRecordedStrings() {
   if (_readThroughIID)
-    std::vector<KelUnicodeString>().swap(_rare->strings);
+    std::vector<KelUnicodeString>().swap(MakeRare().strings);
   else
-    _rare.reset();
+    DropRare();
 }
 
 void KelNavigInstancePrivateData::SetPathIID(const GUID* navigateIID) {
   _readThroughIID = navigateIID ? 1 : 0;
   if (navigateIID) {
-    if (!_rare) _rare.reset(new Rare);
-    _rare->pathIID = navigateIID;
-  } else if (_rare) {
-    _rare->pathIID = nullptr;
-    if (_rare->strings.empty()) _rare.reset();
+    MakeRare().pathIID = navigateIID;
+  } else if (_hasRare) {
+    Rare& rare = MakeRare();
+    rare.pathIID = nullptr;
+    if (rare.strings.empty()) DropRare();
   }
 }
 
@@ -186,7 +214,7 @@ unsigned char KelNavigInstancePrivateData::IsPathToUpdate() const {
 
 bool KelNavigInstancePrivateData::OwnPathIsCurrent(const GUID* navigateIID) {
   Settle();
-  return !_pathToUpdate && PathIID() == navigateIID;
+  return !_pathToUpdate && ReadThrough(navigateIID);
 }
 
 KelUnicodeString KelNavigInstancePrivateData::GetNodePath(unsigned char force, const GUID* navigateIID) {
@@ -199,7 +227,7 @@ bool KelNavigInstancePrivateData::NeedsReading(unsigned char force, const GUID* 
   Settle();
 
   // Identifiers are compared by address: two equal identifiers at different addresses count as a change.
-  if (navigateIID != PathIID()) {
+  if (!ReadThrough(navigateIID)) {
     _pathToUpdate = 1;
     SetPathIID(navigateIID);
     Changed();
@@ -312,12 +340,12 @@ KelNavigInstancePrivateData::PathKey KelNavigInstancePrivateData::GetPathKey() {
   return key;
 }
 
-KelNavigInstancePrivateData* KelNavigInstancePrivateData::FatherOfCurrentPath() {
-  if (!_instance || g_walksInProgress != 0) return nullptr;
+bool KelNavigInstancePrivateData::FatherCachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) {
+  if (!_instance || g_walksInProgress != 0) return false;
   FlushObsoleteControllers();
-  if (!OwnPathIsCurrent(nullptr)) return nullptr;
-  KelNavigInstancePrivateData* father = FatherData();
-  return father == this ? nullptr : father;
+  if (!OwnPathIsCurrent(nullptr)) return false;
+  const KelNavigInstancePrivateData* father = FatherData();
+  return father && father != this && father->CachedEntry(memory, entry, stamp);
 }
 
 #if ARBORIX_CHECK_CACHES
@@ -389,10 +417,10 @@ KelUnicodeString KelNavigInstancePrivateData::GetConcanetedNodePath(KelNavigInst
 KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(unsigned char force,
                                                                                const GUID* navigateIID,
                                                                                KelINavigateObject* navigate) {
-  Settle();
   // Strings read through another identifier than the last one are not these strings: read again.
   // Strings just read are the ones the cache now holds: the caller gets the list that was read.
-  if (_pathToUpdate || _path.IsEmpty() || force || navigateIID != PathIID()) {
+  // A read settles the marks itself: the usual caller, a new node's update, costs one settling.
+  if (force || _path.IsEmpty() || !ReadThrough(navigateIID) || (Settle(), _pathToUpdate)) {
     NeedsReading(1, navigateIID);
     if (std::unique_ptr<KelListValKelUnicodeString> read = ReadPath(navigateIID, navigate)) return read.release();
   }
@@ -403,8 +431,8 @@ KelListValKelUnicodeString* KelNavigInstancePrivateData::GetNodePathsAsKelList(u
   }
   if (StringCount() == 0 && _pathToUpdate) return nullptr;
   auto* strings = new KelListValKelUnicodeString(static_cast<int>(StringCount()));
-  if (_rare)
-    for (const KelUnicodeString& each : _rare->strings) strings->Append(each);
+  if (const Rare* rare = FindRare())
+    for (const KelUnicodeString& each : rare->strings) strings->Append(each);
   return strings;
 }
 
@@ -424,10 +452,11 @@ bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& string
   if (PathIsTheOnlyString() || StringCount() != static_cast<std::size_t>(strings.Size())) return false;
   // The strings kept and the path they form: after a read that nothing answered, the strings
   // stay while the path is empty.
+  const Rare* rare = FindRare();  // there is one when there are strings to compare
   std::size_t at = 0;
   for (int i = 1; i <= strings.Size(); ++i) {
     const std::string& each = strings[i].Str();
-    if (_rare->strings[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
+    if (rare->strings[static_cast<std::size_t>(i - 1)] != strings[i] || path.Str().compare(at, each.size(), each) != 0)
       return false;
     at += each.size();
   }
@@ -435,25 +464,32 @@ bool KelNavigInstancePrivateData::Holds(const KelListValKelUnicodeString& string
 }
 
 void KelNavigInstancePrivateData::StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous) {
-  const bool same = Holds(strings, previous);
   _pathToUpdate = 0;
   _settledAt = g_obsolescenceCount;
-  if (same) {
+  // The usual model object names itself with one string: the path is that string.
+  if (strings.Size() == 1) {
+    const KelUnicodeString& only = strings[1];
+    if (PathIsTheOnlyString() && previous == only) {
+      _path = std::move(previous);
+      return;
+    }
+    _path = only;
+    _onlyStringIsPath = 1;
+    DropStrings();
+    Changed();
+    return;
+  }
+  if (Holds(strings, previous)) {
     _path = std::move(previous);
     return;
   }
-  _onlyStringIsPath = strings.Size() == 1 ? 1 : 0;
-  if (_onlyStringIsPath) {
-    _path = strings[1];
-    DropStrings();
-  } else {
-    _path = KelUnicodeString();
-    std::vector<KelUnicodeString>& kept = Strings();
-    kept.clear();
-    for (int i = 1; i <= strings.Size(); ++i) {
-      _path += strings[i];
-      kept.push_back(strings[i]);
-    }
+  _onlyStringIsPath = 0;
+  _path = KelUnicodeString();
+  std::vector<KelUnicodeString>& kept = Strings();
+  kept.clear();
+  for (int i = 1; i <= strings.Size(); ++i) {
+    _path += strings[i];
+    kept.push_back(strings[i]);
   }
   Changed();
 }

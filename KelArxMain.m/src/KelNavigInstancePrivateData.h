@@ -75,9 +75,11 @@ class KelNavigInstancePrivateData {
   };
   // This instance's path as a key: its hash, carried down from the father's, and its own string.
   PathKey GetPathKey();
-  // The father's cache, when this instance's own path is read and a key would be made without a
-  // walk or a model call; null otherwise, and for a root.
-  KelNavigInstancePrivateData* FatherOfCurrentPath();
+  // The entry of `memory` that the father's path was last found as (null: none), with its stamp,
+  // when this instance's own path is read and a key would be made without a walk or a model call;
+  // false otherwise, and for a root. One call for the usual question: is anything recorded below
+  // the father?
+  bool FatherCachedEntry(const void* memory, void*& entry, std::uint64_t& stamp);
   // The entry of `memory` that this instance's path was last found as (null: none), with the
   // stamp the memory gave it, kept while the instance's cached chain stays confirmed.
   bool CachedEntry(const void* memory, void*& entry, std::uint64_t& stamp) const;
@@ -137,7 +139,8 @@ class KelNavigInstancePrivateData {
   // Whether `strings` are the strings behind the path `path` (the cached one, or the one a read replaces).
   bool Holds(const KelListValKelUnicodeString& strings, const KelUnicodeString& path) const;
   // Stores what was read; the path's version changes only when the strings differ from `previous`'s.
-  void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous);
+  // The read is one step of every new node: inline in its callers, which are all in the cache's own file.
+  inline void StorePaths(const KelListValKelUnicodeString& strings, KelUnicodeString&& previous);
   // `hasText` false: too long to keep.
   void StoreChain(ChainText text, bool hasText, std::uint64_t hash, std::uint64_t fatherVersion);
   // Keeps this instance's chain if it was built from its path and `father` (its father's chain,
@@ -154,10 +157,11 @@ class KelNavigInstancePrivateData {
   // read or the chain meets a cycle.
   bool WalkForKey();
   // Applies the lazy marks and a change of identifier; true when the path must be read (or `force`).
-  bool NeedsReading(unsigned char force, const GUID* navigateIID);
+  inline bool NeedsReading(unsigned char force, const GUID* navigateIID);
   // Reads the strings from the model into the cache, through `navigate` when given; gives the list
   // read, or null when nothing answered.
-  std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID, KelINavigateObject* navigate = nullptr);
+  inline std::unique_ptr<KelListValKelUnicodeString> ReadPath(const GUID* navigateIID,
+                                                              KelINavigateObject* navigate = nullptr);
   // The walk leaf first, with the guard against a cycle; it caches what its fathers compute.
   KelUnicodeString WalkChain(unsigned char force, const GUID* navigateIID);
 
@@ -167,23 +171,29 @@ class KelNavigInstancePrivateData {
   // `_path` changed alone: the one string it stood for moves into the list.
   void KeepStringsWithoutPath(const KelUnicodeString& onlyString);
 
-  // What few nodes need, in a record made on demand: the strings behind a path of several, and
-  // the identifier of a path read through one.
+  // What few nodes need, in a record made on demand and kept beside the caches, not in them (a
+  // table by cache address): the strings behind a path of several, and the identifier of a path
+  // read through one. The usual node costs no pointer for it.
   struct Rare {
     std::vector<KelUnicodeString> strings;
     const GUID* pathIID = nullptr;
-
-    static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
-    static void operator delete(void* block, std::size_t size) { KelObjectPool::Free(block, size); }
   };
-  std::vector<KelUnicodeString>& Strings();
-  std::size_t StringCount() const { return _rare ? _rare->strings.size() : 0; }
+  static auto& RareRecords();
+  // This cache's record: null when it has none; made when missing.
+  const Rare* FindRare() const;
+  Rare& MakeRare();
+  void DropRare();
+  std::vector<KelUnicodeString>& Strings() { return MakeRare().strings; }
+  std::size_t StringCount() const { return _hasRare ? FindRare()->strings.size() : 0; }
   // The strings are `_path` alone again.
   void DropStrings() {
-    if (_rare) DropRecordedStrings();
+    if (_hasRare) DropRecordedStrings();
   }
   void DropRecordedStrings();
-  const GUID* PathIID() const { return _readThroughIID ? _rare->pathIID : nullptr; }
+  // Whether the path was read through `navigateIID`; the usual question, with none, asks no record.
+  bool ReadThrough(const GUID* navigateIID) const {
+    return navigateIID ? _readThroughIID && FindRare()->pathIID == navigateIID : !_readThroughIID;
+  }
   void SetPathIID(const GUID* navigateIID);
 
   // Ordered for packing: one per shown node.
@@ -191,11 +201,11 @@ class KelNavigInstancePrivateData {
   KelUnicodeString _path;
   std::uint64_t _settledAt;  // the controllers' obsolescence count last applied
   std::unique_ptr<Chain> _chain;
-  std::unique_ptr<Rare> _rare;
   std::uint32_t _pathVersion;
   unsigned char _pathToUpdate;
   unsigned char _onlyStringIsPath = 0;
   unsigned char _readThroughIID = 0;  // the record names the identifier: the usual read asks for none
+  unsigned char _hasRare = 0;
 };
 
 #endif

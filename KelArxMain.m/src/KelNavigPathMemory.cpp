@@ -1,5 +1,6 @@
 #include "KelNavigPathMemory.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "KelNavigInstance.h"
@@ -18,7 +19,7 @@ std::uint64_t KelNavigPathMemory::NewStamp() { return ++g_stamps; }
 bool KelNavigPathMemory::Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const {
   void* cached = nullptr;
   std::uint64_t stamp = 0;
-  if (!data->CachedEntry(this, cached, stamp) || stamp != (cached ? _stamp : _absentStamp)) return false;
+  if (!data->CachedEntry(this, cached, stamp) || !Alive(cached, stamp)) return false;
   entry = static_cast<Entry*>(cached);
   return true;
 }
@@ -81,11 +82,34 @@ KelUnicodeString KelNavigPathMemory::Full(const Entry* entry) {
 }
 
 KelNavigPathMemory::Entry* KelNavigPathMemory::Find(const std::string& path) const {
-  const auto found = _byHash.find(Hash(path));
-  if (found == _byHash.end()) return nullptr;
-  for (Entry* e = found->second; e; e = e->sameHash)
+  const std::uint64_t hash = Hash(path);
+  for (Entry* e = FirstWithHash(hash); e; e = NextWithHash(e))
     if (Equals(e, path)) return e;
   return nullptr;
+}
+
+KelNavigPathMemory::Entry* KelNavigPathMemory::FirstWithHash(std::uint64_t hash) const {
+  if (_heads.empty()) return nullptr;
+  Entry* e = _heads[HeadOf(hash)];
+  while (e && e->hash != hash) e = e->nextInChain;
+  return e;
+}
+
+KelNavigPathMemory::Entry* KelNavigPathMemory::NextWithHash(const Entry* entry) {
+  Entry* e = entry->nextInChain;
+  while (e && e->hash != entry->hash) e = e->nextInChain;
+  return e;
+}
+
+void KelNavigPathMemory::Grow() {
+  _headBits = _headBits ? _headBits + 1 : 4;
+  _heads.assign(std::size_t{1} << _headBits, nullptr);
+  // Oldest first, each in front of its head: entries of one hash stay newest first.
+  for (Entry* e = _first; e; e = e->next) {
+    Entry*& head = _heads[HeadOf(e->hash)];
+    e->nextInChain = head;
+    head = e;
+  }
 }
 
 bool KelNavigPathMemory::Irregular(const std::string& own) {
@@ -98,18 +122,21 @@ bool KelNavigPathMemory::Irregular(const std::string& own) {
 
 bool KelNavigPathMemory::NothingBelowFather(KelNavigInstancePrivateData* data) const {
   if (_irregularEntries != 0) return false;
-  KelNavigInstancePrivateData* father = data->FatherOfCurrentPath();
-  Entry* fatherEntry = nullptr;
-  return father && Cached(father, fatherEntry) && (!fatherEntry || fatherEntry->children == 0);
+  void* cached = nullptr;
+  std::uint64_t stamp = 0;
+  if (!data->FatherCachedEntry(this, cached, stamp) || !Alive(cached, stamp)) return false;
+  return !cached || static_cast<const Entry*>(cached)->children == 0;
 }
 
 KelNavigPathMemory::Entry* KelNavigPathMemory::Make(Entry* father, const KelUnicodeString& own, std::uint64_t hash) {
+  if (_entries >= _heads.size()) Grow();
   auto* entry = new Entry{father, own, hash};
   entry->irregular = Irregular(own.Str());
   if (entry->irregular) ++_irregularEntries;
-  Entry*& head = _byHash[hash];
-  entry->sameHash = head;
+  Entry*& head = _heads[HeadOf(hash)];
+  entry->nextInChain = head;
   head = entry;
+  ++_entries;
   entry->previous = _last;
   (_last ? _last->next : _first) = entry;
   _last = entry;
@@ -138,11 +165,10 @@ bool KelNavigPathMemory::Unrecord(Entry* entry) {
 void KelNavigPathMemory::FreeUnused(Entry* entry) {
   while (entry && !entry->recorded && entry->children == 0) {
     Entry* father = entry->father;
-    const auto head = _byHash.find(entry->hash);
-    Entry** link = &head->second;
-    while (*link != entry) link = &(*link)->sameHash;
-    *link = entry->sameHash;
-    if (!head->second) _byHash.erase(head);
+    Entry** link = &_heads[HeadOf(entry->hash)];
+    while (*link != entry) link = &(*link)->nextInChain;
+    *link = entry->nextInChain;
+    --_entries;
     (entry->previous ? entry->previous->next : _first) = entry->next;
     (entry->next ? entry->next->previous : _last) = entry->previous;
     if (entry->irregular) --_irregularEntries;
@@ -161,7 +187,9 @@ void KelNavigPathMemory::RemoveAll() {
     e = next;
   }
   _first = _last = nullptr;
-  _byHash.clear();
+  std::vector<Entry*, KelPoolAllocator<Entry*>>().swap(_heads);
+  _headBits = 0;
+  _entries = 0;
   _size = 0;
   _irregularEntries = 0;
   _stamp = NewStamp();
@@ -213,11 +241,11 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::FatherEntry(KelNavigInstancePriva
 KelNavigPathMemory::Entry* KelNavigPathMemory::Match(KelNavigInstancePrivateData* data,
                                                      const KelNavigInstancePrivateData::PathKey& key, FatherIs father,
                                                      Entry* fatherEntry) const {
-  const auto found = _byHash.find(key.hash);
-  if (found == _byHash.end()) return nullptr;
+  Entry* first = FirstWithHash(key.hash);
+  if (!first) return nullptr;
   // The same father's entry and the same component: the same string.
   if (father == FatherIs::Root || father == FatherIs::Entry)
-    for (Entry* e = found->second; e; e = e->sameHash)
+    for (Entry* e = first; e; e = NextWithHash(e))
       if (e->father == fatherEntry && e->own == *key.own) return e;
   // Split otherwise (a component holding "!-!"), or two strings of one hash: only the strings tell.
   return Find(KelNavigInstancePrivateData::GetConcanetedNodePath(data->GetInstance(), 0, nullptr).Str());
@@ -237,7 +265,7 @@ KelNavigPathMemory::Entry* KelNavigPathMemory::Find(KelNavigInstancePrivateData*
   }
   // The hash is the whole string's, however it is split: no entry under it, no entry at all, and
   // the usual row that is not expanded costs this one probe.
-  if (!make && _byHash.find(key.hash) == _byHash.end()) {
+  if (!make && !FirstWithHash(key.hash)) {
     // The father's entry, found once, answers for its other children.
     FatherIs father = FatherIs::Root;
     if (key.father && _irregularEntries == 0) FatherEntry(key.father, false, father);

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "KelNavigInstancePrivateData.h"
 #include "KelObjectPool.h"
@@ -80,7 +80,7 @@ class KelNavigPathMemory {
     Entry* father;
     KelUnicodeString own;
     std::uint64_t hash;
-    Entry* sameHash = nullptr;  // the next entry whose path has the same hash
+    Entry* nextInChain = nullptr;  // the next entry under the same head of the table by hash
     Entry* previous = nullptr;  // creation order
     Entry* next = nullptr;
     std::uint32_t children = 0;  // entries whose father this one is
@@ -105,6 +105,16 @@ class KelNavigPathMemory {
   static KelUnicodeString Full(const Entry* entry);
 
   Entry* Find(const std::string& path) const;
+  // The head of the table by hash that an entry of this hash hangs below; the table is not empty.
+  // The top bits of a multiple: the low bits of the path's hash depend on few of its bits.
+  std::size_t HeadOf(std::uint64_t hash) const {
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> (64 - _headBits));
+  }
+  // The newest entry whose path has this hash, and the one made before it; null when there is none.
+  Entry* FirstWithHash(std::uint64_t hash) const;
+  static Entry* NextWithHash(const Entry* entry);
+  // Doubles the table and hangs every entry again, so that a head has one entry on average.
+  void Grow();
   // The entry of the instance's path, made (with the entries above it) when `make` is set; sets
   // `unknown` when only the whole string can say (a cycle, a path that cannot be read).
   Entry* Find(KelNavigInstancePrivateData* data, bool make, bool& unknown);
@@ -123,11 +133,16 @@ class KelNavigPathMemory {
   void CopyFrom(const KelNavigPathMemory& other);
   static std::uint64_t NewStamp();
   bool Cached(const KelNavigInstancePrivateData* data, Entry*& entry) const;
+  // Whether an entry (or "no entry", null) remembered with `stamp` still holds.
+  bool Alive(const void* entry, std::uint64_t stamp) const { return stamp == (entry ? _stamp : _absentStamp); }
   void Cache(KelNavigInstancePrivateData* data, Entry* entry) const;
 
-  std::unordered_map<std::uint64_t, Entry*, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
-                     KelPoolAllocator<std::pair<const std::uint64_t, Entry*>>>
-      _byHash;
+  // The entries by the hash of their path, chained through `nextInChain` below a power of two of
+  // heads (none before the first entry): an entry costs no node of its own, and a look-up that
+  // finds nothing one load.
+  std::vector<Entry*, KelPoolAllocator<Entry*>> _heads;
+  unsigned _headBits = 0;
+  std::size_t _entries = 0;
   Entry* _first = nullptr;
   Entry* _last = nullptr;
   int _size = 0;

@@ -206,6 +206,43 @@ TEST_F(NodePathTest, TheStringsAndTheIdentifierTheyWereReadThroughStayTogether) 
   }
 }
 
+// The strings of a path of several and the identifier they were read through live beside the
+// cache: each copy has its own, and each goes with its cache.
+TEST_F(NodePathTest, ACopyOfTheCacheKeepsItsOwnStringsAndIdentifier) {
+  static const GUID kOne = {0x6b6c, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  const auto texts = [](KelNavigInstancePrivateData& paths, const GUID* iid) {
+    const std::unique_ptr<KelListValKelUnicodeString> strings(paths.GetNodePathsAsKelList(0, iid));
+    Strings result;
+    if (strings)
+      for (const KelUnicodeString& each : *strings) result.push_back(each.Str());
+    return result;
+  };
+  Root root({"x", "y"});
+  KelNavigInstancePrivateData* paths = root.instance->GetPvtData();
+  EXPECT_EQ(texts(*paths, &kOne), (Strings{"x", "y"}));
+  {
+    KelNavigInstancePrivateData copy(*paths);
+    KelListValKelUnicodeString other;
+    other.Append("p");
+    other.Append("q");
+    paths->SetPaths(other);  // the original changes, the copy keeps what it was given
+    EXPECT_EQ(texts(copy, &kOne), (Strings{"x", "y"}));
+    EXPECT_EQ(root.model->GetIdentifiersCalls(), 1);
+    EXPECT_EQ(texts(*paths, &kOne), (Strings{"p", "q"}));
+
+    KelNavigInstancePrivateData assigned(nullptr);
+    assigned = copy;
+    EXPECT_EQ(texts(assigned, &kOne), (Strings{"x", "y"}));
+    copy = assigned;  // a cache given what it holds already
+    EXPECT_EQ(texts(copy, &kOne), (Strings{"x", "y"}));
+    EXPECT_EQ(root.model->GetIdentifiersCalls(), 1);
+  }
+  // The copies are gone: the original's strings and identifier are still its own.
+  EXPECT_EQ(texts(*paths, &kOne), (Strings{"p", "q"}));
+  EXPECT_EQ(paths->GetNodePath(0, &kOne).Str(), "pq");
+  EXPECT_EQ(root.model->GetIdentifiersCalls(), 1);
+}
+
 TEST_F(NodePathTest, AChangedIdentificationShowsAfterResetPath) {
   Root root({"old"});
   KelNavigInstancePrivateData* paths = root.instance->GetPvtData();
