@@ -229,12 +229,12 @@ void KelBaseUnknown::DestroyComponent() {
   if (!component) return;
   // Most components publish nothing, or stop before they die: the manager is called only for a
   // component that still publishes, before its parts die and again for what they published.
-  if (component->firstCallback) KelCallbackManager::Get().RemovePublisherCallbacks(component);
+  if (component->newestCallback) KelCallbackManager::Get().RemovePublisherCallbacks(component);
   KelComponent::Part part;
   while (component->PopNewest(part)) {
     if (!part.isTie) KelComponent::DeleteExtension(part);  // a TIE holds a reference, so none should be left
   }
-  if (component->firstCallback) KelCallbackManager::Get().RemovePublisherCallbacks(component);
+  if (component->newestCallback) KelCallbackManager::Get().RemovePublisherCallbacks(component);
   KelComponent::Discard(component);
   _link = nullptr;
 }

@@ -98,7 +98,9 @@ class KelBaseUnknown {
 
   enum Role : std::uint8_t { MainObject = 0, Extension = 1, Tie = 2 };
   // Destroying: the parts are dying; balanced reference changes are allowed meanwhile.
-  enum Flags : std::uint8_t { Dead = 1, Destroying = 2 };
+  // Subscribes: on the object itself (a KelEventSubscriber), it has callbacks registered, which
+  // the callback manager keeps for it.
+  enum Flags : std::uint8_t { Dead = 1, Destroying = 2, Subscribes = 4 };
 
   KelBaseUnknown* Main() const {
     // A main object is told by one test, an extension by two.

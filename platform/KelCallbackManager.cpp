@@ -61,6 +61,19 @@ void PushFront(Item* item, Item*& first, Item* Item::*previous, Item* Item::*nex
   first = item;
 }
 
+// Calls `visit` on each record of a publisher's ring (`newest` is its newest, or null), oldest
+// first. `visit` may discard the record it is given, and only that one.
+template <class Visit>
+void VisitPublished(KelCallbackRecord* const newest, Visit visit) {
+  if (!newest) return;
+  for (KelCallbackRecord* r = newest->publisherNext;;) {
+    KelCallbackRecord* const next = r == newest ? nullptr : r->publisherNext;
+    visit(r);
+    if (!next) return;
+    r = next;
+  }
+}
+
 bool SameName(const char* kindName, const char* name) { return kindName == name || std::strcmp(kindName, name) == 0; }
 
 bool Matches(const KelCallbackSubscription* subscription, const char* eventName, KelCallbackMethod method,
@@ -97,30 +110,41 @@ KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber*
   const char* name = meta ? meta->GetName() : _names.insert(eventName).first->c_str();
   const SubscriptionKey key{subscriber, name, method, clientData};
   const auto found = _subscriptions.find(key);
-  if (found != _subscriptions.end()) return subscriber->_lastUsedSubscription = found->second;
+  if (found != _subscriptions.end()) return _lastUsed = found->second;
   auto* subscription = static_cast<KelCallbackSubscription*>(KelObjectPool::Allocate(sizeof(KelCallbackSubscription)));
+  auto made = _subscriptions.end();
   try {
-    _subscriptions.emplace(key, subscription);
+    made = _subscriptions.emplace(key, subscription).first;
+    KelCallbackSubscription*& newest = _subscribers.try_emplace(subscriber, nullptr).first->second;
+    new (subscription)
+        KelCallbackSubscription{subscriber, name, meta, nullptr, 0, method, clientData, nullptr, newest, nullptr, nullptr, 0};
+    if (newest) newest->previous = subscription;
+    newest = subscription;
   } catch (...) {
+    if (made != _subscriptions.end()) _subscriptions.erase(made);
     KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
     throw;
   }
-  new (subscription) KelCallbackSubscription{
-      subscriber, name, meta, nullptr, 0, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr, 0};
-  if (subscriber->_firstSubscription) subscriber->_firstSubscription->previous = subscription;
-  subscriber->_firstSubscription = subscription;
-  return subscriber->_lastUsedSubscription = subscription;
+  MarkSubscribes(subscriber, true);
+  return _lastUsed = subscription;
 }
 
 void KelCallbackManager::ForgetIfEmpty(KelCallbackSubscription* subscription) {
   if (subscription->records) return;
   KelEventSubscriber* subscriber = subscription->subscriber;
-  if (subscription->previous)
+  if (subscription->previous) {
     subscription->previous->next = subscription->next;
-  else
-    subscriber->_firstSubscription = subscription->next;
+  } else {
+    const auto newest = _subscribers.find(subscriber);
+    if (subscription->next) {
+      newest->second = subscription->next;
+    } else {
+      _subscribers.erase(newest);
+      MarkSubscribes(subscriber, false);
+    }
+  }
   if (subscription->next) subscription->next->previous = subscription->previous;
-  if (subscriber->_lastUsedSubscription == subscription) subscriber->_lastUsedSubscription = nullptr;
+  if (_lastUsed == subscription) _lastUsed = nullptr;
   _subscriptions.erase(
       SubscriptionKey{subscriber, subscription->eventName, subscription->method, subscription->clientData});
   KelObjectPool::Free(subscription, sizeof(KelCallbackSubscription));
@@ -180,14 +204,12 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
   if (!component) component = publisher->Main()->Component(true);
   if (!component) return 0;  // a publisher whose parts are gone takes no callback
   // Callbacks come in runs of one kind: the last subscription used is compared first, here.
-  KelCallbackSubscription* subscription = subscriber->_lastUsedSubscription;
-  if (!subscription || !Matches(subscription, eventName, method, clientData))
+  KelCallbackSubscription* subscription = _lastUsed;
+  if (!subscription || subscription->subscriber != subscriber || !Matches(subscription, eventName, method, clientData))
     subscription = SubscriptionFor(subscriber, eventName, method, clientData);
   KelCallbackRecord* record = nullptr;
   try {
     record = TakeRecord(subscription);
-    record->publisherPrevious = component->lastCallback;
-    record->publisherNext = nullptr;
     record->publisherComponent = component;
     record->entryData = entryData;
     _numbers.Assign(record);
@@ -198,25 +220,29 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
       ForgetIfEmpty(subscription);
     throw;
   }
-  if (component->lastCallback)
-    component->lastCallback->publisherNext = record;
-  else
-    component->firstCallback = record;
-  component->lastCallback = record;
+  // The newest goes between the newest so far and the oldest.
+  if (KelCallbackRecord* const newest = component->newestCallback) {
+    record->publisherPrevious = newest;
+    record->publisherNext = newest->publisherNext;
+    newest->publisherNext->publisherPrevious = record;
+    newest->publisherNext = record;
+  } else {
+    record->publisherPrevious = record->publisherNext = record;
+  }
+  component->newestCallback = record;
   ++_live;
   return record->number;
 }
 
 void KelCallbackManager::UnlinkFromPublisher(KelCallbackRecord* record) {
   KelComponent* component = record->publisherComponent;
-  if (record->publisherPrevious)
-    record->publisherPrevious->publisherNext = record->publisherNext;
-  else
-    component->firstCallback = record->publisherNext;
-  if (record->publisherNext)
-    record->publisherNext->publisherPrevious = record->publisherPrevious;
-  else
-    component->lastCallback = record->publisherPrevious;
+  if (record->publisherNext == record) {
+    component->newestCallback = nullptr;
+    return;
+  }
+  record->publisherPrevious->publisherNext = record->publisherNext;
+  record->publisherNext->publisherPrevious = record->publisherPrevious;
+  if (component->newestCallback == record) component->newestCallback = record->publisherPrevious;
 }
 
 void KelCallbackManager::Discard(KelCallbackRecord* record) {
@@ -224,7 +250,8 @@ void KelCallbackManager::Discard(KelCallbackRecord* record) {
   _numbers.Forget(record);
   --_live;
   // A running dispatch that was to call this record next calls the one after it; one that was to
-  // stop at it stops at the one before it.
+  // stop at it stops at the one before it. (A dispatch's next record is never after its last, so
+  // the ring leads neither past its end.)
   for (DispatchCursor& cursor : _cursors) {
     if (cursor.next == record) cursor.next = record == cursor.last ? nullptr : record->publisherNext;
     if (cursor.last == record) cursor.last = record->publisherPrevious;
@@ -249,35 +276,31 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
   KelComponent* component = ComponentOf(publisher);
   if (!component) return 0;
   int removed = 0;
-  for (KelCallbackRecord* r = component->firstCallback; r;) {
-    KelCallbackRecord* next = r->publisherNext;
+  VisitPublished(component->newestCallback, [&](KelCallbackRecord* r) {
     const KelCallbackSubscription* subscription = r->Subscription();
     if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
         (!eventName || SameName(subscription->eventName, eventName))) {
       Discard(r);
       ++removed;
     }
-    r = next;
-  }
+  });
   return removed;
 }
 
 int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBaseUnknown* publisher) {
-  if (!subscriber || !subscriber->_firstSubscription) return 0;
+  if (!subscriber || !Subscribes(subscriber)) return 0;
   int removed = 0;
   if (publisher) {
     KelComponent* component = ComponentOf(publisher);
-    for (KelCallbackRecord* r = component ? component->firstCallback : nullptr; r;) {
-      KelCallbackRecord* next = r->publisherNext;
+    VisitPublished(component ? component->newestCallback : nullptr, [&](KelCallbackRecord* r) {
       if (r->Subscription()->subscriber == subscriber) {
         Discard(r);
         ++removed;
       }
-      r = next;
-    }
+    });
     return removed;
   }
-  for (KelCallbackSubscription* s = subscriber->_firstSubscription; s;) {
+  for (KelCallbackSubscription* s = _subscribers.find(subscriber)->second; s;) {
     KelCallbackSubscription* nextSubscription = s->next;  // s goes with its last record
     for (KelCallbackChunk* chunk = s->firstChunk; chunk;) {
       KelCallbackChunk* nextChunk = chunk->next;  // stays: only this chunk's records go here
@@ -297,20 +320,18 @@ int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBase
 }
 
 void KelCallbackManager::RemovePublisherCallbacks(KelComponent* publisher) {
-  if (publisher->firstCallback) DiscardPublished(publisher);
+  if (publisher->newestCallback) DiscardPublished(publisher);
 }
 
 // Apart from RemovePublisherCallbacks, so that a component without callbacks (most, when they die)
 // costs a call and a test.
 __attribute__((noinline)) void KelCallbackManager::DiscardPublished(KelComponent* publisher) {
   // The component goes: its list needs no unlinking, only its records' way back to it.
-  for (KelCallbackRecord* r = publisher->firstCallback; r;) {
-    KelCallbackRecord* next = r->publisherNext;
+  VisitPublished(publisher->newestCallback, [this](KelCallbackRecord* r) {
     r->publisherComponent = nullptr;
     Discard(r);
-    r = next;
-  }
-  publisher->firstCallback = publisher->lastCallback = nullptr;
+  });
+  publisher->newestCallback = nullptr;
 }
 
 // A run of notifications of one class (a removal's, an element's delete events) is answered
@@ -342,11 +363,12 @@ bool KelCallbackManager::WantsAfterAll(KelCallbackSubscription& subscription, co
 int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* notification, const char* eventName) {
   if (!publisher || !notification) return 0;
   KelComponent* component = ComponentOf(publisher);
-  if (!component || !component->firstCallback) return 0;
+  if (!component || !component->newestCallback) return 0;
   CheckCallbackThread("dispatched");
   const KelMetaClass* const notificationClass = notification->GetMetaObject();
-  KelCallbackRecord* const only = component->firstCallback;
-  if (only == component->lastCallback) {
+  KelCallbackRecord* const newest = component->newestCallback;
+  KelCallbackRecord* const only = newest->publisherNext;  // the oldest
+  if (only == newest) {
     // One callback: nothing is read after it runs, so it needs no cursor.
     KelCallbackSubscription& subscription = *only->Subscription();
     if (!Wants(subscription, notificationClass, notification, eventName)) return 0;
@@ -356,7 +378,7 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   }
   // The cursor is found by its depth: a dispatch inside a callback may move the stack.
   const std::size_t depth = _cursors.size();
-  _cursors.push_back(DispatchCursor{component->firstCallback, component->lastCallback});
+  _cursors.push_back(DispatchCursor{newest->publisherNext, newest});
   struct DispatchScope {
     std::vector<DispatchCursor>& cursors;
     ~DispatchScope() { cursors.pop_back(); }  // also when a callback throws
@@ -386,6 +408,6 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
 int KelCallbackManager::CountCallbacks(KelBaseUnknown* publisher) const {
   const KelComponent* component = ComponentOf(publisher);
   int count = 0;
-  for (const KelCallbackRecord* r = component ? component->firstCallback : nullptr; r; r = r->publisherNext) ++count;
+  VisitPublished(component ? component->newestCallback : nullptr, [&count](KelCallbackRecord*) { ++count; });
   return count;
 }

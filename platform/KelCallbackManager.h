@@ -73,6 +73,9 @@ class KelCallbackManager {
   static bool IsBeingDestroyed(const KelBaseUnknown* object) {
     return object && (object->Main()->_flags & KelBaseUnknown::Destroying) != 0;
   }
+  // Whether the object has callbacks registered as a subscriber. Inline: every subscriber's
+  // destructor asks, and most subscribers (a view's nodes and links) never subscribe.
+  static bool Subscribes(const KelBaseUnknown* object) { return (object->_flags & KelBaseUnknown::Subscribes) != 0; }
   // How many callbacks are registered in the whole process.
   long GetLiveCount() const { return _live; }
 
@@ -103,6 +106,10 @@ class KelCallbackManager {
                                            KelCallbackMethod method, void* clientData);
   // Frees a subscription left without records.
   void ForgetIfEmpty(KelCallbackSubscription* subscription);
+  static void MarkSubscribes(KelBaseUnknown* subscriber, bool subscribes) {
+    subscriber->_flags = static_cast<std::uint8_t>(subscribes ? subscriber->_flags | KelBaseUnknown::Subscribes
+                                                              : subscriber->_flags & ~KelBaseUnknown::Subscribes);
+  }
   // A free record of the subscription's, counted as live there (its fields are the caller's).
   static KelCallbackRecord* TakeRecord(KelCallbackSubscription* subscription);
   // A new chunk for the subscription, with room for as many records as it has (4 to 256).
@@ -136,6 +143,13 @@ class KelCallbackManager {
 
   std::unordered_set<std::string> _names;
   std::unordered_map<SubscriptionKey, KelCallbackSubscription*, SubscriptionKeyHash> _subscriptions;
+  // Each subscriber that has subscriptions (its Subscribes flag set): the newest, which leads to
+  // the others. Looked at only when a subscription comes or goes and when all of a subscriber's
+  // callbacks go.
+  std::unordered_map<const KelEventSubscriber*, KelCallbackSubscription*> _subscribers;
+  // The subscription the last callback was added to or found for: callbacks come in runs of one
+  // subscriber and kind (a controller's, one per element), so the next one most likely goes there.
+  KelCallbackSubscription* _lastUsed = nullptr;
   KelCallbackNumbers _numbers;
   long _live = 0;
   std::vector<DispatchCursor> _cursors;  // the running dispatches, the outermost first

@@ -13,6 +13,7 @@ struct KelCallbackSubscription;
 // holds only its publisher's links, its number and what the subscriber keeps with this one
 // registration; its subscription is its chunk's, which it finds from its place in the chunk.
 struct KelCallbackRecord {
+  // In its publisher's ring, in registration order (the newest's next is the oldest).
   KelCallbackRecord* publisherPrevious;
   KelCallbackRecord* publisherNext;  // while the record is free, the next free one of its chunk
   KelComponent* publisherComponent;  // null once the publisher died

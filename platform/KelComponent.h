@@ -2,7 +2,7 @@
 // the TIEs it caches (one per interface) and the callbacks it publishes. Internal to the runtime.
 // The parts live in one array from the pool, made with the first part, doubled as it fills and
 // given back once the last part is gone, so a short-lived TIE leaves nothing behind and a view's
-// node or link, whose own extensions are in its block, keeps no array at all: the record is 32
+// node or link, whose own extensions are in its block, keeps no array at all: the record is 24
 // bytes.
 //
 // A view's node or link is made in one block (MakeBlock): its main object, its record, then the
@@ -140,9 +140,10 @@ class KelComponent {
     std::ptrdiff_t fromRecord;
   };
 
-  // The callbacks this component publishes, oldest first; kept by the callback manager.
-  KelCallbackRecord* firstCallback = nullptr;
-  KelCallbackRecord* lastCallback = nullptr;
+  // The newest of the callbacks this component publishes, or null; kept by the callback manager.
+  // They form a ring in registration order, so the newest's next is the oldest: one pointer
+  // serves appending and dispatching from the oldest.
+  KelCallbackRecord* newestCallback = nullptr;
 
  private:
   // A part as stored: the key's lowest bit (keys are meta-class addresses, never odd) tells a TIE.

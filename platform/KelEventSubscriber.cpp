@@ -16,7 +16,7 @@ const IID* IdOfInterfaceNamed(const char* interfaceName) {
 }  // namespace
 
 KelEventSubscriber::~KelEventSubscriber() {
-  if (_firstSubscription) KelCallbackManager::Get().RemoveSubscriber(this, nullptr);
+  if (KelCallbackManager::Subscribes(this)) KelCallbackManager::Get().RemoveSubscriber(this, nullptr);
 }
 
 int KelEventSubscriber::AddCallback(KelBaseUnknown* publisher, const char* eventName, KelCallbackMethod method,

@@ -18,6 +18,8 @@ KelCallbackMethod KelCallback(void (Subscriber::*method)(const char*, void*, Kel
   return static_cast<KelCallbackMethod>(method);
 }
 
+// Its subscriptions are kept by the callback manager, not in the object: most subscribers (a
+// view's nodes and links) never subscribe, and a flag of the object tells one that does.
 class KelEventSubscriber : public KelBaseUnknown {
   KEL_DECLARE_CLASS(KelEventSubscriber)
  public:
@@ -48,11 +50,6 @@ class KelEventSubscriber : public KelBaseUnknown {
                                     void* clientData = nullptr);
   virtual int RemoveInterfaceSubscriptions(KelBaseUnknown* publisher, const IID& interfaceId);
   virtual int RemoveInterfaceSubscriptions(KelBaseUnknown* publisher, const char* interfaceName);
-
- private:
-  friend class KelCallbackManager;
-  KelCallbackSubscription* _firstSubscription = nullptr;
-  KelCallbackSubscription* _lastUsedSubscription = nullptr;  // where the next callback most likely goes
 };
 
 #endif
