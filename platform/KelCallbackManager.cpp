@@ -116,8 +116,8 @@ KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber*
   try {
     made = _subscriptions.emplace(key, subscription).first;
     KelCallbackSubscription*& newest = _subscribers.try_emplace(subscriber, nullptr).first->second;
-    new (subscription)
-        KelCallbackSubscription{subscriber, name, meta, nullptr, 0, method, clientData, nullptr, newest, nullptr, nullptr, 0};
+    new (subscription) KelCallbackSubscription{subscriber, name,    meta,   nullptr, 0,       method,
+                                               clientData, nullptr, newest, nullptr, nullptr, 0};
     if (newest) newest->previous = subscription;
     newest = subscription;
   } catch (...) {
@@ -275,16 +275,16 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
   if (!subscriber) return 0;
   KelComponent* component = ComponentOf(publisher);
   if (!component) return 0;
-  int removed = 0;
+  // Told by the live count, which only these discards move: a counter kept across them costs a
+  // register the loop needs.
+  const long liveBefore = _live;
   VisitPublished(component->newestCallback, [&](KelCallbackRecord* r) {
     const KelCallbackSubscription* subscription = r->Subscription();
     if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
-        (!eventName || SameName(subscription->eventName, eventName))) {
+        (!eventName || SameName(subscription->eventName, eventName)))
       Discard(r);
-      ++removed;
-    }
   });
-  return removed;
+  return static_cast<int>(liveBefore - _live);
 }
 
 int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBaseUnknown* publisher) {
@@ -327,11 +327,17 @@ void KelCallbackManager::RemovePublisherCallbacks(KelComponent* publisher) {
 // costs a call and a test.
 __attribute__((noinline)) void KelCallbackManager::DiscardPublished(KelComponent* publisher) {
   // The component goes: its list needs no unlinking, only its records' way back to it.
-  VisitPublished(publisher->newestCallback, [this](KelCallbackRecord* r) {
+  // The ring is opened after the newest: a running dispatch never reads past its last record, so
+  // the walk ends on a null next.
+  KelCallbackRecord* r = publisher->newestCallback->publisherNext;
+  publisher->newestCallback->publisherNext = nullptr;
+  publisher->newestCallback = nullptr;
+  while (r) {
+    KelCallbackRecord* const next = r->publisherNext;
     r->publisherComponent = nullptr;
     Discard(r);
-  });
-  publisher->newestCallback = nullptr;
+    r = next;
+  }
 }
 
 // A run of notifications of one class (a removal's, an element's delete events) is answered

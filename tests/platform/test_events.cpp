@@ -1,6 +1,7 @@
 // Callbacks: dispatch by notification class, changes during dispatch, subscriber and publisher death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -515,6 +516,147 @@ TEST_F(EventsTest, InterleavedSubscriptionsKeepTheirRecordsApartThroughReuse) {
   EXPECT_EQ(callbacks.CountCallbacks(publisher), static_cast<int>(expected.size()) - expectedTaken);
   for (EventsTestListener* l : listeners) l->Release();
   EXPECT_EQ(callbacks.CountCallbacks(publisher), 0);
+}
+
+// The manager keeps a subscriber's subscriptions for it, and a flag on the subscriber tells that
+// it has some: the flag must follow them through every order in which they come and go (the
+// newest, one in the middle, the oldest of the subscriber's list), so that removing them all
+// still finds every one and a subscriber without any asks nothing when it dies.
+TEST_F(EventsTest, ASubscribersFlagFollowsItsSubscriptionsAsTheyComeAndGo) {
+  KelCallbackManager& callbacks = KelCallbackManager::Get();
+  EventsTestListener* l = NewEventsTestListener("L");
+  KelBaseUnknown_var elsewhere = KelMake<EventsTestPublisher>();
+  EXPECT_FALSE(KelCallbackManager::Subscribes(l));
+  int data[3] = {};
+  std::vector<int> numbers;
+  for (int round = 0; round < 2; ++round) {
+    numbers.clear();
+    for (int& d : data)
+      numbers.push_back(l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent), &d));
+    numbers.push_back(l->AddCallback(elsewhere, "TestOtherNotification", KelCallback(&EventsTestListener::OnEvent)));
+    EXPECT_TRUE(KelCallbackManager::Subscribes(l));
+    // The middle one, then the newest, then the oldest of the subscriber's four subscriptions.
+    for (const std::size_t which : {std::size_t{1}, std::size_t{3}, std::size_t{0}}) {
+      EXPECT_EQ(l->RemoveCallback(which == 3 ? elsewhere.get() : publisher.get(), numbers[which]), 1) << round << which;
+      EXPECT_TRUE(KelCallbackManager::Subscribes(l)) << "one subscription is left";
+    }
+    EXPECT_EQ(l->RemoveCallback(publisher, numbers[2]), 1);
+    EXPECT_FALSE(KelCallbackManager::Subscribes(l)) << "its last subscription went";
+    EXPECT_EQ(l->RemoveSubscriberCallbacks(nullptr), 0);
+  }
+  // Set again by the next one, and everything found again when all go at once.
+  for (int& d : data)
+    l->AddCallback(publisher, "TestSelectNotification", KelCallback(&EventsTestListener::OnEvent), &d);
+  l->AddCallback(elsewhere, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  EXPECT_TRUE(KelCallbackManager::Subscribes(l));
+  EXPECT_EQ(l->RemoveSubscriberCallbacks(nullptr), 4);
+  EXPECT_FALSE(KelCallbackManager::Subscribes(l));
+  EXPECT_EQ(callbacks.CountCallbacks(publisher) + callbacks.CountCallbacks(elsewhere), 0);
+  // Dying with subscriptions takes them; dying without asks for none (the teardown checks the counts).
+  l->AddCallback(elsewhere, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  l->Release();
+  EXPECT_EQ(callbacks.CountCallbacks(elsewhere), 0);
+  NewEventsTestListener("Never")->Release();
+}
+
+// The subscription the last callback went to is remembered for the whole process, not per
+// subscriber: whoever dies, a later callback must go to its own subscriber's subscription, even
+// for a new subscriber made where a dead one was, with the same event, method and client data.
+TEST_F(EventsTest, TheLastUsedSubscriptionNeverLeadsACallbackToAnotherSubscriber) {
+  KelCallbackManager& callbacks = KelCallbackManager::Get();
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  a->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));  // B's is the last used
+  a->Release();  // A dies while B's is remembered
+  b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), 2);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"B:KelNotification@KelNotification", "B:KelNotification@KelNotification"}));
+  // B dies holding the memory; new subscribers (the pool may give one B's place) register alike.
+  b->Release();
+  EXPECT_EQ(callbacks.CountCallbacks(publisher), 0);
+  std::vector<EventsTestListener*> later;
+  for (const char* name : {"C", "D", "E"}) {
+    later.push_back(NewEventsTestListener(name));
+    later.back()->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  }
+  journal.clear();
+  EXPECT_EQ(Dispatch(n), 3);
+  EXPECT_EQ(journal, (std::vector<std::string>{"C:KelNotification@KelNotification", "D:KelNotification@KelNotification",
+                                               "E:KelNotification@KelNotification"}));
+  for (EventsTestListener* l : later) {
+    EXPECT_EQ(l->RemoveSubscriberCallbacks(nullptr), 1);
+    l->Release();
+  }
+}
+
+// A publisher keeps its callbacks as a ring from the newest: taking out the oldest, one in the
+// middle or the newest, or all of them, must leave the rest in registration order, with new ones
+// after them.
+struct RingRemovalCase {
+  const char* name;
+  std::vector<std::size_t> removed;  // by registration place, of four
+};
+
+class EventsRingRemoval : public EventsTest, public ::testing::WithParamInterface<RingRemovalCase> {};
+
+TEST_P(EventsRingRemoval, KeepsRegistrationOrderForTheRestAndTheNewOnes) {
+  EventsTestListener* l = NewEventsTestListener("L");
+  std::vector<int> numbers;
+  for (int i = 0; i < 4; ++i)
+    numbers.push_back(l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent)));
+  for (const std::size_t place : GetParam().removed) ASSERT_EQ(l->RemoveCallback(publisher, numbers[place]), 1);
+  std::vector<int> expected;
+  for (std::size_t place = 0; place < numbers.size(); ++place) {
+    const auto& removed = GetParam().removed;
+    if (std::find(removed.begin(), removed.end(), place) == removed.end()) expected.push_back(numbers[place]);
+  }
+  for (int i = 0; i < 2; ++i)
+    expected.push_back(l->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent)));
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), static_cast<int>(expected.size()));
+  std::vector<int> called;
+  l->action = [&] { called.push_back(l->lastNumber); };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), static_cast<int>(expected.size()));
+  EXPECT_EQ(called, expected);
+  l->Release();
+  EXPECT_EQ(KelCallbackManager::Get().CountCallbacks(publisher), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, EventsRingRemoval,
+                         ::testing::Values(RingRemovalCase{"Oldest", {0}}, RingRemovalCase{"Middle", {1, 2}},
+                                           RingRemovalCase{"Newest", {3}}, RingRemovalCase{"OldestAndNewest", {3, 0}},
+                                           RingRemovalCase{"AllButOne", {0, 3, 1}},
+                                           RingRemovalCase{"All", {2, 0, 3, 1}}),
+                         [](const ::testing::TestParamInfo<RingRemovalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The newest callback (where a dispatch stops) removed while a dispatch runs: the dispatch stops
+// at the one before it, and a callback added meanwhile waits for the next dispatch.
+TEST_F(EventsTest, RemovingTheNewestDuringDispatchStopsAtTheOneBefore) {
+  EventsTestListener* a = NewEventsTestListener("A");
+  EventsTestListener* b = NewEventsTestListener("B");
+  a->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  a->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  const int newest = b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  bool once = true;
+  a->action = [&] {
+    if (!once) return;
+    once = false;
+    EXPECT_EQ(b->RemoveCallback(publisher, newest), 1);
+    b->AddCallback(publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent));
+  };
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), 2);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"A:KelNotification@KelNotification", "A:KelNotification@KelNotification"}));
+  EXPECT_EQ(Dispatch(n), 3);
+  EXPECT_EQ(journal.back(), "B:KelNotification@KelNotification");
+  a->Release();
+  b->Release();
 }
 
 // A dispatch remembers that a notification class derives from the event's class; a class given
