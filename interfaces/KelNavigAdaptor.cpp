@@ -9,8 +9,6 @@
 
 KelMetaClass* KelNavigAdaptor::_static_meta_object = nullptr;
 
-KelNavigAdaptor::KelNavigAdaptor(KelMetaClass* standsFor) : _metaClass(standsFor) {}
-
 KelNavigAdaptor::KelNavigAdaptor(const KelNavigAdaptor& other)
     : KelEventSubscriber(other), _metaClass(other._metaClass), _data(other._data), _marked(other._marked) {}
 
@@ -56,10 +54,13 @@ const CLSID& KelNavigAdaptor::ClassId() { return MetaObject()->GetClassId(); }
 
 const char* KelNavigAdaptor::ClassName() { return MetaObject()->GetName(); }
 
-KelBaseUnknown* KelNavigBlockAdaptor::PlaceBlockAdaptor(void* at, void* standsFor) {
-  auto* made = ::new (at) KelNavigBlockAdaptor(static_cast<KelMetaClass*>(standsFor));
+KelBaseUnknown* KelNavigBlockAdaptor::MakeComponent(const KelComponentLayout* layout, std::size_t bytes,
+                                                    KelMetaClass* standsFor) {
+  // The main object is constructed here, not through a placing function: its constructor is
+  // inline, and it cannot throw, so the block needs no guard until its parts are made.
+  auto* main = ::new (KelObjectPool::Allocate(bytes)) KelNavigBlockAdaptor(standsFor);
   KelNavigAdaptor::MetaObject()->CountCreated();
-  return made;
+  return KelComponent::PlaceParts(layout, main);
 }
 
 // Few extensions answer on a view's node or link; a block with more is not learnt.
@@ -100,7 +101,7 @@ KelBaseUnknown* KelNavigBlockAdaptor::Make(KelMetaClass* standsFor, const IID& v
 
 KelBaseUnknown* KelNavigBlockMaker::Make(KelBaseUnknown*& answer) {
   if (!_answerInBlock || _generation != KelDictionary::Get().Generation()) return MakeAsked(answer);
-  KelBaseUnknown* main = KelComponent::MakeBlock(_layout, &KelNavigBlockAdaptor::PlaceBlockAdaptor, _standsFor);
+  KelBaseUnknown* main = KelNavigBlockAdaptor::MakeComponent(_layout, _blockBytes, _standsFor);
   main->AddRef();
   answer = reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(main) + _answerFromMain);
   return main;
@@ -109,12 +110,13 @@ KelBaseUnknown* KelNavigBlockMaker::Make(KelBaseUnknown*& answer) {
 KelBaseUnknown* KelNavigBlockMaker::MakeAsked(KelBaseUnknown*& answer) {
   const std::uint64_t generation = KelDictionary::Get().Generation();
   if (_layout && _generation == generation) {
-    KelBaseUnknown* main = KelComponent::MakeBlock(_layout, &KelNavigBlockAdaptor::PlaceBlockAdaptor, _standsFor);
+    KelBaseUnknown* main = KelNavigBlockAdaptor::MakeComponent(_layout, _blockBytes, _standsFor);
     answer = KelQueryInterface(main, _viewInterface);
     return main;
   }
   // A registration since the layout was learnt may bind other extensions: learnt again.
   _layout = KelComponent::Layout(_standsFor, sizeof(KelNavigBlockAdaptor), {&_viewInterface, &IID_KelINavigElement});
+  _blockBytes = KelComponent::BlockBytes(_layout);
   _generation = generation;
   _answerInBlock = false;
   KelNavigBlockAdaptor::PlacedParts placed;
@@ -128,7 +130,7 @@ KelBaseUnknown* KelNavigBlockMaker::MakeAsked(KelBaseUnknown*& answer) {
       }
       ~Learning() { KelNavigBlockAdaptor::_learning = outer; }
     } learning(&placed);
-    main = KelComponent::MakeBlock(_layout, &KelNavigBlockAdaptor::PlaceBlockAdaptor, _standsFor);
+    main = KelNavigBlockAdaptor::MakeComponent(_layout, _blockBytes, _standsFor);
   }
   answer = KelQueryInterface(main, _viewInterface);
   // A registration made by the query itself leaves nothing learnt; nor does an answer a creator

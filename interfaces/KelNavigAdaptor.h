@@ -18,7 +18,7 @@
 class KelNavigAdaptor : public KelEventSubscriber {
  public:
   // A main object that stands for `standsFor`; a copy stands for the same class and carries the same data.
-  explicit KelNavigAdaptor(KelMetaClass* standsFor);
+  explicit KelNavigAdaptor(KelMetaClass* standsFor) : _metaClass(standsFor) {}
   KelNavigAdaptor(const KelNavigAdaptor& other);
   KelNavigAdaptor& operator=(const KelNavigAdaptor& other);
   ~KelNavigAdaptor() override;
@@ -91,7 +91,8 @@ class KelNavigBlockAdaptor final : public KelNavigAdaptor {
     return extension;
   }
   static void Note(KelBaseUnknown* extension);
-  static KelBaseUnknown* PlaceBlockAdaptor(void* at, void* standsFor);
+  // A new component of `layout` (whose blocks are `bytes` long) standing for `standsFor`.
+  static KelBaseUnknown* MakeComponent(const KelComponentLayout* layout, std::size_t bytes, KelMetaClass* standsFor);
 };
 
 // Makes the view elements of one class and interface (KelNavigBlockAdaptor::Make) over and over.
@@ -124,6 +125,7 @@ class KelNavigBlockMaker {
   IID _viewInterface{};
   std::uint64_t _generation = 0;
   const KelComponentLayout* _layout = nullptr;  // null until learnt
+  std::size_t _blockBytes = 0;                  // its blocks' size
   bool _answerInBlock = false;
   std::ptrdiff_t _answerFromMain = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "KelDictionary.h"
@@ -69,52 +71,53 @@ KelBaseUnknown* KelComponent::FindExtension(const KelMetaClass* extensionMeta, K
   return Find(Packed(extensionMeta, false));
 }
 
-KelBaseUnknown* KelComponent::FindBeyondInline(std::uintptr_t keyAndKind) const {
-  for (const Slot& slot : *_moreParts)
-    if (slot.keyAndKind == keyAndKind) return slot.object;
-  return nullptr;
-}
-
 void KelComponent::ForgetTie(const KelBaseUnknown* tie) {
   // A short-lived TIE is usually the newest part: look from the newest end.
-  for (std::size_t i = Count(); i-- > 0;)
-    if ((At(i).keyAndKind & 1u) && At(i).object == tie) {
+  for (std::size_t i = _partCount; i-- > 0;)
+    if ((_parts[i].keyAndKind & 1u) && _parts[i].object == tie) {
       EraseAt(i);
       return;
     }
 }
 
 bool KelComponent::PopNewestSlot(Part& part) {
-  const std::size_t count = Count();
-  const Slot& newest = At(count - 1);
+  const Slot& newest = _parts[_partCount - 1];
   // The key's low bit tags the part's kind; clearing it gives back the key's address.
   part =
       Part{reinterpret_cast<const void*>(newest.keyAndKind & ~std::uintptr_t{1}),  // NOLINT(performance-no-int-to-ptr)
            newest.object, (newest.keyAndKind & 1u) != 0, false};
-  EraseAt(count - 1);
+  EraseAt(_partCount - 1u);
   return true;
 }
 
 void KelComponent::Add(const void* key, KelBaseUnknown* object, bool isTie) {
-  const Slot slot{Packed(key, isTie), object};
-  if (_inlineCount < kInlineParts) {
-    _inlineParts[_inlineCount++] = slot;
-    return;
-  }
-  if (!_moreParts) _moreParts.reset(new std::vector<Slot>);
-  _moreParts->push_back(slot);
+  if (_partCount == kMostSlotParts)
+    throw std::length_error(
+        "KelComponent: a component holds at most 65535 extensions and TIEs besides its block's; "
+        "release the TIEs no longer used");
+  if (_partCount == Capacity()) Grow();
+  _parts[_partCount++] = Slot{Packed(key, isTie), object};
+}
+
+void KelComponent::Grow() {
+  const std::uint8_t log = _parts ? static_cast<std::uint8_t>(_capacityLog + 1) : 0;
+  auto* grown = static_cast<Slot*>(KelObjectPool::Allocate(sizeof(Slot) << log));
+  if (_partCount) std::memcpy(grown, _parts, _partCount * sizeof(Slot));
+  if (_parts) KelObjectPool::Free(_parts, sizeof(Slot) << _capacityLog);
+  _parts = grown;
+  _capacityLog = log;
+}
+
+void KelComponent::FreeParts() {
+  KelObjectPool::Free(_parts, sizeof(Slot) << _capacityLog);
+  _parts = nullptr;
+  _capacityLog = 0;
 }
 
 void KelComponent::EraseAt(std::size_t index) {
-  if (!_moreParts) {
-    // Later parts move down one place, keeping the order.
-    for (std::size_t i = index + 1; i < _inlineCount; ++i) _inlineParts[i - 1] = _inlineParts[i];
-    --_inlineCount;
-    return;
-  }
-  for (std::size_t i = index, count = Count(); i + 1 < count; ++i) At(i) = At(i + 1);
-  _moreParts->pop_back();
-  if (_moreParts->empty()) _moreParts.reset();
+  // Later parts move down one place, keeping the order; the array goes with the last part.
+  for (std::size_t i = index + 1; i < _partCount; ++i) _parts[i - 1] = _parts[i];
+  if (--_partCount == 0) FreeParts();
 }
 
 void KelComponent::RegisterPlaceable(KelMetaClass* extensionMeta, std::size_t size, std::size_t alignment,
@@ -169,7 +172,7 @@ const KelComponentLayout* KelComponent::Layout(KelMetaClass* standsFor, std::siz
 
 KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context) {
   const std::size_t bytes = layout->bytes;
-  char* block = static_cast<char*>(KelObjectPool::Allocate(bytes));
+  void* block = KelObjectPool::Allocate(bytes);
   KelBaseUnknown* main = nullptr;
   try {
     main = placeMain(block, context);
@@ -177,6 +180,13 @@ KelBaseUnknown* KelComponent::MakeBlock(const KelComponentLayout* layout, PlaceM
     KelObjectPool::Free(block, bytes);
     throw;
   }
+  return PlaceParts(layout, main);
+}
+
+std::size_t KelComponent::BlockBytes(const KelComponentLayout* layout) { return layout->bytes; }
+
+KelBaseUnknown* KelComponent::PlaceParts(const KelComponentLayout* layout, KelBaseUnknown* main) {
+  char* const block = reinterpret_cast<char*>(main);
   auto* record = ::new (block + layout->recordOffset) KelComponent;
   record->_layout = layout->number;
   main->_link = record;

@@ -1,8 +1,9 @@
 // KelComponent: what the runtime keeps for one main object: its extensions (in creation order),
 // the TIEs it caches (one per interface) and the callbacks it publishes. Internal to the runtime.
-// The first parts live inside the record, so a usual component costs one pooled block for them
-// all; only parts beyond those go to the heap, and that memory is given back once they are gone,
-// so a short-lived TIE leaves nothing behind.
+// The parts live in one array from the pool, made with the first part, doubled as it fills and
+// given back once the last part is gone, so a short-lived TIE leaves nothing behind and a view's
+// node or link, whose own extensions are in its block, keeps no array at all: the record is 32
+// bytes.
 //
 // A view's node or link is made in one block (MakeBlock): its main object, its record, then the
 // extensions its class's layout (Layout) lists, each constructed in place. The layout is shared
@@ -18,7 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -33,6 +33,15 @@ class KelComponent {
  public:
   static void* operator new(std::size_t size) { return KelObjectPool::Allocate(size); }
   static void operator delete(void* record, std::size_t size) { KelObjectPool::Free(record, size); }
+
+  // An empty record; it owns its parts array, so it is not copied.
+  KelComponent() = default;
+  KelComponent(const KelComponent&) = delete;
+  KelComponent& operator=(const KelComponent&) = delete;
+  // Inline: a record mostly has no array left when it goes.
+  ~KelComponent() {
+    if (_parts) FreeParts();
+  }
 
   struct Part {
     const void* key;  // extension: its meta-class; TIE: the interface meta-class it answers
@@ -66,9 +75,8 @@ class KelComponent {
   // Takes the newest part out, or gives false when there is none. Inline: a block's teardown
   // takes its extensions so, one by one.
   bool PopNewest(Part& part) {
-    // The slots fill the inline ones first and empty them last, so none is used when the first is
-    // free. The extensions made with the block are older than any other part.
-    if (_inlineCount != 0) return PopNewestSlot(part);
+    // The extensions made with the block are older than any other part.
+    if (_partCount != 0) return PopNewestSlot(part);
     if (_blockParts == 0) return false;
     --_blockParts;
     const BlockKey& key = blockKeys[_layout - 1][_blockParts];
@@ -109,6 +117,12 @@ class KelComponent {
   // made, each counted for its class. Gives the main object, with its one reference.
   using PlaceMainFunction = KelBaseUnknown* (*)(void* at, void* context);
   static KelBaseUnknown* MakeBlock(const KelComponentLayout* layout, PlaceMainFunction placeMain, void* context);
+  // MakeBlock in two steps, for a caller that makes many blocks of one layout and constructs the
+  // main object itself: the block's size (to allocate from the pool), then, with the main object
+  // constructed and counted at the block's start, the record and the extensions. Should an
+  // extension's making throw, the main object is released, which gives back the block.
+  static std::size_t BlockBytes(const KelComponentLayout* layout);
+  static KelBaseUnknown* PlaceParts(const KelComponentLayout* layout, KelBaseUnknown* main);
   // For the operator delete of a block's main object (`mainBytes` long, its object already
   // destroyed): ends the record and gives back the block. Inline: a block's size is known from
   // its layout's number, with no look-up.
@@ -136,27 +150,22 @@ class KelComponent {
     std::uintptr_t keyAndKind;
     KelBaseUnknown* object;
   };
-  // A node's or a link's component keeps its own extensions in its block: the slot holds the TIE
-  // in use, or the extension a link makes when asked; more go to the heap while they live. Each
-  // slot more would cost 16 bytes on every component for good.
-  static constexpr std::size_t kInlineParts = 1;
+  // Each part has its own key (it is added only when a look-up for the key found none), so a
+  // component holds at most one part per extension class and interface.
+  static constexpr std::size_t kMostSlotParts = UINT16_MAX;
   static std::uintptr_t Packed(const void* key, bool isTie) {
     return reinterpret_cast<std::uintptr_t>(key) | (isTie ? 1u : 0u);
   }
-  std::size_t Count() const { return _inlineCount + (_moreParts ? _moreParts->size() : 0); }
-  Slot& At(std::size_t index) {
-    return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts];
-  }
-  const Slot& At(std::size_t index) const {
-    return index < kInlineParts ? _inlineParts[index] : (*_moreParts)[index - kInlineParts];
-  }
+  std::size_t Capacity() const { return _parts ? std::size_t{1} << _capacityLog : 0; }
   void EraseAt(std::size_t index);
   KelBaseUnknown* Find(std::uintptr_t keyAndKind) const {
-    for (std::uint32_t i = 0; i < _inlineCount; ++i)
-      if (_inlineParts[i].keyAndKind == keyAndKind) return _inlineParts[i].object;
-    return _moreParts ? FindBeyondInline(keyAndKind) : nullptr;
+    for (std::size_t i = 0; i < _partCount; ++i)
+      if (_parts[i].keyAndKind == keyAndKind) return _parts[i].object;
+    return nullptr;
   }
-  KelBaseUnknown* FindBeyondInline(std::uintptr_t keyAndKind) const;
+  // Moves the parts to an array of twice the room (one slot for the first part).
+  void Grow();
+  void FreeParts();
   bool PopNewestSlot(Part& part);
   // What FindExtension reads of each block layout, by layout number less one; set whenever a
   // layout is added.
@@ -172,11 +181,11 @@ class KelComponent {
     return reinterpret_cast<KelBaseUnknown*>(reinterpret_cast<char*>(const_cast<KelComponent*>(this)) + key.fromRecord);
   }
 
-  Slot _inlineParts[kInlineParts] = {};
-  std::uint32_t _layout = 0;  // the block's layout (its number; 0: the record is not in a block)
-  std::uint8_t _inlineCount = 0;
-  std::uint8_t _blockParts = 0;                   // the layout's extensions still alive, the oldest first
-  std::unique_ptr<std::vector<Slot>> _moreParts;  // beyond the inline ones, in order; null when none
+  Slot* _parts = nullptr;         // the parts beyond the block's, oldest first; null when none
+  std::uint32_t _layout = 0;      // the block's layout (its number; 0: the record is not in a block)
+  std::uint16_t _partCount = 0;   // the parts in _parts
+  std::uint8_t _capacityLog = 0;  // _parts has room for 2 to this power
+  std::uint8_t _blockParts = 0;   // the layout's extensions still alive, the oldest first
 };
 
 #endif

@@ -1,10 +1,6 @@
 #include "KelTextViewFatherLinks.h"
 
-void KelTextViewFatherLinks::Append(KelTextViewGraphLink* link) {
-  if (!_word) {
-    _word = reinterpret_cast<std::uintptr_t>(link);
-    return;
-  }
+void KelTextViewFatherLinks::AppendToSome(KelTextViewGraphLink* link) {
   if (Several()) {
     List()->push_back(link);
     return;

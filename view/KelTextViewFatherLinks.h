@@ -47,8 +47,11 @@ class KelTextViewFatherLinks {
   Iterator end() const { return Iterator(*this, Size()); }
   std::vector<KelTextViewGraphLink*> Copy() const;
 
-  // Appends a link at the end.
-  void Append(KelTextViewGraphLink* link);
+  // Appends a link at the end. Inline: a new node's first father, the usual case, is one store.
+  void Append(KelTextViewGraphLink* link) {
+    if (_word) return AppendToSome(link);
+    _word = reinterpret_cast<std::uintptr_t>(link);
+  }
   // Takes out the links `gone` gives true for, keeping the order of the others.
   template <class Gone>
   void RemoveIf(Gone gone);
@@ -67,6 +70,8 @@ class KelTextViewFatherLinks {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): the word holds a list's address, tagged
   Links* List() const { return reinterpret_cast<Links*>(_word & ~std::uintptr_t{1}); }
   void DeleteList();
+  // Append for a node that has a father already.
+  void AppendToSome(KelTextViewGraphLink* link);
 
   std::uintptr_t _word = 0;  // none: 0; one: the link; several: the list of all, tagged
 };

@@ -190,7 +190,7 @@ void KelTextViewGraphContainer::RemoveChildLinks(const KelIGraphNode_var& node) 
   KelTextViewGraphNode* father = Held(node, nullptr);
   if (_journal.IsOn()) _journal.Add("RemoveChildLinks(" + NameOf(NodeOf(node)) + ")");
   if (!father || father->_children.Empty()) return;
-  const KelTextViewChildLinks::Slots& links = father->_children.Links();
+  const KelTextViewChildLinks::Range links = father->_children.Links();
   const std::vector<KelTextViewGraphLink*> cut(links.begin(), links.end());
   KelTextViewRemoval(*this).TakeOutBelow(cut, nullptr, father);
 }

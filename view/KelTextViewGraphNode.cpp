@@ -87,13 +87,13 @@ KelIGraphLink* KelTextViewGraphNode::GetFatherLink(int index) {
 int KelTextViewGraphNode::GetNbChildLinks() { return static_cast<int>(_children.Size()); }
 
 KelIGraphLink* KelTextViewGraphNode::GetChildLink(int index) {
-  const KelTextViewChildLinks::Slots& links = _children.Links();
+  const KelTextViewChildLinks::Range links = _children.Links();
   if (index < 1 || static_cast<std::size_t>(index) > links.size()) return nullptr;
   return WithReference(links[static_cast<std::size_t>(index) - 1]);
 }
 
 int KelTextViewGraphNode::GetChildNodes(int first, int count, KelBaseUnknown** nodes) {
-  const KelTextViewChildLinks::Slots& links = _children.Links();
+  const KelTextViewChildLinks::Range links = _children.Links();
   if (first < 1 || count < 1 || static_cast<std::size_t>(first) > links.size()) return 0;
   const std::size_t begin = static_cast<std::size_t>(first) - 1;
   const std::size_t end = std::min(links.size(), begin + static_cast<std::size_t>(count));
@@ -107,7 +107,7 @@ int KelTextViewGraphNode::GetChildNodes(int first, int count, KelBaseUnknown** n
 void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
   const int count = GetNbChildLinks();
   bool valid = newPositions.Size() == count;
-  KelTextViewChildLinks::Slots reordered(valid ? count : 0, nullptr);
+  std::vector<KelTextViewGraphLink*> reordered(valid ? count : 0, nullptr);
   for (int k = 1; valid && k <= count; ++k) {
     const int position = newPositions[k];
     valid = position >= 1 && position <= count && !reordered[position - 1];
@@ -130,8 +130,7 @@ void KelTextViewGraphNode::ReorderChildLinks(KelRawCollint& newPositions) {
 }
 
 void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
-  static const KelListValKelUnicodeString none;
-  const KelListValKelUnicodeString& text = strings ? *strings : none;
+  const KelListValKelUnicodeString& text = strings ? *strings : NoText();
   if (JournalIfOn()) NoteText(text);
   if (_text.Holds(text)) {
     TellTextKept();
@@ -139,6 +138,11 @@ void KelTextViewGraphNode::SetText(const KelListValKelUnicodeString* strings) {
   }
   _text.Assign(text);
   if (_extras && _extras->textListed) KeepListedText(text);
+}
+
+const KelListValKelUnicodeString& KelTextViewGraphNode::NoText() {
+  static const KelListValKelUnicodeString none;
+  return none;
 }
 
 void KelTextViewGraphNode::TellTextKept() {

@@ -117,6 +117,9 @@ class KelTextViewGraphNode : public KelIGraphNode {
   // SetText's rarer ways, out of line for the same reason: the text is the one held; the text
   // GetText handed out is kept in step.
   [[gnu::noinline]] void TellTextKept();
+  // The text of a null list of strings: none. Out of line, so that a text given costs no check
+  // of a static's guard.
+  [[gnu::noinline, gnu::cold]] static const KelListValKelUnicodeString& NoText();
   [[gnu::noinline]] void KeepListedText(const KelListValKelUnicodeString& text);
   // Calls `visit` once for each node above this one, walking up to the roots; stops early when
   // `visit` gives false. Gives false when it stopped early.

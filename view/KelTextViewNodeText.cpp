@@ -53,24 +53,27 @@ bool KelTextViewNodeText::HoldsPacked(const KelListValKelUnicodeString& strings)
 }
 
 void KelTextViewNodeText::Assign(const KelListValKelUnicodeString& strings) {
-  // One pass while the strings fit inside the node, which a usual name does: packed aside, so
-  // that the old text stays whole until the new one is known to fit.
-  unsigned char packed[kInlineBytes] = {};
+  // The sizes first, while the old text stays whole: a text that does not fit inside the node,
+  // which a usual name does, goes to the heap.
   std::size_t size = 0;
   for (const KelUnicodeString& each : strings) {
-    const std::string& text = each.Str();
+    const std::size_t length = each.Str().size();
     // One length byte holds up to 0x7F.
-    if (text.size() >= 0x80 || text.size() >= kInlineBytes - size) {
+    if (length >= 0x80 || length >= kInlineBytes - size) {
       AssignOnHeap(strings);
       return;
     }
-    packed[size++] = static_cast<unsigned char>(text.size());
-    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): lengths, not terminators, end the strings
-    if (!text.empty()) std::memcpy(packed + size, text.data(), text.size());
-    size += text.size();
+    size += 1 + length;
   }
   FreeHeap();
-  std::memcpy(_bytes, packed, kInlineBytes);  // a fixed size copies without a call
+  unsigned char* at = _bytes;
+  for (const KelUnicodeString& each : strings) {
+    const std::string& text = each.Str();
+    *at++ = static_cast<unsigned char>(text.size());
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): lengths, not terminators, end the strings
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
   _size = static_cast<std::uint8_t>(size);
 }
 

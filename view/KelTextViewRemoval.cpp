@@ -72,7 +72,7 @@ void KelTextViewRemoval::EmitBelow(Node* top) {
   std::vector<std::pair<Node*, std::size_t>> stack{{top, 0}};
   while (!stack.empty()) {
     auto& [node, next] = stack.back();
-    const KelTextViewChildLinks::Slots& links = node->_children.Links();
+    const KelTextViewChildLinks::Range links = node->_children.Links();
     if (next == links.size()) {
       stack.pop_back();
       continue;
@@ -156,7 +156,7 @@ std::size_t KelTextViewRemoval::LeaveBelow(Node* top) {
   std::vector<std::pair<Node*, std::size_t>> stack{{top, 0}};
   while (!stack.empty()) {
     auto& [node, next] = stack.back();
-    const KelTextViewChildLinks::Slots& links = node->_children.Links();
+    const KelTextViewChildLinks::Range links = node->_children.Links();
     if (next == links.size()) {
       node->_fathers.Clear();
       node->_children.Clear();

@@ -41,7 +41,7 @@ std::string KelTextViewRender::Draw(const KelTextViewGraphContainer& container) 
     visit(root);
     while (!chain.empty()) {
       auto& [node, next] = chain.back();
-      const KelTextViewChildLinks::Slots& links = node->_children.Links();
+      const KelTextViewChildLinks::Range links = node->_children.Links();
       if (next == links.size()) {
         node->Set(Node::Mark, false);
         chain.pop_back();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 #include "KelArxAdaptorOf.h"
 #include "KelArxKept.h"
@@ -35,6 +36,8 @@ KelBaseUnknown* RootObject(const KelBaseUnknown_var& rootNode) {
 }
 
 }  // namespace
+
+unsigned long KelContainerExtension::_attachments = 0;
 
 void KelContainerExtension::RegisterBindings() { KelBindTie<TIEKelINavigContainer<KelContainerExtension>>(); }
 
@@ -75,9 +78,16 @@ void KelContainerExtension::ChooseNavigateInterface(KelNavigController& controll
     controller.SetNavigateIID(navigate->GetClassId());
 }
 
+bool KelContainerExtension::AnswersItsController(KelINavigContainer* navigation) {
+  if (!navigation || typeid(*navigation) != typeid(TIEKelINavigContainer<KelContainerExtension>)) return false;
+  KelBaseUnknown* implementation = navigation->GetImpl(1);
+  return implementation && typeid(*implementation) == typeid(KelContainerExtension);
+}
+
 void KelContainerExtension::SetController(const KelNavigController* controller) {
   if (controller && !controller->GetNavigateIID())
     ChooseNavigateInterface(*const_cast<KelNavigController*>(controller));
+  ++_attachments;
   _controller = controller;
   KelNavigAdaptor* adaptor = Adaptor();
   if (adaptor && controller && !adaptor->GetData()) adaptor->SetData(const_cast<KelNavigController*>(controller));

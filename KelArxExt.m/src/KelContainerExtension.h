@@ -47,6 +47,13 @@ class KelContainerExtension : public KelBaseUnknown {
   // The roots' model objects in the view's order, or null when there is none; the caller deletes it.
   virtual KelListValKelBaseUnknown_var* GetAllRoots();
   virtual void SetController(const KelNavigController* controller);
+  // How many times a container of this class was given a controller. Until it changes or a
+  // controller goes (KelNavigController::GetRemovalCount), a navigation interface for which
+  // AnswersItsController holds answers the same controller.
+  static unsigned long GetAttachmentCount() { return _attachments; }
+  // Whether `navigation` is this very class's TIE on an extension of this very class, whose
+  // GetController answers what SetController gave while that controller lives.
+  static bool AnswersItsController(KelINavigContainer* navigation);
   // Updates every element below the roots once, shared nodes and cycles included.
   virtual void UpdateAll();
 
@@ -70,6 +77,7 @@ class KelContainerExtension : public KelBaseUnknown {
 
   const KelNavigController* _controller = nullptr;
   int _marked = 0;
+  static unsigned long _attachments;
 };
 
 #endif

@@ -30,6 +30,7 @@
 
 #include "KelArxLastClass.h"
 #include "KelArxNodeRefresh.h"
+#include "KelContainerExtension.h"
 #include "KelIGraphContainer.h"
 #include "KelIGraphFactory.h"
 #include "KelIGraphNode.h"
@@ -41,7 +42,6 @@
 
 #include <memory>
 
-class KelContainerExtension;
 class KelINavigateObject;
 class KelListPtrKelNavigInstance;
 class KelNavigController;
@@ -130,8 +130,8 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
 
   // What the children of one father node are made with: its view node, and its container with
   // the container's navigation interface and factory, taken once for all the children and again
-  // only when the father has moved to another container meanwhile. The controller is asked anew
-  // for each child: a child's update may detach it.
+  // only when the father has moved to another container meanwhile. The controller is asked again
+  // once a controller went or one was attached (a child's update may detach it), and held.
   class FatherParts {
    public:
     // `known`: the father's parts as the caller took them, which outlive these; Refresh takes the
@@ -140,16 +140,25 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     const KelIGraphNode_var& Node() const { return _node; }
     // Takes the father's container as it is now (null when it has none).
     void Refresh();
-    // The container Refresh took, the controller attached to it now, and the container's factory.
+    // The container Refresh took, the controller attached to it now (held until another is
+    // answered, or these parts go), and the container's factory.
     const KelIGraphContainer_var& Container() const { return _container; }
     const KelINavigContainer_var& Navigation() const { return _navigation; }
-    KelNavigController* Controller() const;
+    // Inline: asked twice per child, and nearly always the one kept.
+    KelNavigController* Controller() {
+      if (_controllerKept && KelNavigController::GetRemovalCount() == _controllerRemovals &&
+          KelContainerExtension::GetAttachmentCount() == _controllerAttachments)
+        return _controller;
+      return TakeController();
+    }
     const KelIGraphFactory_var& Factory() const { return _factory; }
     // What the classes of the children's nodes and links answer, learnt once for all of them.
     KelArxLastClass& NodeClass() { return _nodeClass; }
     KelArxLastClass& LinkClass() { return _linkClass; }
 
    private:
+    KelNavigController* TakeController();
+
     const KelIGraphNode_var& _node;
     const Parts& _known;
     KelIGraphContainer_var _container;
@@ -157,6 +166,13 @@ class KelNodeExtension : public KelBaseUnknown, public KelArxNodeRefresh {
     KelIGraphFactory_var _factory;
     bool _taken = false;
     unsigned long _takenAt = 0;  // the removal count when the container was taken
+    KelNavigController* _controller = nullptr;
+    KelBaseUnknown_var _controllerHeld;
+    // Whether _controller stands until one of the two counts changes: the navigation interface
+    // is the library's own container's (KelContainerExtension::AnswersItsController).
+    bool _controllerKept = false;
+    unsigned long _controllerRemovals = 0;
+    unsigned long _controllerAttachments = 0;
     KelArxLastClass _nodeClass;
     KelArxLastClass _linkClass;
   };

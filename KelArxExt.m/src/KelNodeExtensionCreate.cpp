@@ -9,6 +9,7 @@
 #include "KelArxAnswersItself.h"
 #include "KelArxKept.h"
 #include "KelArxSwitches.h"
+#include "KelContainerExtension.h"
 #include "KelErrorReport.h"
 #include "KelIGraphFactory.h"
 #include "KelIGraphNodeInit.h"
@@ -61,11 +62,21 @@ void KelNodeExtension::FatherParts::Refresh() {
     else
       _navigation = _container ? KelINavigContainer_var(_container.get()) : KelINavigContainer_var();
     _factory = KelIGraphFactory_var();
+    _controllerKept = false;
   }
   if (_container && !_factory) _factory = KelIGraphFactory_var(_container.get());
 }
 
-KelNavigController* KelNodeExtension::FatherParts::Controller() const { return ControllerOf(_navigation.get()); }
+KelNavigController* KelNodeExtension::FatherParts::TakeController() {
+  const unsigned long removals = KelNavigController::GetRemovalCount();
+  const unsigned long attachments = KelContainerExtension::GetAttachmentCount();
+  _controller = ControllerOf(_navigation.get());
+  if (_controller != _controllerHeld.get()) _controllerHeld = KelBaseUnknown_var(_controller);
+  _controllerKept = KelContainerExtension::AnswersItsController(_navigation.get());
+  _controllerRemovals = removals;
+  _controllerAttachments = attachments;
+  return _controller;
+}
 
 // What the steps of one creation share. Its members go in the order the creation takes them, so
 // that they are given back in the reverse order.
@@ -95,9 +106,9 @@ struct KelNodeExtension::NewNode {
   // The caller handed over the child's count: given back on every way out until a registration
   // keeps it, so that the child and its hold on the father do not leak.
   KelNodeInstanceHold child;
+  // Held by the father's parts for the whole creation: the model's and the application's code
+  // may let it go.
   KelNavigController* controller = nullptr;
-  // Held for the whole creation: the model's and the application's code may let it go.
-  KelBaseUnknown_var controllerHeld;
   KelNavigInstance* twin = nullptr;
   bool shared = false;  // the twin's node gets one more father
   KelIGraphNode_var node;
@@ -118,7 +129,6 @@ bool KelNodeExtension::TakeFather(NewNode& made) {
   made.controller = made.father.Controller();
   if (made.fatherInstance && made.childInstance) made.childInstance->SetDepth(made.fatherInstance->GetDepth() - 1);
   if (!made.controller) return false;
-  made.controllerHeld = KelBaseUnknown_var(made.controller);
   if (!made.father.Container() || !made.father.Factory()) return false;
   made.twin = made.controller->GetFirstTwinInstance(made.childInstance, KelIGraphNode::ClassName());
   made.shared = made.twin && made.father.Container()->AcceptsSeveralFathers();
@@ -263,11 +273,14 @@ bool KelNodeExtension::Open(NewNode& made, int openLevels, OpenRequest& request)
     created->_noUpdateElem = 1;
   if (made.libraryNode) {
     // Left to the caller, which opens nodes from a list rather than by recursion. Until a removal,
-    // the node is in the container its parts name; its controller is taken again.
-    if (KelNavigController::GetRemovalCount() == made.partsTakenAt)
-      request.parts.controller = ControllerOf(request.parts.navigation.get());
-    else
+    // the node is in the container its parts name; its controller is taken again (the father's
+    // parts know it when that is their container).
+    if (KelNavigController::GetRemovalCount() != made.partsTakenAt)
       RefreshParts(request.parts);
+    else if (request.parts.navigation.get() == made.father.Navigation().get())
+      request.parts.controller = made.father.Controller();
+    else
+      request.parts.controller = ControllerOf(request.parts.navigation.get());
     request.extension = created;
     request.levels = openLevels;
     request.link = std::move(made.link);  // nothing takes it out any more

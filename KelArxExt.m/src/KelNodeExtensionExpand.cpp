@@ -1,6 +1,8 @@
 // Expand and collapse: Dereference builds the children of a node, Undereference takes them out of
 // the view; the view's expand and action events toggle between the two. Opening (KelNodeOpening.h)
 // opens a node and the new nodes that ask to open, from a list rather than by recursion.
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -99,8 +101,7 @@ KelNodeExtension::Opening::Node::Node(OpenRequest&& request, KelBaseUnknown* obj
       father(parts.node, parts),
       instance(parts.Instance()),
       object(object),
-      held(request.held ? KelNodeInstanceHold(std::exchange(request.held, nullptr), KelNodeInstanceHold::Take)
-                        : HoldInstance(parts)),
+      held(HeldFor(request.held, parts)),
       levels(request.levels),
       link(std::move(request.link)),
       recounted(std::move(request.recounted)),
@@ -112,6 +113,11 @@ KelNodeExtension::Opening::Node::~Node() {
   if (!children) return;
   for (KelNavigInstance* left : *children)
     if (left) left->Release();
+}
+
+KelNodeInstanceHold KelNodeExtension::Opening::HeldFor(KelNavigInstance*& handedOver, const Parts& parts) {
+  if (handedOver) return KelNodeInstanceHold(std::exchange(handedOver, nullptr), KelNodeInstanceHold::Take);
+  return HoldInstance(parts);
 }
 
 void KelNodeExtension::Opening::Push(OpenRequest&& request, KelBaseUnknown* object) {
@@ -159,12 +165,16 @@ void KelNodeExtension::Opening::Step() {
     Decline(request, false);
     return Pop();
   }
-  if (!request.extension) return;
+  if (request.extension) Open(request);
+}
+
+void KelNodeExtension::Opening::Open(OpenRequest& request) {
   // Shown, not opened again: its model object leads back to itself.
   KelBaseUnknown* object = ObjectOf(request.parts.Instance());
   if (OnPath(object)) return Decline(request, true);
   TraceLevels(request.extension, "KelNodeExtension::Dereference(<=>Expand){", request.levels,
               request.extension->_nb_children);
+  if (RecountedNone(request)) return OpenChildless(request);
   Push(std::move(request), object);
   if (_pathKnown) {
     AddToPath(object);
@@ -172,46 +182,83 @@ void KelNodeExtension::Opening::Step() {
   }
 }
 
-void KelNodeExtension::Opening::Start(Node& node) {
-  KelNodeExtension& extension = node.extension;
-  const Parts& parts = node.parts;
+bool KelNodeExtension::Opening::Opens(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance,
+                                     int levels, bool listed, unsigned char& activators,
+                                     KelINavigNodeCtrl::ExpansionMode& mode) {
   KelNavigController* controller = parts.controller;
-  const int levels = node.levels;
-  KelNavigInstance* instance = parts.node ? node.instance : nullptr;
+  if (!parts.node) instance = nullptr;
   if (!parts.adaptor || !controller || !instance ||
       (levels == 0 && (controller->GetFixDepthMode() || !controller->GetNbExpandedNodes()))) {
     if (!controller && parts.adaptor && levels != 0)
       KelSysCheckFailureSimple("controller != NULL", "KelArxExt.m/src/KelNodeExtension", 1315);
-    return Pop();
+    return false;
   }
-  node.activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
-  node.mode = extension.ExpansionModeOfNode(parts.ownControl);
-  if (node.mode == KelINavigNodeCtrl::NotExpandable) return Pop();
+  activators = static_cast<unsigned char>(controller->GetActivatorsVisibility());
+  mode = extension.ExpansionModeOfNode(parts.ownControl);
+  if (mode == KelINavigNodeCtrl::NotExpandable) return false;
   // A node its creation found in the memory is not looked up again: nothing ran in between.
-  if (levels == 0 && !node.listed && !controller->ListedExpandedNode(instance)) return Pop();
+  return levels != 0 || listed || controller->ListedExpandedNode(instance);
+}
+
+void KelNodeExtension::Opening::Start(Node& node) {
+  const Parts& parts = node.parts;
+  KelNavigInstance* instance = node.instance;
+  if (!Opens(node.extension, parts, instance, node.levels, node.listed, node.activators, node.mode)) return Pop();
   const unsigned long removals = KelNavigController::GetRemovalCount();
   node.children.reset(ChildInstances(parts, *instance));
   // The model's GetChildren may have taken the node out of its view.
   if (!StillShown(parts, instance, removals)) return Pop();
-  extension._nb_children = node.children ? node.children->Size() : 0;
+  node.extension._nb_children = node.children ? node.children->Size() : 0;
   node.started = true;
 }
 
-void KelNodeExtension::Opening::Finish(Node& node) {
-  KelNodeExtension& extension = node.extension;
-  const Parts& parts = node.parts;
-  KelNavigInstance* instance = node.instance;
-  ShowOpen(node);
-  if (!extension._noUpdateElem) extension.CallUpdateElem(*parts.adaptor, *parts.controller, instance);
+void KelNodeExtension::Opening::OpenChildless(OpenRequest& request) {
+  KelNodeExtension& extension = *request.extension;
+  const Parts& parts = request.parts;
+  const KelNodeInstanceHold held = HeldFor(request.held, parts);
+  KelNavigInstance* instance = parts.Instance();
+  unsigned char activators = 0;
+  KelINavigNodeCtrl::ExpansionMode mode = KelINavigNodeCtrl::ExpandableIfChildren;
+  if (Opens(extension, parts, instance, request.levels, request.listed, activators, mode)) {
+    request.recounted.reset();  // what ChildInstances takes: no child to make
+    extension._nb_children = 0;
+    try {
+      Close(extension, parts, instance, request.levels, activators, mode, request.link);
+    } catch (...) {
+      // As an opening shows each node it has started when an error passes.
+      try {
+        ShowOpen(extension, parts, instance, activators, mode);
+      } catch (...) {
+        // The error already on its way is the one reported.
+      }
+      extension._noUpdateElem = 0;
+      throw;
+    }
+  }
   extension._noUpdateElem = 0;
-  TraceLevels(&extension, "KelNodeExtension::Dereference(<=>Expand)}", node.levels, extension._nb_children);
-  if (node.link) KelLinkExtension::UpdateNewLink(node.link.get(), _linkClass);
+  // Given back before the instance, as a node's place in the list gives them back.
+  request.recounted.reset();
+  request.link = KelIGraphLink_var();
 }
 
-void KelNodeExtension::Opening::ShowOpen(Node& node) {
-  KelNodeExtension& extension = node.extension;
-  UpdateGraphNodeState(*node.parts.node, node.activators, node.mode, extension._nb_children, 1);
-  if (extension._nb_children) node.parts.controller->AddExpandedNode(node.instance);
+void KelNodeExtension::Opening::Finish(Node& node) {
+  Close(node.extension, node.parts, node.instance, node.levels, node.activators, node.mode, node.link);
+}
+
+void KelNodeExtension::Opening::Close(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance,
+                                      int levels, unsigned char activators, KelINavigNodeCtrl::ExpansionMode mode,
+                                      const KelIGraphLink_var& link) {
+  ShowOpen(extension, parts, instance, activators, mode);
+  if (!extension._noUpdateElem) extension.CallUpdateElem(*parts.adaptor, *parts.controller, instance);
+  extension._noUpdateElem = 0;
+  TraceLevels(&extension, "KelNodeExtension::Dereference(<=>Expand)}", levels, extension._nb_children);
+  if (link) KelLinkExtension::UpdateNewLink(link.get(), _linkClass);
+}
+
+void KelNodeExtension::Opening::ShowOpen(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance,
+                                         unsigned char activators, KelINavigNodeCtrl::ExpansionMode mode) {
+  UpdateGraphNodeState(*parts.node, activators, mode, extension._nb_children, 1);
+  if (extension._nb_children) parts.controller->AddExpandedNode(instance);
 }
 
 void KelNodeExtension::Opening::Pop() {
@@ -221,44 +268,42 @@ void KelNodeExtension::Opening::Pop() {
   _boxes[--_open]->reset();
 }
 
-KelBaseUnknown* KelNodeExtension::Opening::ObjectOnPath(const KelNavigInstance* instance, std::size_t& open) const {
-  if (open > 0) {
-    const Node& node = **_boxes[open - 1];
-    if (node.instance == instance) {
-      --open;
-      return node.object;
-    }
-  }
-  return ObjectOf(instance);
-}
-
 bool KelNodeExtension::Opening::OnPath(KelBaseUnknown* object) {
   if (!object) return false;
   if (!_pathKnown) {
-    // Near the root the fathers are few: looked at one by one. Deeper, they are gathered once
-    // into the table that the opening keeps from then on.
-    constexpr int kFathersLookedAt = 32;
+    // Gathered once, when the first creation asks to open a node, and kept from then on as nodes
+    // are put on the list and taken off. The nodes being opened stand each below the one before:
+    // the last one's fathers are all of them.
     std::size_t open = _open;
-    const KelNavigInstance* each = Last().instance;
-    for (int looked = 0; each && looked < kFathersLookedAt; each = each->GetFather(), ++looked)
-      if (ObjectOnPath(each, open) == object) return true;
-    if (!each) return false;
-    // The nodes being opened stand each below the one before: the last one's fathers are all of them.
-    open = _open;
-    for (each = Last().instance; each; each = each->GetFather())
-      if (KelBaseUnknown* above = ObjectOnPath(each, open)) ++_path[above];
+    for (const KelNavigInstance* each = Last().instance; each; each = each->GetFather())
+      AddToPath(ObjectOnPath(each, open));
     _pathKnown = true;
     for (std::size_t opened = 0; opened < _open; ++opened) (*_boxes[opened])->onPath = true;  // counted by the walk
   }
-  return _path.count(object) != 0;
+  if (_pathInTable) return _path.count(object) != 0;
+  return std::find(_nearPath.begin(), _nearPath.end(), object) != _nearPath.end();
 }
 
 void KelNodeExtension::Opening::AddToPath(KelBaseUnknown* object) {
-  if (object) ++_path[object];
+  if (!object) return;
+  if (!_pathInTable && _nearPath.size() < kNearPath) return _nearPath.push_back(object);
+  if (!_pathInTable) {
+    for (KelBaseUnknown* each : _nearPath) ++_path[each];
+    _nearPath.clear();
+    _pathInTable = true;
+  }
+  ++_path[object];
 }
 
 void KelNodeExtension::Opening::TakeFromPath(KelBaseUnknown* object) {
-  const auto found = object ? _path.find(object) : _path.end();
+  if (!object) return;
+  if (!_pathInTable) {
+    // The one put last: the list takes its nodes off in the reverse order.
+    const auto found = std::find(_nearPath.rbegin(), _nearPath.rend(), object);
+    if (found != _nearPath.rend()) _nearPath.erase(std::next(found).base());
+    return;
+  }
+  const auto found = _path.find(object);
   if (found != _path.end() && --found->second == 0) _path.erase(found);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "KelARXTrace.h"
 #include "KelArxTracesStream.h"
 #include "KelErrorReport.h"
 #include "KelINavigElement.h"
@@ -100,7 +101,8 @@ void KelNodeExtension::UpdateWith(const Parts& parts) {
   if (!StillShown(parts, instance, removals)) return;
   const int children = UpdateChildren(parts, navigate.get());
   if (!StillShown(parts, instance, removals)) return;
-  const int icon = UpdateIcon(parts);
+  // The library's own hook changes no icon: unless trace lines are to be written, nothing is called.
+  const int icon = parts.ownModify && !KelARXTrace::GetARXTraceOutAct() ? 0 : UpdateIcon(parts);
   if (parts.navigation) parts.navigation->SetMarked(text || children || icon ? 1 : 0);
 }
 
@@ -135,9 +137,11 @@ int KelNodeExtension::UpdateCollapsedChildren(const Parts& parts, KelINavigateOb
       if (cheap && cheap->HasChildren(answer) == S_OK) {
         _nb_children = answer ? 1 : 0;
       } else {
-        const KelINavigateObject_var navigate =
-            held ? KelINavigateObject_var(held)
+        // The caller's, which it holds across this call; else asked here and held.
+        const KelINavigateObject_var asked =
+            held ? KelINavigateObject_var()
                  : KelNavigInstancePrivateData::GetKelINavigateObject(reference.get(), controller.GetNavigateIID());
+        KelINavigateObject* navigate = held ? held : asked.get();
         std::unique_ptr<KelListValKelBaseUnknown_var> children(navigate ? navigate->GetChildren() : nullptr);
         _nb_children = children ? children->Size() : 0;
         if (parts.recounted) *parts.recounted = std::move(children);

@@ -2,8 +2,13 @@
 // the node's operations then go through them.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ExtTree.h"
 #include "KelDictionary.h"
+#include "KelErrorReport.h"
+#include "KelIGraphLink.h"
+#include "KelIGraphNode.h"
 #include "KelINavigModify.h"
 #include "KelNavigAdaptor.h"
 #include "KelNavigInstance.h"
@@ -162,6 +167,77 @@ TEST_F(ForeignIconHook, ANewNodeOpenedAtOnceShowsTheChildrenItsIconHookGaveItsMo
   AddRoot(models.back());
   EXPECT_EQ(extraChild, nullptr);  // the hook ran
   ExpectRender(View(), "[-] R\n  [-] A\n    [ ] A1\n    [ ] A2\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An application's KelINavigElement on the tree's links, whose Update fails for the link to the
+// node showing `failFor` (when set).
+std::string failFor;
+
+class FailingLinkElement : public KelTie<KelINavigElement, KelNavigAdaptor> {
+ public:
+  using KelTie<KelINavigElement, KelNavigAdaptor>::KelTie;
+  void Update() override {
+    const KelIGraphLink_var link(Impl());
+    const KelBaseUnknown_var child = link ? KelBaseUnknown_var::Adopt(link->GetChildNode()) : KelBaseUnknown_var();
+    const KelIGraphNode_var node(child.get());
+    if (!failFor.empty() && node && node->GetText().Size() && node->GetText()[1].Str() == failFor)
+      KEL_THROW(KelError("link update failed"));
+  }
+  void ProcessAfterSelect() override {}
+  void ProcessAfterExtSelect() override {}
+  void ProcessAfterAction() override {}
+  void ProcessAfterExpand() override {}
+  void ProcessAfterMethod() override {}
+  KelINavigContainer* GetFatherContainer() override { return nullptr; }
+  const KelNavigController* GetController() override { return nullptr; }
+  KelNavigInstance* GetAssociatedInstance() override { return nullptr; }
+  void Remove(int) override {}
+  void SetMarked(int) override {}
+  int GetMarked() override { return 0; }
+};
+
+class FailingLinkUpdate : public ExtTreeFixture {
+  KelTextViewOptions ViewOptions() const override {
+    KelMetaClass* linkClass = RetrieveMetaObject("ExtFailingTreeLink", KelTypeOfClass_Implementation,
+                                                 KelNavigAdaptor::MetaObject(), "KelNull", "ArborixExtTests", 0);
+    KelFillDictionary::Register(linkClass, KelINavigElement::MetaObject(),
+                                &KelTieCreator<FailingLinkElement, KelNavigAdaptor>, nullptr, KelBinding_Tie);
+    KelTextViewOptions options;
+    options.linkClass = "ExtFailingTreeLink";
+    return options;
+  }
+  void TearDown() override {
+    failFor.clear();
+    ExtTreeFixture::TearDown();
+  }
+};
+
+// The update of a new node's link fails at the end of the node's opening, for a node without
+// children and for one with: the error passes, and what was made stays shown open.
+TEST_F(FailingLinkUpdate, AtTheEndOfANewNodesOpeningLeavesTheNodesMadeShownOpen) {
+  struct Case {
+    const char* failing;
+    const char* drawn;
+  };
+  const Case cases[] = {{"A1", "[-] R\n  [-] A\n    [ ] A1\n"}, {"A", "[-] R\n  [-] A\n    [ ] A1\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    Controller().SetDepth(-1);
+    const KitModelObject_var root = Model("R", {Model("A", {Model("A1")})});
+    failFor = c.failing;
+    {
+      KelReportListenerScope quiet([](const KelReport&) {});
+      EXPECT_THROW(AddRoot(root), KelError);
+    }
+    failFor.clear();
+    ExpectRender(View(), c.drawn);
+    Navigation()->RemoveRoot(KelBaseUnknown_var(root.get()));
+    ExpectRender(View(), "");
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <stdexcept>
 #include <vector>
 
 #include "KelComponent.h"
@@ -63,6 +64,18 @@ TEST(ComponentPartsGrowth, PartsAddedAfterOthersLeftFollowThem) {
                                                             Object(2), Object(1)}));
   component.Add(Key(9), Object(9), false);
   EXPECT_EQ(Drain(component), (std::vector<KelBaseUnknown*>{Object(9)}));
+}
+
+TEST(ComponentPartsGrowth, APartBeyondTheMostIsRefusedAndTheOthersStay) {
+  // Keys are distinct per part, so a component reaches the bound only with as many extension
+  // classes and interfaces: the next part is refused with an error, not written past the count.
+  constexpr int kMost = 65535;
+  KelComponent component;
+  for (int n = 0; n < kMost; ++n) component.Add(Key(n), Object(n), true);
+  EXPECT_THROW(component.Add(Key(kMost), Object(kMost), true), std::length_error);
+  EXPECT_EQ(component.FindTie(static_cast<const KelMetaClass*>(Key(kMost - 1))), Object(kMost - 1));
+  EXPECT_EQ(component.FindTie(static_cast<const KelMetaClass*>(Key(kMost))), nullptr);
+  EXPECT_EQ(Drain(component).size(), static_cast<std::size_t>(kMost));
 }
 
 }  // namespace

@@ -191,4 +191,52 @@ INSTANTIATE_TEST_SUITE_P(Models, Cycles,
                                                      "[-] a\n  [-] b\n    [ ] d\n  [-] c\n    [ ] d\n"}),
                          [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 
+// A chain longer than the path an opening looks through one by one, whose last object leads back
+// to `target`; its second object has a second branch that leads back to the root and into the
+// chain's lower part. Each repeat is shown, not opened; what left the path opens again.
+struct LongCycleCase {
+  int target;
+  int shown;     // nodes in the view
+  int expanded;  // of them, open
+};
+
+TEST(LongCycles, OpenAsFarAsTheFirstRepeatOnTheLongPathAndAfterItsNodesLeftIt) {
+  constexpr int kChain = 40;
+  constexpr int kIntoTheChain = 30;
+  // The chain o0..o39 and the repeat below it; then the branch with the root's repeat and
+  // o30..o39, whose last child repeats (o20 is off the branch's path: o20..o29 open, then o30
+  // repeats).
+  const LongCycleCase cases[] = {
+      {0, 41 + 13, 40 + 11}, {1, 41 + 13, 40 + 11}, {20, 41 + 23, 40 + 21}, {kChain - 1, 41 + 13, 40 + 11}};
+  for (const LongCycleCase& c : cases) {
+    SCOPED_TRACE(c.target);
+    {
+      std::vector<KitModelObject_var> objects;
+      for (int i = 0; i < kChain; ++i) objects.push_back(KitModelObject::New({"o" + std::to_string(i)}));
+      const KitModelObject_var branch = KitModelObject::New({"branch"});
+      branch->SetChildren({objects[0], objects[kIntoTheChain]});
+      for (int i = 0; i + 1 < kChain; ++i) objects[i]->SetChildren({objects[i + 1]});
+      objects[1]->AddChild(branch);
+      objects[kChain - 1]->SetChildren({objects[c.target]});
+      {
+        KitTree tree;
+        tree.controller->SetDepth(-1);
+        KelINavigContainer_var(tree.container)->AddRoot(KelBaseUnknown_var(objects[0].get()));
+        int shown = 0;
+        int expanded = 0;
+        for (KelBaseUnknown* node : tree.view.Nodes()) {
+          ++shown;
+          expanded += KelIGraphNode_var(node)->IsExpanded() != 0;
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(expanded, c.expanded);
+        EXPECT_EQ(KelTreeChecker::Check(tree.controller), "");
+      }
+      for (KitModelObject_var& object : objects) object->ClearChildren();
+      branch->ClearChildren();
+    }
+    EXPECT_TRUE(KelLiveObjectClasses().empty()) << KelLiveObjectReport();
+  }
+}
+
 }  // namespace
