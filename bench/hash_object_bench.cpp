@@ -1,7 +1,7 @@
 // KelHashObject insert + look-up per element at 100,000 and 1,000,000 pointer keys, shaped like
 // the floor it is compared with: keys are the addresses of node-sized objects allocated one
 // after another, inserted in allocation order into a map sized for them, then looked up in a
-// shuffled order.
+// shuffled order; and the same inserts into a map that grows to hold them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,7 +59,20 @@ void BM_HashObjectInsertAndLookup(benchmark::State& state) {
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The controller's registries start small and double as a tree opens: the same inserts into a
+// map with a small hint, so that its growth is measured with them.
+void BM_HashObjectInsertGrowing(benchmark::State& state) {
+  const Keys keys(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    KelHashObject map(200);
+    for (void* key : keys.inOrder) map.Insert(key, key);
+    benchmark::DoNotOptimize(map.Size());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_HashObjectInsertAndLookup)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashObjectInsertGrowing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -15,6 +15,8 @@ set(ARBORIX_PUBLIC_HEADERS
   platform/KelBaseUnknown.h
   platform/KelCallbackManager.h
   platform/KelCallbackNumbers.h
+  platform/KelCallbackRecord.h
+  platform/KelCallbackSubscription.h
   platform/KelCommand.h
   platform/KelDictionary.h
   platform/KelEnvironment.h

@@ -36,7 +36,7 @@ void CheckCallbackThread(const char* what) {
 void CheckCallbackThread(const char*) {}
 #endif
 
-static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 48, "a callback record stays at 48 bytes");
+static_assert(sizeof(void*) != 8 || sizeof(KelCallbackRecord) == 40, "a callback record stays at 40 bytes");
 
 constexpr std::size_t kSmallestChunk = 4;
 constexpr std::size_t kLargestChunk = 256;
@@ -106,7 +106,7 @@ KelCallbackSubscription* KelCallbackManager::SubscriptionFor(KelEventSubscriber*
     throw;
   }
   new (subscription) KelCallbackSubscription{
-      subscriber, name, meta, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr, 0};
+      subscriber, name, meta, nullptr, 0, method, clientData, nullptr, subscriber->_firstSubscription, nullptr, nullptr, 0};
   if (subscriber->_firstSubscription) subscriber->_firstSubscription->previous = subscription;
   subscriber->_firstSubscription = subscription;
   return subscriber->_lastUsedSubscription = subscription;
@@ -142,11 +142,12 @@ inline KelCallbackRecord* KelCallbackManager::TakeRecord(KelCallbackSubscription
   KelCallbackChunk* chunk = subscription->withRoom;
   if (!chunk) chunk = NewChunk(subscription);
   KelCallbackRecord* record = chunk->free;
-  if (record)
+  if (record) {
     chunk->free = record->publisherNext;
-  else
+  } else {
     record = &chunk->Records()[chunk->made++];
-  record->chunk = chunk;
+    record->chunkOffset = static_cast<std::uint32_t>(reinterpret_cast<char*>(record) - reinterpret_cast<char*>(chunk));
+  }
   if (++chunk->used == chunk->capacity)
     Unlink(chunk, subscription->withRoom, &KelCallbackChunk::roomPrevious, &KelCallbackChunk::roomNext);
   ++subscription->records;
@@ -154,7 +155,7 @@ inline KelCallbackRecord* KelCallbackManager::TakeRecord(KelCallbackSubscription
 }
 
 void KelCallbackManager::GiveBack(KelCallbackRecord* record) {
-  KelCallbackChunk* chunk = record->chunk;
+  KelCallbackChunk* chunk = record->Chunk();
   KelCallbackSubscription* subscription = chunk->subscription;
   record->number = 0;
   --subscription->records;
@@ -185,8 +186,10 @@ int KelCallbackManager::Add(KelEventSubscriber* subscriber, KelBaseUnknown* publ
   KelCallbackRecord* record = nullptr;
   try {
     record = TakeRecord(subscription);
-    KelCallbackChunk* const chunk = record->chunk;
-    new (record) KelCallbackRecord{component->lastCallback, nullptr, component, chunk, entryData, 0};
+    record->publisherPrevious = component->lastCallback;
+    record->publisherNext = nullptr;
+    record->publisherComponent = component;
+    record->entryData = entryData;
     _numbers.Assign(record);
   } catch (...) {
     if (record)
@@ -233,7 +236,7 @@ void KelCallbackManager::Discard(KelCallbackRecord* record) {
 int KelCallbackManager::Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number) {
   if (!subscriber || !publisher) return 0;
   KelCallbackRecord* record = _numbers.Find(number);
-  if (!record || record->chunk->subscription->subscriber != subscriber ||
+  if (!record || record->Subscription()->subscriber != subscriber ||
       record->publisherComponent != ComponentOf(publisher))
     return 0;
   Discard(record);
@@ -248,7 +251,7 @@ int KelCallbackManager::RemoveOn(KelEventSubscriber* subscriber, KelBaseUnknown*
   int removed = 0;
   for (KelCallbackRecord* r = component->firstCallback; r;) {
     KelCallbackRecord* next = r->publisherNext;
-    const KelCallbackSubscription* subscription = r->chunk->subscription;
+    const KelCallbackSubscription* subscription = r->Subscription();
     if (subscription->subscriber == subscriber && subscription->clientData == clientData &&
         (!eventName || SameName(subscription->eventName, eventName))) {
       Discard(r);
@@ -266,7 +269,7 @@ int KelCallbackManager::RemoveSubscriber(KelEventSubscriber* subscriber, KelBase
     KelComponent* component = ComponentOf(publisher);
     for (KelCallbackRecord* r = component ? component->firstCallback : nullptr; r;) {
       KelCallbackRecord* next = r->publisherNext;
-      if (r->chunk->subscription->subscriber == subscriber) {
+      if (r->Subscription()->subscriber == subscriber) {
         Discard(r);
         ++removed;
       }
@@ -310,13 +313,29 @@ __attribute__((noinline)) void KelCallbackManager::DiscardPublished(KelComponent
   publisher->firstCallback = publisher->lastCallback = nullptr;
 }
 
-bool KelCallbackManager::Wants(const KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
-                               KelNotification* notification, const char* eventName) {
+// A run of notifications of one class (a removal's, an element's delete events) is answered
+// from the subscription's memory, inline; the rest walk the class's bases.
+inline bool KelCallbackManager::Wants(KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
+                                      KelNotification* notification, const char* eventName) {
+  if (notificationClass == subscription.wantedClass && notificationClass &&
+      KelMetaClass::BaseChanges() == subscription.wantedAtBaseChanges)
+    return true;
+  return WantsAfterAll(subscription, notificationClass, notification, eventName);
+}
+
+bool KelCallbackManager::WantsAfterAll(KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
+                                       KelNotification* notification, const char* eventName) {
   if (eventName && SameName(subscription.eventName, eventName)) return true;
   // A notification answers by name as its meta-class does, so the walk by address is the same question.
   if (!subscription.eventClass) return notification->IsAKindOf(subscription.eventName) != 0;
-  for (const KelMetaClass* m = notificationClass; m; m = m->GetMetaObjectOfBaseClass())
-    if (m == subscription.eventClass) return true;
+  const std::uint64_t baseChanges = KelMetaClass::BaseChanges();
+  for (const KelMetaClass* m = notificationClass; m; m = m->GetMetaObjectOfBaseClass()) {
+    if (m == subscription.eventClass) {
+      subscription.wantedClass = notificationClass;
+      subscription.wantedAtBaseChanges = baseChanges;
+      return true;
+    }
+  }
   return false;
 }
 
@@ -329,7 +348,7 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   KelCallbackRecord* const only = component->firstCallback;
   if (only == component->lastCallback) {
     // One callback: nothing is read after it runs, so it needs no cursor.
-    const KelCallbackSubscription& subscription = *only->chunk->subscription;
+    KelCallbackSubscription& subscription = *only->Subscription();
     if (!Wants(subscription, notificationClass, notification, eventName)) return 0;
     (subscription.subscriber->*subscription.method)(subscription.eventName, publisher, notification,
                                                     subscription.clientData, only->number);
@@ -349,7 +368,7 @@ int KelCallbackManager::Dispatch(KelBaseUnknown* publisher, KelNotification* not
   while (KelCallbackRecord* const r = _cursors[depth].next) {
     _cursors[depth].next = r == _cursors[depth].last ? nullptr : r->publisherNext;
     // Copies: the callback may remove its record, and with the last one the subscription.
-    const KelCallbackSubscription& subscription = *r->chunk->subscription;
+    KelCallbackSubscription& subscription = *r->Subscription();
     if (&subscription != asked) {
       wanted = Wants(subscription, notificationClass, notification, eventName);
       asked = &subscription;

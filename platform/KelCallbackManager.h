@@ -23,63 +23,13 @@
 
 #include "KelBaseUnknown.h"
 #include "KelCallbackNumbers.h"
+#include "KelCallbackRecord.h"
+#include "KelCallbackSubscription.h"
 
 class KelComponent;
 class KelEventSubscriber;
 class KelMetaClass;
 class KelNotification;
-
-// The callback signature: event name, publisher, notification, client data, callback number.
-using KelCallbackMethod = void (KelEventSubscriber::*)(const char*, void*, KelNotification*, void*, int);
-
-struct KelCallbackChunk;
-struct KelCallbackRecord;
-
-// What many callbacks share: who is called, on which event name, through which method, with
-// which client data. A subscriber has one per such combination (the navigation controller one
-// for all its elements); it lives while it has records, which sit in its chunks.
-struct KelCallbackSubscription {
-  KelEventSubscriber* subscriber;
-  const char* eventName;  // the notification class's own name, else interned by the manager
-  // The notification class of that name, so that a dispatch asks by address; null when the name
-  // was no class's when the subscription was made (then it is asked by name).
-  const KelMetaClass* eventClass;
-  KelCallbackMethod method;
-  void* clientData;
-  KelCallbackSubscription* previous;  // in the subscriber's list
-  KelCallbackSubscription* next;
-  KelCallbackChunk* firstChunk;  // every chunk of its records
-  KelCallbackChunk* withRoom;    // the chunks with a free record
-  std::size_t records;           // live records
-};
-
-// One registration: a publisher and a subscription. A tree keeps one or more per node, so it
-// holds only its publisher's links, its number and what the subscriber keeps with this one
-// registration; its subscription is its chunk's, and a subscriber's death walks its chunks.
-struct KelCallbackRecord {
-  KelCallbackRecord* publisherPrevious;
-  KelCallbackRecord* publisherNext;  // while the record is free, the next free one of its chunk
-  KelComponent* publisherComponent;  // null once the publisher died
-  KelCallbackChunk* chunk;
-  void* entryData;  // the subscriber's, for this registration alone
-  int number;       // 0 while the record is free
-};
-
-// A block of one subscription's records, after this header. Chunks grow with the subscription
-// (from 4 records to 256), so a subscriber of a few callbacks keeps a small one.
-struct KelCallbackChunk {
-  KelCallbackSubscription* subscription;
-  KelCallbackChunk* previous;  // in the subscription's chunks
-  KelCallbackChunk* next;
-  KelCallbackChunk* roomPrevious;  // in the subscription's chunks with a free record
-  KelCallbackChunk* roomNext;
-  KelCallbackRecord* free;  // records given back, linked through publisherNext
-  std::uint32_t capacity;   // records the chunk holds
-  std::uint32_t made;       // records taken from the chunk's start at least once
-  std::uint32_t used;       // live records
-  // The chunk's records, right after its header.
-  KelCallbackRecord* Records() { return reinterpret_cast<KelCallbackRecord*>(this + 1); }
-};
 
 class KelCallbackManager {
  public:
@@ -101,7 +51,7 @@ class KelCallbackManager {
     const KelCallbackRecord* record = _numbers.InSlotOf(number);
     if (!record || record->number != number || !publisher || record->publisherComponent != ComponentOf(publisher))
       return nullptr;
-    return record->chunk->subscription->subscriber == subscriber ? record->entryData : nullptr;
+    return record->Subscription()->subscriber == subscriber ? record->entryData : nullptr;
   }
   // Removes the subscriber's callback of that number on the publisher; 1 when it was there.
   int Remove(KelEventSubscriber* subscriber, KelBaseUnknown* publisher, int number);
@@ -168,9 +118,12 @@ class KelCallbackManager {
   // Takes a record out of its publisher, moves the running dispatches past it, and gives it back.
   void Discard(KelCallbackRecord* record);
   void DiscardPublished(KelComponent* publisher);  // RemovePublisherCallbacks with callbacks to remove
-  // Whether a dispatch of `notification` (of class `notificationClass`) calls the subscription.
-  static bool Wants(const KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
+  // Whether a dispatch of `notification` (of class `notificationClass`) calls the subscription;
+  // WantsAfterAll when the subscription's memory of the last class it wanted does not answer.
+  static bool Wants(KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
                     KelNotification* notification, const char* eventName);
+  static bool WantsAfterAll(KelCallbackSubscription& subscription, const KelMetaClass* notificationClass,
+                            KelNotification* notification, const char* eventName);
 
   // Where a running dispatch is: the next record it calls (null when it is done) and the last it
   // may call.

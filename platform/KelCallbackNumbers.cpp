@@ -1,37 +1,34 @@
 #include "KelCallbackNumbers.h"
 
-#include <climits>
-
-#include "KelCallbackManager.h"
+#include "KelLargePageAllocator.h"
 
 namespace {
 constexpr std::size_t kInitialSlots = 1024;
+using SlotAllocator = KelLargePageAllocator<KelCallbackRecord*>;
 }  // namespace
 
-void KelCallbackNumbers::Grow() {
-  std::vector<KelCallbackRecord*> old(_slots.empty() ? kInitialSlots : _slots.size() * 2, nullptr);
-  old.swap(_slots);
-  _mask = _slots.size() - 1;
-  // Distinct numbers in distinct slots of the smaller table stay distinct modulo a larger one.
-  for (KelCallbackRecord* record : old)
-    if (record) _slots[SlotOf(record->number)] = record;
+KelCallbackNumbers::~KelCallbackNumbers() {
+  if (_slots) SlotAllocator().deallocate(_slots, _capacity);
 }
 
-int KelCallbackNumbers::Assign(KelCallbackRecord* record) {
-  if ((_count + 1) * 4 > _slots.size() * 3) Grow();
-  int number = _last;
-  do number = number == INT_MAX ? 1 : number + 1;
-  while (_slots[SlotOf(number)]);
-  _slots[SlotOf(number)] = record;
-  ++_count;
-  _last = number;
-  record->number = number;
-  return number;
+void KelCallbackNumbers::Grow() {
+  const std::size_t capacity = _slots ? _capacity * 2 : kInitialSlots;
+  KelCallbackRecord** const slots = SlotAllocator().allocateZeroed(capacity);
+  KelCallbackRecord** const old = _slots;
+  const std::size_t oldCapacity = _capacity;
+  _slots = slots;
+  _capacity = capacity;
+  _mask = capacity - 1;
+  _growAt = capacity / 4 * 3;
+  if (!old) return;
+  // Distinct numbers in distinct slots of the smaller table stay distinct modulo a larger one.
+  for (std::size_t i = 0; i < oldCapacity; ++i)
+    if (KelCallbackRecord* record = old[i]) _slots[SlotOf(record->number)] = record;
+  SlotAllocator().deallocate(old, oldCapacity);
 }
 
 KelCallbackRecord* KelCallbackNumbers::Find(int number) const {
-  if (number <= 0 || _slots.empty()) return nullptr;
-  KelCallbackRecord* record = _slots[SlotOf(number)];
+  KelCallbackRecord* record = InSlotOf(number);
   return record && record->number == number ? record : nullptr;
 }
 

@@ -25,80 +25,134 @@ KelHashObject::KelHashObject(int sizeHint)
   if (_initialCapacity) Allocate(_initialCapacity);
 }
 
-void KelHashObject::Allocate(std::size_t capacity) {
-  _slots.assign(capacity, Slot{nullptr, nullptr});
+KelHashObject::~KelHashObject() { FreeSlots(_slots, _capacity); }
+
+KelHashObject::Slot* KelHashObject::NewSlots(std::size_t capacity) {
+  return KelLargePageAllocator<Slot>().allocateZeroed(capacity);
+}
+
+void KelHashObject::FreeSlots(Slot* slots, std::size_t capacity) {
+  if (slots) KelLargePageAllocator<Slot>().deallocate(slots, capacity);
+}
+
+void KelHashObject::Use(Slot* slots, std::size_t capacity) {
+  _slots = slots;
+  _capacity = capacity;
   _mask = capacity - 1;
   _shift = 64 - KelLog2(capacity);
   _count = 0;
+  _growAt = capacity / 4 * 3;
   _origin = kNone;
 }
 
+void KelHashObject::Allocate(std::size_t capacity) {
+  Slot* const slots = NewSlots(capacity);
+  FreeSlots(_slots, _capacity);
+  Use(slots, capacity);
+}
+
+// A key's home takes the top bits of its hash, so doubling sends an entry of old home h to new
+// home 2h or 2h+1: walked from an empty old slot, the entries come in nearly the order of their
+// new homes, and most go straight to their home or right after the entry placed before them,
+// without probing. Entries of one cluster are not sorted by home, though: one whose new home
+// lies before the run being laid (there may be a hole there) is placed by probing.
 void KelHashObject::Grow() {
-  Slots old;
-  old.swap(_slots);
-  const std::size_t count = _count;
-  Allocate(old.empty() ? kMinimumCapacity : old.size() * 2);
-  for (const Slot& slot : old) {
-    if (!slot.key) continue;
-    std::size_t i = Home(slot.key);
-    while (_slots[i].key) i = (i + 1) & _mask;
-    _slots[i] = slot;
+  if (!_slots) {
+    Allocate(kMinimumCapacity);
+    return;
   }
+  Slot* const old = _slots;
+  const std::size_t oldCapacity = _capacity;
+  const std::size_t count = _count;
+  std::size_t start = 0;  // an empty old slot: no cluster crosses it
+  while (old[start].key) ++start;
+  Use(NewSlots(oldCapacity * 2), oldCapacity * 2);
+  // Positions in the new table counted from the new home of the old slot after `start`: the
+  // walk meets the old homes in order from there, so every new home lies at a position at or
+  // after it.
+  const std::size_t origin = ((start + 1) * 2) & _mask;
+  std::size_t run = 0;   // positions run .. next-1 are all taken
+  std::size_t next = 0;  // positions from next on are all free, while next < capacity
+  const auto place = [this, origin, &run, &next](const Slot& slot) {
+    const std::size_t home = (Home(slot.key) - origin) & _mask;
+    std::size_t position;
+    if (home >= next) {
+      if (home > next) run = home;
+      position = home;
+      next = home + 1;
+    } else if (home >= run && next < _capacity) {
+      position = next++;
+    } else {
+      position = home;
+      while (_slots[(origin + position) & _mask].key) position = (position + 1) & _mask;
+      if (position == next) ++next;
+    }
+    _slots[(origin + position) & _mask] = slot;
+  };
+  for (const Slot* slot = old + start + 1; slot != old + oldCapacity; ++slot)
+    if (slot->key) place(*slot);
+  for (const Slot* slot = old; slot != old + start; ++slot)
+    if (slot->key) place(*slot);
+  FreeSlots(old, oldCapacity);
   _count = count;
 }
 
-std::size_t KelHashObject::Find(void* key) const {
-  if (_slots.empty()) return kNone;
-  for (std::size_t i = Home(key);; i = (i + 1) & _mask) {
-    if (_slots[i].key == key) return i;
-    if (!_slots[i].key) return kNone;
-  }
-}
-
-int KelHashObject::Insert(void* key, void* value) {
-  bool added = false;
-  void*& stored = Emplace(key, added);
-  if (added) stored = value;
-  return added ? 1 : 0;
-}
-
-void*& KelHashObject::Emplace(void* key, bool& added) {
-  added = false;
-  void** stored = nullptr;
-  if (!key) {
-    if (_hasNullKey) return _nullValue;
-    _hasNullKey = true;
-    _nullValue = nullptr;
-    stored = &_nullValue;
-  } else {
+inline void** KelHashObject::Take(void* key, bool& added) {
+  std::size_t i = 0;
+  if (_growAt) {
     // One probe finds the key or the empty slot it would take.
-    std::size_t i = kNone;
-    if (!_slots.empty()) {
-      for (i = Home(key); _slots[i].key; i = (i + 1) & _mask)
-        if (_slots[i].key == key) return _slots[i].value;
+    for (i = Home(key); _slots[i].key; i = (i + 1) & _mask) {
+      if (_slots[i].key == key) {
+        added = false;
+        return &_slots[i].value;
+      }
     }
-    if ((_count + 1) * 4 > _slots.size() * 3) {
-      Grow();
-      i = Home(key);
-      while (_slots[i].key) i = (i + 1) & _mask;
-    }
-    _slots[i] = Slot{key, nullptr};
-    ++_count;
+  }
+  if (_count >= _growAt) {
+    Grow();
+    i = Home(key);
+    while (_slots[i].key) i = (i + 1) & _mask;
+  }
+  _slots[i].key = key;
+  _slots[i].value = nullptr;
+  ++_count;
+  if (_origin != kNone) {
     if (i == _origin) {
       _origin = kNone;
-    } else if (_origin != kNone) {
+    } else {
       const std::size_t position = (i - _origin) & _mask;
       if (position < _firstHint) _firstHint = position;
     }
-    stored = &_slots[i].value;
   }
   added = true;
   if (_iterating) {
     _iterating = false;
     _walkBroken = true;
   }
-  return *stored;
+  return &_slots[i].value;
 }
+
+void*& KelHashObject::TakeNull(bool& added) {
+  added = !_hasNullKey;
+  if (added) {
+    _hasNullKey = true;
+    _nullValue = nullptr;
+    if (_iterating) {
+      _iterating = false;
+      _walkBroken = true;
+    }
+  }
+  return _nullValue;
+}
+
+int KelHashObject::Insert(void* key, void* value) {
+  bool added = false;
+  void** stored = key ? Take(key, added) : &TakeNull(added);
+  if (added) *stored = value;
+  return added ? 1 : 0;
+}
+
+void*& KelHashObject::Emplace(void* key, bool& added) { return key ? *Take(key, added) : TakeNull(added); }
 
 void* KelHashObject::Get(void* key) const {
   if (!key) return _hasNullKey ? _nullValue : nullptr;
@@ -142,10 +196,13 @@ void KelHashObject::RemoveAll() {
   if (_initialCapacity) {
     Allocate(_initialCapacity);
   } else {
-    Slots().swap(_slots);
+    FreeSlots(_slots, _capacity);
+    _slots = nullptr;
+    _capacity = 0;
     _mask = 0;
     _shift = 64;
     _count = 0;
+    _growAt = 0;
     _origin = kNone;
   }
 }
@@ -156,7 +213,7 @@ void KelHashObject::Begin() {
   _nullPending = _hasNullKey;
   _produced = kNone;
   _cursor = 0;
-  if (_slots.empty()) return;
+  if (!_slots) return;
   if (_origin == kNone) {
     // The map is never full, so an empty slot exists.
     std::size_t i = 0;
@@ -164,7 +221,7 @@ void KelHashObject::Begin() {
     _origin = i;
     _firstHint = 1;
   }
-  while (_firstHint < _slots.size() && !_slots[SlotAt(_firstHint)].key) ++_firstHint;
+  while (_firstHint < _capacity && !_slots[SlotAt(_firstHint)].key) ++_firstHint;
   _cursor = _firstHint;
 }
 
@@ -183,7 +240,7 @@ int KelHashObject::Next(void*& key, void*& value) {
     value = _nullValue;
     return 1;
   }
-  for (; _cursor < _slots.size(); ++_cursor) {
+  for (; _cursor < _capacity; ++_cursor) {
     const Slot& slot = _slots[SlotAt(_cursor)];
     if (!slot.key) continue;
     key = slot.key;

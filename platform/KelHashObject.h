@@ -19,7 +19,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "KelLargePageAllocator.h"
 
@@ -27,6 +26,9 @@ class KelHashObject {
  public:
   // An empty map; the hint is the number of entries it expects.
   explicit KelHashObject(int sizeHint = 0);
+  ~KelHashObject();
+  KelHashObject(const KelHashObject&) = delete;
+  KelHashObject& operator=(const KelHashObject&) = delete;
 
   // 1 when the key was new; when it is present the stored value stays and the result is 0.
   int Insert(void* key, void* value);
@@ -41,7 +43,7 @@ class KelHashObject {
   void* RemoveValue(void* key);
   int Size() const { return static_cast<int>(_count) + (_hasNullKey ? 1 : 0); }
   // The bytes its slots take, used or not.
-  std::size_t SlotBytes() const { return _slots.capacity() * sizeof(Slot); }
+  std::size_t SlotBytes() const { return _capacity * sizeof(Slot); }
   // Empties the map and gives back the memory beyond the size hint.
   void RemoveAll();
 
@@ -69,17 +71,34 @@ class KelHashObject {
     k ^= k >> 29;
     return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> _shift);
   }
-  std::size_t Find(void* key) const;  // slot of `key`, or kNone
+  // The slot of a non-null `key`, or kNone; inline, for Contains on the per-node path.
+  std::size_t Find(void* key) const {
+    if (!_slots) return kNone;
+    for (std::size_t i = Home(key);; i = (i + 1) & _mask) {
+      if (_slots[i].key == key) return i;
+      if (!_slots[i].key) return kNone;
+    }
+  }
   std::size_t SlotAt(std::size_t position) const { return (_origin + position) & _mask; }
-  void Allocate(std::size_t capacity);
+  // Where a non-null key's value is kept, the key taken with a null value when absent; Insert
+  // and Emplace share it inline.
+  void** Take(void* key, bool& added);
+  void*& TakeNull(bool& added);
+  // Empty slots from the large-page allocator (a null key marks an empty slot), and their release.
+  static Slot* NewSlots(std::size_t capacity);
+  static void FreeSlots(Slot* slots, std::size_t capacity);
+  // Takes `slots` as the map's, empty, forgetting the ones it had (the caller frees them).
+  void Use(Slot* slots, std::size_t capacity);
+  void Allocate(std::size_t capacity);  // fresh empty slots in place of the map's
   void Grow();
 
-  using Slots = std::vector<Slot, KelLargePageAllocator<Slot>>;
-  Slots _slots;
+  Slot* _slots = nullptr;
+  std::size_t _capacity = 0;
   std::uint64_t _seed;
   std::size_t _mask = 0;
   unsigned int _shift = 64;
   std::size_t _count = 0;  // entries in _slots
+  std::size_t _growAt = 0;  // the count at which the slots double: 3/4 of them, 0 while there are none
   std::size_t _initialCapacity = 0;
   bool _hasNullKey = false;
   void* _nullValue = nullptr;

@@ -37,6 +37,8 @@ struct LeakReportAtExit {
 
 }  // namespace
 
+std::atomic<std::uint64_t> KelMetaClass::_baseChanges{0};
+
 CLSID fct_CreateCLSID() {
   // Process-unique: a fixed prefix that no interface identifier of ours uses, then a counter.
   static std::atomic<std::uint32_t> counter{0};

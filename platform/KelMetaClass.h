@@ -43,7 +43,14 @@ class KelMetaClass {
   // The class's name, its base class, its class id and its type (KelTypeOfClass_...).
   const char* GetName() const { return _name.c_str(); }
   KelMetaClass* GetMetaObjectOfBaseClass() const { return _base; }
-  void SetMetaObjectOfBaseClass(KelMetaClass* base) { _base = base; }
+  void SetMetaObjectOfBaseClass(KelMetaClass* base) {
+    if (base == _base) return;
+    _base = base;
+    _baseChanges.fetch_add(1, std::memory_order_relaxed);
+  }
+  // Grows whenever a class is given another base: what was found of a class's bases at one
+  // count still holds while the count stays.
+  static std::uint64_t BaseChanges() { return _baseChanges.load(std::memory_order_relaxed); }
   const GUID& GetClassId() const { return _id; }
   void SetClassId(const GUID& id);
   int GetTypeOfClass() const { return _typeOfClass; }
@@ -74,6 +81,8 @@ class KelMetaClass {
 
  private:
   friend class KelDictionary;
+
+  static std::atomic<std::uint64_t> _baseChanges;
 
   std::string _name;
   KelMetaClass* _base = nullptr;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KelDictionary.h"
@@ -458,6 +459,87 @@ TEST_F(EventsTest, ManyRegistrationsOfOneSubscriberStayRightAsTheyComeAndGo) {
   EXPECT_EQ(callbacks.GetLiveCount(), liveAtStart + left);
   l->Release();
   EXPECT_EQ(callbacks.CountCallbacks(elsewhere), 0);
+}
+
+// Records of several subscriptions sit side by side in their chunks and are given out again
+// after removals: each must still lead to its own subscription (subscriber, client data), its
+// own number and its own entry data, and the publisher must call them in registration order.
+TEST_F(EventsTest, InterleavedSubscriptionsKeepTheirRecordsApartThroughReuse) {
+  struct Registration {
+    int who;  // listener
+    int clientData;
+    int number;
+    bool live;
+  };
+  EventsTestListener* listeners[3] = {NewEventsTestListener("A"), NewEventsTestListener("B"),
+                                      NewEventsTestListener("C")};
+  int clientData[2] = {10, 20};
+  std::vector<int> entryData(900);
+  std::vector<Registration> registrations;
+  KelCallbackManager& callbacks = KelCallbackManager::Get();
+  std::vector<std::pair<int, int>> called;  // (listener, number)
+  const auto add = [&](std::size_t i) {
+    const int who = static_cast<int>(i % 3);
+    const int data = static_cast<int>(i / 3 % 2);
+    EventsTestListener* l = listeners[who];
+    l->action = [&called, l, who] { called.emplace_back(who, l->lastNumber); };
+    const int number = callbacks.Add(l, publisher, "KelNotification", KelCallback(&EventsTestListener::OnEvent),
+                                     &clientData[data], &entryData[i]);
+    ASSERT_GT(number, 0);
+    registrations.push_back(Registration{who, data, number, true});
+  };
+  for (std::size_t i = 0; i < 600; ++i) add(i);
+  for (std::size_t i = 0; i < 600; i += 4) {
+    Registration& r = registrations[i];
+    ASSERT_EQ(listeners[r.who]->RemoveCallback(publisher, r.number), 1) << i;
+    r.live = false;
+  }
+  for (std::size_t i = 600; i < 900; ++i) add(i);  // the freed records first, then new chunks
+  std::vector<std::pair<int, int>> expected;
+  for (std::size_t i = 0; i < registrations.size(); ++i) {
+    const Registration& r = registrations[i];
+    for (int other = 0; other < 3; ++other) {
+      void* const found = callbacks.EntryData(listeners[other], publisher, r.number);
+      ASSERT_EQ(found, r.live && other == r.who ? &entryData[i] : nullptr) << i << " asked by " << other;
+    }
+    if (r.live) expected.emplace_back(r.who, r.number);
+  }
+  KelNotification n;
+  EXPECT_EQ(Dispatch(n), static_cast<int>(expected.size()));
+  EXPECT_EQ(called, expected);
+  // Removing by client data takes exactly that subscription's records.
+  const int taken = listeners[1]->RemoveCallbacksOn(publisher, "KelNotification", &clientData[1]);
+  int expectedTaken = 0;
+  for (const Registration& r : registrations) expectedTaken += r.live && r.who == 1 && r.clientData == 1;
+  EXPECT_EQ(taken, expectedTaken);
+  EXPECT_EQ(callbacks.CountCallbacks(publisher), static_cast<int>(expected.size()) - expectedTaken);
+  for (EventsTestListener* l : listeners) l->Release();
+  EXPECT_EQ(callbacks.CountCallbacks(publisher), 0);
+}
+
+// A dispatch remembers that a notification class derives from the event's class; a class given
+// another base afterwards is asked again.
+class EventsTestRebasedNotification : public TestSelectNotification {
+  KEL_DECLARE_CLASS(EventsTestRebasedNotification)
+};
+KEL_IMPLEMENT_CLASS(EventsTestRebasedNotification, TestSelectNotification, KelTypeOfClass_Implementation, "KelNull",
+                    "Tests")
+
+TEST_F(EventsTest, ANotificationClassGivenAnotherBaseIsAskedAgain) {
+  EventsTestListener* listener = NewEventsTestListener("L");
+  listener->AddCallback(publisher, "TestSelectNotification", KelCallback(&EventsTestListener::OnEvent));
+  EventsTestRebasedNotification rebased;
+  EXPECT_EQ(Dispatch(rebased), 1);
+  EXPECT_EQ(Dispatch(rebased), 1);
+  const auto rebase = [](KelMetaClass* base) {
+    RetrieveMetaObject("EventsTestRebasedNotification", KelTypeOfClass_Implementation, base, "KelNull", "Tests",
+                       sizeof(EventsTestRebasedNotification));
+  };
+  rebase(TestOtherNotification::MetaObject());
+  EXPECT_EQ(Dispatch(rebased), 0) << "no longer a kind of the event's class";
+  rebase(TestSelectNotification::MetaObject());
+  EXPECT_EQ(Dispatch(rebased), 1);
+  listener->Release();
 }
 
 // Notifications are sorted by kind over and over with the same names: the answers must not

@@ -111,6 +111,59 @@ TEST(HashObject, MatchesAModelWhileGrowingToHundredThousand) {
   }
 }
 
+// Doubling lays the entries out again in one pass; whatever the keys' shape, every entry must
+// stay reachable from its home, through later removals (whose backward shifts rely on it) and
+// through a walk that removes what it produces.
+struct GrowthCase {
+  const char* name;
+  std::uintptr_t stride;  // distance between keys; 0 for random ones
+};
+
+void PrintTo(const GrowthCase& c, std::ostream* os) { *os << c.name; }
+
+class HashObjectGrowth : public ::testing::TestWithParam<GrowthCase> {};
+
+TEST_P(HashObjectGrowth, EveryEntryStaysFoundAcrossDoublingsAndRemovals) {
+  const GrowthCase c = GetParam();
+  std::mt19937_64 random(99);
+  std::vector<void*> keys;
+  for (std::uintptr_t n = 0; n < 40000; ++n)
+    keys.push_back(reinterpret_cast<void*>(c.stride ? 0x10000 + n * c.stride : (random() | 1)));
+  KelHashObject map;
+  std::size_t slotBytes = map.SlotBytes();
+  int doublings = 0;
+  for (std::size_t n = 0; n < keys.size(); ++n) {
+    ASSERT_EQ(map.Insert(keys[n], Value(n)), 1) << n;
+    if (map.SlotBytes() == slotBytes) continue;
+    // Right after each doubling, every entry so far is found.
+    slotBytes = map.SlotBytes();
+    ++doublings;
+    for (std::size_t k = 0; k <= n; ++k) ASSERT_EQ(map.Get(keys[k]), Value(k)) << n << " " << k;
+  }
+  ASSERT_GE(doublings, 13);
+  // Every third goes; the others stay found.
+  for (std::size_t n = 0; n < keys.size(); n += 3) ASSERT_EQ(map.RemoveValue(keys[n]), Value(n)) << n;
+  for (std::size_t n = 0; n < keys.size(); ++n)
+    ASSERT_EQ(map.Get(keys[n]), n % 3 ? Value(n) : nullptr) << n;
+  // A walk that removes every entry it produces sees each once.
+  std::map<void*, int> produced;
+  void* key;
+  void* value;
+  for (map.Begin(); map.Next(key, value);) {
+    ++produced[key];
+    ASSERT_EQ(map.RemoveValue(key), value);
+  }
+  EXPECT_EQ(produced.size(), keys.size() - (keys.size() + 2) / 3);
+  for (const auto& [k, count] : produced) ASSERT_EQ(count, 1) << k;
+  EXPECT_EQ(map.Size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HashObjectGrowth,
+                         ::testing::Values(GrowthCase{"Adjacent", 8}, GrowthCase{"NodeSized", 48},
+                                           GrowthCase{"Pages", 4096}, GrowthCase{"LargeStride", std::uintptr_t{1} << 24},
+                                           GrowthCase{"Random", 0}),
+                         [](const ::testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
+
 struct WalkCase {
   int entries;
   int removeEvery;  // remove each n-th produced entry
