@@ -51,6 +51,7 @@ KelTextView::KelTextView(const KelTextViewOptions& options) {
     KelTextViewGraphNode::RegisterBindings();
     KelTextViewGraphLink::RegisterBindings();
   });
+  if (options.nodesAnswerInit) KelTextViewGraphNode::RegisterInitBinding();
   KelFillDictionary::RegisterExtension(options.containerClass.c_str(), KelTextViewGraphContainer::MetaObject());
   KelFillDictionary::RegisterExtension(options.nodeClass.c_str(), KelTextViewGraphNode::MetaObject());
   KelFillDictionary::RegisterExtension(options.linkClass.c_str(), KelTextViewGraphLink::MetaObject());

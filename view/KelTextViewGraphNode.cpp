@@ -1,6 +1,7 @@
 #include "KelTextViewGraphNode.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -25,8 +26,8 @@ class TIEKelTextViewGraphNodeInit : public KelTie<KelIGraphNodeInit, T> {
   void InitGraphNode(KelNavigInstance* instance) override { this->Impl()->InitGraphNode(instance); }
 };
 
-// Whether a node answers KelIGraphNodeInit is a setting of its view, so the binding is always
-// there and its creator declines for nodes of views that do not want it.
+// Whether a node answers KelIGraphNodeInit is a setting of its view: once a view wants it, the
+// binding is there and its creator declines for nodes of views that do not.
 KelBaseUnknown* CreateInitTie(KelBaseUnknown* implementation) {
   auto* node = static_cast<KelTextViewGraphNode*>(implementation);
   KelTextViewGraphContainer* container = node->GetContainer();
@@ -52,7 +53,13 @@ void KelTextViewGraphNode::RegisterBindings() {
   KelNavigBlockAdaptor::HoldInBlocks<KelTextViewGraphNode>();  // made in its component's block
   KelBindSelf<KelTextViewGraphNode, KelIGraphNode>();
   KelBindTie<TIEKelTextViewElementEvents<KelTextViewGraphNode>>();
-  KelFillDictionary::Register(MetaObject(), KelIGraphNodeInit::MetaObject(), &CreateInitTie, nullptr, KelBinding_Tie);
+}
+
+void KelTextViewGraphNode::RegisterInitBinding() {
+  static std::once_flag bound;
+  std::call_once(bound, [] {
+    KelFillDictionary::Register(MetaObject(), KelIGraphNodeInit::MetaObject(), &CreateInitTie, nullptr, KelBinding_Tie);
+  });
 }
 
 KelTextViewJournal* KelTextViewGraphNode::JournalIfOn() const {

@@ -31,6 +31,9 @@ class KelTextViewGraphNode : public KelIGraphNode {
   static KelBaseUnknown* CreateItself() { return new KelTextViewGraphNode; }
   // Binds the interfaces the node answers; the view calls it once.
   static void RegisterBindings();
+  // Binds KelIGraphNodeInit, once, when the first view whose nodes answer it is made: until then
+  // the query is declined at once, without asking each node.
+  static void RegisterInitBinding();
 
   KelIGraphContainer* GetGraphContainer() override;
   int GetNbFatherLinks() override;

@@ -81,7 +81,7 @@ class KelNavigPathMemory {
     KelUnicodeString own;
     std::uint64_t hash;
     Entry* nextInChain = nullptr;  // the next entry under the same head of the table by hash
-    Entry* previous = nullptr;  // creation order
+    Entry* previous = nullptr;     // creation order
     Entry* next = nullptr;
     std::uint32_t children = 0;  // entries whose father this one is
     bool recorded = false;

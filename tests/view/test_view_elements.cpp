@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "HandTree.h"
 #include "KelDictionary.h"
@@ -12,6 +13,7 @@
 #include "KelINavigElement.h"
 #include "KelINavigElementEvents.h"
 #include "KelNavigAdaptor.h"
+#include "KelTextView.h"
 #include "KelTextViewGraphContainer.h"
 #include "KelTextViewGraphNode.h"
 #include "KelTextViewNotifications.h"
@@ -209,6 +211,23 @@ TEST_F(ViewAppElementTest, AnUnchangedTextTellsTheElementItIsNotMarked) {
   node->SetText(&other);
   EXPECT_EQ(element->marks, (std::vector<int>{0}));
   EXPECT_EQ(node->GetText(), other);
+}
+
+// Answering KelIGraphNodeInit is each view's own setting, also once some view has wanted it.
+TEST(ViewNodeInit, NodesAnswerItOnlyInTheViewsSetUpSoWhicheverComesFirst) {
+  KelTextViewOptions answering;
+  answering.nodesAnswerInit = true;
+  for (const bool answeringFirst : {false, true}) {
+    std::vector<std::unique_ptr<KelTextView>> views;
+    views.push_back(std::make_unique<KelTextView>(answeringFirst ? answering : KelTextViewOptions()));
+    views.push_back(std::make_unique<KelTextView>(answeringFirst ? KelTextViewOptions() : answering));
+    for (std::size_t i = 0; i < views.size(); ++i) {
+      HandTree hand(views[i]->GetContainer());
+      const bool answers = (i == 0) == answeringFirst;
+      EXPECT_EQ(static_cast<bool>(KelIGraphNodeInit_var(hand.Root("r").get())), answers)
+          << (answeringFirst ? "answering view first, " : "plain view first, ") << "view " << i;
+    }
+  }
 }
 
 TEST_F(ViewAppElementTest, NodesAnswerInitWhenTheViewIsSetUpSo) {
