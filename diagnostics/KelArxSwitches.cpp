@@ -24,12 +24,12 @@ struct TextSwitch {
 };
 
 struct Switches {
-  int tracesLevel = KelArxSwitches::ToInteger(KelGetEnv("KelARXTracesLevel"), 0);
-  int tracesInst = KelArxSwitches::ToInteger(KelGetEnv("KelARXTracesInst"), 0);
+  KelArxSwitches::NumberSwitches numbers{KelArxSwitches::ToInteger(KelGetEnv("KelARXTracesLevel"), 0),
+                                         KelArxSwitches::ToInteger(KelGetEnv("KelARXTracesInst"), 0),
+                                         KelArxSwitches::ToInteger(KelGetEnv("KelARXRedrawLock"), 1),
+                                         KelArxSwitches::ToInteger(KelGetEnv("KelARXCreateNodeUpdateElem"), 1),
+                                         KelGetEnv("ARX_FORCE_INSTANCE_PATH_LOAD") != nullptr};
   TextSwitch traceDir{"KelTraceDir"};
-  int redrawLock = KelArxSwitches::ToInteger(KelGetEnv("KelARXRedrawLock"), 1);
-  int createNodeUpdateElem = KelArxSwitches::ToInteger(KelGetEnv("KelARXCreateNodeUpdateElem"), 1);
-  bool forceInstancePathLoad = KelGetEnv("ARX_FORCE_INSTANCE_PATH_LOAD") != nullptr;
   TextSwitch arxTraces{"ARX_TRACES"};
 };
 
@@ -40,17 +40,21 @@ const Switches& Stored() {
   return *switches;
 }
 
-// Reads every switch while the library is loaded.
-[[maybe_unused]] const Switches& loadTimeSwitches = Stored();
-
 }  // namespace
 
-int KelArxSwitches::TracesLevel() { return Stored().tracesLevel; }
-int KelArxSwitches::TracesInst() { return Stored().tracesInst; }
+const KelArxSwitches::NumberSwitches* KelArxSwitches::_numbers = nullptr;
+
+const KelArxSwitches::NumberSwitches& KelArxSwitches::ReadNumbers() {
+  _numbers = &Stored().numbers;
+  return *_numbers;
+}
+
+namespace {
+// Reads every switch while the library is loaded.
+[[maybe_unused]] const int loadTimeRead = (KelArxSwitches::TraceDir(), KelArxSwitches::TracesLevel());
+}  // namespace
+
 const char* KelArxSwitches::TraceDir() { return Stored().traceDir.Get(); }
-int KelArxSwitches::RedrawLock() { return Stored().redrawLock; }
-int KelArxSwitches::CreateNodeUpdateElem() { return Stored().createNodeUpdateElem; }
-bool KelArxSwitches::ForceInstancePathLoad() { return Stored().forceInstancePathLoad; }
 const char* KelArxSwitches::ArxTraces() { return Stored().arxTraces.Get(); }
 
 int KelArxSwitches::ToInteger(const char* text, int defaultValue) {
