@@ -43,7 +43,8 @@ struct KelCallbackChunk {
 };
 
 KelCallbackChunk* KelCallbackRecord::Chunk() const {
-  return reinterpret_cast<KelCallbackChunk*>(reinterpret_cast<char*>(const_cast<KelCallbackRecord*>(this)) - chunkOffset);
+  return reinterpret_cast<KelCallbackChunk*>(reinterpret_cast<char*>(const_cast<KelCallbackRecord*>(this)) -
+                                             chunkOffset);
 }
 
 KelCallbackSubscription* KelCallbackRecord::Subscription() const { return Chunk()->subscription; }

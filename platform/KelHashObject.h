@@ -97,7 +97,7 @@ class KelHashObject {
   std::uint64_t _seed;
   std::size_t _mask = 0;
   unsigned int _shift = 64;
-  std::size_t _count = 0;  // entries in _slots
+  std::size_t _count = 0;   // entries in _slots
   std::size_t _growAt = 0;  // the count at which the slots double: 3/4 of them, 0 while there are none
   std::size_t _initialCapacity = 0;
   bool _hasNullKey = false;

@@ -37,14 +37,14 @@ class KelLargePageAllocator {
   }
   // The same, every byte zero.
   T* allocateZeroed(std::size_t count) {
-    const std::size_t bytes = count * sizeof(T);
+    const std::size_t bytes = count * sizeof(T);  // NOLINT(bugprone-sizeof-expression): elements may be pointers
     if (bytes >= kMapped) return static_cast<T*>(Map(bytes));
     void* const block = ::operator new(bytes);
     std::memset(block, 0, bytes);
     return static_cast<T*>(block);
   }
   void deallocate(T* block, std::size_t count) {
-    const std::size_t bytes = count * sizeof(T);
+    const std::size_t bytes = count * sizeof(T);  // NOLINT(bugprone-sizeof-expression): elements may be pointers
     if (bytes < kMapped)
       ::operator delete(block);
     else
@@ -75,13 +75,13 @@ class KelLargePageAllocator {
     void* const mapped = ::mmap(nullptr, size + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     if (!slack) return mapped;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
-    if (aligned > start) ::munmap(mapped, aligned - start);
-    const std::uintptr_t end = start + size + slack;
-    if (end > aligned + size) ::munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
-    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint: without large pages it still works
-    return reinterpret_cast<void*>(aligned);
+    char* const start = static_cast<char*>(mapped);
+    const std::size_t lead = (kLargePage - reinterpret_cast<std::uintptr_t>(start) % kLargePage) % kLargePage;
+    char* const aligned = start + lead;
+    if (lead) ::munmap(start, lead);
+    if (slack > lead) ::munmap(aligned + size, slack - lead);
+    ::madvise(aligned, size, MADV_HUGEPAGE);  // a hint: without large pages it still works
+    return aligned;
   }
 
   static constexpr std::size_t kSmallPage = std::size_t{4} << 10;

@@ -183,8 +183,8 @@ void KelNodeExtension::Opening::Open(OpenRequest& request) {
 }
 
 bool KelNodeExtension::Opening::Opens(KelNodeExtension& extension, const Parts& parts, KelNavigInstance* instance,
-                                     int levels, bool listed, unsigned char& activators,
-                                     KelINavigNodeCtrl::ExpansionMode& mode) {
+                                      int levels, bool listed, unsigned char& activators,
+                                      KelINavigNodeCtrl::ExpansionMode& mode) {
   KelNavigController* controller = parts.controller;
   if (!parts.node) instance = nullptr;
   if (!parts.adaptor || !controller || !instance ||

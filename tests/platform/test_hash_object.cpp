@@ -143,8 +143,7 @@ TEST_P(HashObjectGrowth, EveryEntryStaysFoundAcrossDoublingsAndRemovals) {
   ASSERT_GE(doublings, 13);
   // Every third goes; the others stay found.
   for (std::size_t n = 0; n < keys.size(); n += 3) ASSERT_EQ(map.RemoveValue(keys[n]), Value(n)) << n;
-  for (std::size_t n = 0; n < keys.size(); ++n)
-    ASSERT_EQ(map.Get(keys[n]), n % 3 ? Value(n) : nullptr) << n;
+  for (std::size_t n = 0; n < keys.size(); ++n) ASSERT_EQ(map.Get(keys[n]), n % 3 ? Value(n) : nullptr) << n;
   // A walk that removes every entry it produces sees each once.
   std::map<void*, int> produced;
   void* key;
@@ -160,8 +159,8 @@ TEST_P(HashObjectGrowth, EveryEntryStaysFoundAcrossDoublingsAndRemovals) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HashObjectGrowth,
                          ::testing::Values(GrowthCase{"Adjacent", 8}, GrowthCase{"NodeSized", 48},
-                                           GrowthCase{"Pages", 4096}, GrowthCase{"LargeStride", std::uintptr_t{1} << 24},
-                                           GrowthCase{"Random", 0}),
+                                           GrowthCase{"Pages", 4096},
+                                           GrowthCase{"LargeStride", std::uintptr_t{1} << 24}, GrowthCase{"Random", 0}),
                          [](const ::testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
 
 struct WalkCase {
